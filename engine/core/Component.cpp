@@ -1,0 +1,30 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/task/TaskScheduler.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!owner_ || !owner_->activeInHierarchy()) return;
+  World& w = World::Current();
+  if (on)
+    w.OnComponentEnabled(*this);
+  else
+    w.OnComponentDisabled(*this);
+}
+
+TaskHandle Component::StartCoroutine(Task task) { return World::Current().tasks().Start(*this, std::move(task)); }
+void Component::StopCoroutine(const TaskHandle& handle) { World::Current().tasks().Stop(handle); }
+void Component::StopAllCoroutines() { World::Current().tasks().StopOwnedBy(*this); }
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// Component: behaviour attached to a GameObject, which owns it. The World calls the lifecycle
+// hooks (Awake once when the object is first active, OnEnable/OnDisable on every activation
+// change, Start before the first Update, Update/LateUpdate every frame, FixedUpdate every physics
+// step, OnDestroy when destroyed). Every concrete component declares ENGINE_COMPONENT(Type).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class Task;
+struct TaskHandle;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  // A copy keeps the enabled flag and the fields; identity, owner and lifecycle state are new.
+  Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle hooks, called by the World.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& other) { (void)other; }
+  virtual void OnTriggerStay(Collider& other) { (void)other; }
+  virtual void OnTriggerExit(Collider& other) { (void)other; }
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
+  virtual void OnApplicationQuit() {}
+  // Immediate-mode GUI pass (drawn by a windowed backend).
+  virtual void OnGUI() {}
+
+  // Authored fields, for loading, instantiating and dumping.
+  virtual void Reflect(Reflector& r) { (void)r; }
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  virtual const char* TypeName() const = 0;
+
+  // Timed tasks: run on this component, stopped when its object is deactivated or destroyed.
+  TaskHandle StartCoroutine(Task task);
+  void StopCoroutine(const TaskHandle& handle);
+  void StopAllCoroutines();
+
+  // Lookups on the owning object.
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroyed_ = false;
+  int updateSlot_ = -1;       // index in the World's list of running components
+};
+
+}  // namespace engine
+
+// Declares Clone and TypeName for a concrete component or asset class.
+#define ENGINE_COMPONENT(Type)                                                              \
+ public:                                                                                    \
+  std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
+  const char* TypeName() const override { return #Type; }                                   \
+                                                                                            \
+ private:

@@ -1,0 +1,226 @@
+#include "engine/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+namespace {
+uint64_t g_changeClock = 0;
+
+Mat4 Compose(const Vec3& p, const Quat& q, const Vec3& s) {
+  Mat4 m = glm::mat4_cast(q);
+  m[0] *= s.x;
+  m[1] *= s.y;
+  m[2] *= s.z;
+  m[3] = Vec4(p, 1.0f);
+  return m;
+}
+}  // namespace
+
+void Transform::MarkChanged() {
+  uint64_t stamp = ++g_changeClock;
+  // Invariant: a dirty transform has only dirty descendants, so an already dirty subtree
+  // needs no walk (its stamps are newer than any reader's last look).
+  changeStamp_ = stamp;
+  if (dirty_) return;
+  dirty_ = true;
+  for (size_t i = 0; i < owner_->childCount(); ++i) owner_->child(i).transform().MarkChanged();
+}
+
+void Transform::UpdateWorld() const {
+  if (!dirty_) return;
+  Mat4 local = Compose(localPosition_, localRotation_, localScale_);
+  if (Transform* p = parent()) {
+    world_ = p->localToWorldMatrix() * local;
+    worldRotation_ = glm::normalize(p->rotation() * localRotation_);
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  MarkChanged();
+}
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  MarkChanged();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  MarkChanged();
+}
+void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+  localPosition_ = p;
+  localRotation_ = glm::normalize(q);
+  MarkChanged();
+}
+Vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Euler(degrees)); }
+
+const Mat4& Transform::localToWorldMatrix() const {
+  UpdateWorld();
+  return world_;
+}
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+void Transform::SetPosition(const Vec3& p) {
+  if (Transform* par = parent())
+    SetLocalPosition(par->InverseTransformPoint(p));
+  else
+    SetLocalPosition(p);
+}
+Quat Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+void Transform::SetRotation(const Quat& q) {
+  if (Transform* par = parent())
+    SetLocalRotation(glm::inverse(par->rotation()) * q);
+  else
+    SetLocalRotation(q);
+}
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  if (Transform* par = parent())
+    SetLocalPositionAndRotation(par->InverseTransformPoint(p), glm::inverse(par->rotation()) * q);
+  else
+    SetLocalPositionAndRotation(p, q);
+}
+Vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
+void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(Euler(degrees)); }
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale_;
+  for (Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
+  return s;
+}
+
+void Transform::SetUp(const Vec3& up) {
+  // The shortest rotation that turns the current up onto the new one.
+  Vec3 from = this->up();
+  Vec3 to = Normalize(up);
+  if (to == Vec3(0.0f)) return;
+  Quat delta = FromToRotation(from, to);
+  SetRotation(delta * rotation());
+}
+void Transform::SetForward(const Vec3& f) { SetRotation(LookRotation(f, VEC3_UP)); }
+
+void Transform::Rotate(const Vec3& degrees, bool worldSpace) {
+  Quat q = Euler(degrees);
+  if (worldSpace)
+    SetRotation(q * rotation());
+  else
+    SetLocalRotation(localRotation_ * q);
+}
+
+void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+  Quat q = AngleAxis(degrees, axis);
+  Vec3 p = position();
+  SetPositionAndRotation(point + q * (p - point), q * rotation());
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
+  Vec3 dir = target - position();
+  if (glm::length(dir) <= NORMALIZE_EPSILON) return;
+  SetRotation(LookRotation(dir, worldUp));
+}
+
+Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.0f)); }
+Vec3 Transform::InverseTransformVector(const Vec3& v) const { return Vec3(worldToLocalMatrix() * Vec4(v, 0.0f)); }
+
+Transform* Transform::parent() const {
+  GameObject* p = owner_->parent();
+  return p ? &p->transform() : nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  GameObject& self = *owner_;
+  if (newParent == parent()) {
+    return;
+  }
+  for (Transform* t = newParent; t; t = t->parent()) {
+    if (t == this) {
+      Log::Error("Transform.SetParent: '" + self.name() + "' cannot become a child of its own descendant");
+      return;
+    }
+  }
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+
+  std::unique_ptr<GameObject> owned;
+  Scene* oldScene = self.scene();
+  if (GameObject* p = self.parent())
+    owned = p->DetachChild(self);
+  else if (oldScene)
+    owned = oldScene->DetachRoot(self);
+  if (!owned) {
+    Log::Error("Transform.SetParent: '" + self.name() + "' has no owner to move it from");
+    return;
+  }
+  if (newParent) {
+    newParent->gameObject().AttachChild(std::move(owned), -1);
+  } else {
+    Scene* target = oldScene;
+    if (!target) {
+      Log::Error("Transform.SetParent: '" + self.name() + "' has no scene to become a root of");
+      return;
+    }
+    target->AddRoot(std::move(owned));
+  }
+  if (worldPositionStays) {
+    Transform* p = parent();
+    if (p) {
+      localPosition_ = p->InverseTransformPoint(wp);
+      localRotation_ = glm::normalize(glm::inverse(p->rotation()) * wr);
+      Vec3 ps = p->lossyScale();
+      localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+    } else {
+      localPosition_ = wp;
+      localRotation_ = wr;
+      localScale_ = ws;
+    }
+  }
+  dirty_ = false;  // force the walk below
+  MarkChanged();
+}
+
+int Transform::childCount() const { return static_cast<int>(owner_->childCount()); }
+Transform& Transform::GetChild(int index) const { return owner_->child(static_cast<size_t>(index)).transform(); }
+int Transform::GetSiblingIndex() const { return owner_->siblingIndex(); }
+
+void Transform::SetSiblingIndex(int index) {
+  GameObject& self = *owner_;
+  if (GameObject* p = self.parent()) {
+    auto owned = p->DetachChild(self);
+    p->AttachChild(std::move(owned), index);
+  } else if (Scene* s = self.scene()) {
+    auto owned = s->DetachRoot(self);
+    s->AddRoot(std::move(owned), index);
+  }
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(-1); }
+
+Transform* Transform::Find(const std::string& path) const {
+  GameObject* g = owner_->Find(path);
+  return g ? &g->transform() : nullptr;
+}
+
+Transform& Transform::root() const { return owner_->root().transform(); }
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent())
+    if (t == &other) return true;
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+// Transform: position, rotation and scale of a GameObject relative to its parent, with the world
+// pose computed on demand and cached. Owned by its GameObject (not a component); the parent and
+// child order live in the GameObject tree. Every change stamps the transform and its
+// descendants so that physics can tell which colliders moved.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+
+  // Local pose (relative to the parent).
+  const Vec3& localPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vec3& p);
+  const Quat& localRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quat& q);
+  const Vec3& localScale() const { return localScale_; }
+  void SetLocalScale(const Vec3& s);
+  Vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(const Vec3& degrees);
+  void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
+
+  // World pose.
+  Vec3 position() const;
+  void SetPosition(const Vec3& p);
+  Quat rotation() const;
+  void SetRotation(const Quat& q);
+  Vec3 eulerAngles() const;
+  void SetEulerAngles(const Vec3& degrees);
+  // World scale ignoring rotation and skew.
+  Vec3 lossyScale() const;
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+  Vec3 forward() const { return rotation() * VEC3_FORWARD; }
+  Vec3 right() const { return rotation() * VEC3_RIGHT; }
+  Vec3 up() const { return rotation() * VEC3_UP; }
+  void SetUp(const Vec3& up);
+  void SetForward(const Vec3& forward);
+  // Rotates by Euler angles in local (self) or world axes.
+  void Rotate(const Vec3& degrees, bool worldSpace = false);
+  // Rotates about a world axis through a world point.
+  void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+  void LookAt(const Vec3& worldTarget, const Vec3& worldUp = VEC3_UP);
+
+  const Mat4& localToWorldMatrix() const;
+  Mat4 worldToLocalMatrix() const;
+
+  Vec3 TransformPoint(const Vec3& localPoint) const;
+  Vec3 InverseTransformPoint(const Vec3& worldPoint) const;
+  // Rotation only.
+  Vec3 TransformDirection(const Vec3& localDir) const { return rotation() * localDir; }
+  Vec3 InverseTransformDirection(const Vec3& worldDir) const { return glm::inverse(rotation()) * worldDir; }
+  // Rotation and scale.
+  Vec3 TransformVector(const Vec3& localVec) const;
+  Vec3 InverseTransformVector(const Vec3& worldVec) const;
+
+  // Hierarchy (forwarded to the GameObject tree).
+  Transform* parent() const;
+  // worldPositionStays keeps the world pose; otherwise the local pose is kept.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int childCount() const;
+  Transform& GetChild(int index) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // A descendant by a "/"-separated path of names, or nullptr.
+  Transform* Find(const std::string& path) const;
+  Transform& root() const;
+  bool IsChildOf(const Transform& other) const;
+
+  // Stamp of the latest change of this transform's world pose (grows monotonically).
+  uint64_t changeStamp() const { return changeStamp_; }
+  // Marks this transform and its descendants as moved (world pose to be recomputed).
+  void MarkChanged();
+
+ private:
+  void UpdateWorld() const;
+
+  GameObject* owner_;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1.0f};
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable bool dirty_ = true;
+  uint64_t changeStamp_ = 0;
+};
+
+}  // namespace engine

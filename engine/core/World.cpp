@@ -1,0 +1,432 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/io/Prefs.h"
+#include "engine/io/Resources.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/services/Services.h"
+#include "engine/task/TaskScheduler.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/EventSystem.h"
+
+#ifndef BLOBWAY_ASSETS_DIR
+#define BLOBWAY_ASSETS_DIR "assets"
+#endif
+#ifndef BLOBWAY_GENERATED_ASSETS_DIR
+#define BLOBWAY_GENERATED_ASSETS_DIR "assets-generated"
+#endif
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+
+std::string MakeTempDataDir() {
+  namespace fs = std::filesystem;
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path p = fs::temp_directory_path() / ("blobway-" + std::to_string(rd()) + std::to_string(attempt));
+    std::error_code ec;
+    if (fs::create_directories(p, ec)) return p.string();
+  }
+  Log::Error("World: could not create a temporary data folder");
+  return fs::temp_directory_path().string();
+}
+
+// Re-points references inside a copied tree from the original objects to their copies.
+class RemapReflector final : public Reflector {
+ public:
+  explicit RemapReflector(const std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map) : map_(map) {}
+  void Value(const char*, bool&) override {}
+  void Value(const char*, int&) override {}
+  void Value(const char*, uint32_t&) override {}
+  void Value(const char*, float&) override {}
+  void Value(const char*, std::string&) override {}
+  void Value(const char*, Vec2&) override {}
+  void Value(const char*, Vec3&) override {}
+  void Value(const char*, Vec4&) override {}
+  void Value(const char*, Quat&) override {}
+  void Value(const char*, Color&) override {}
+  void Value(const char*, LayerMask&) override {}
+  void Enum(const char*, int&, const EnumNames&) override {}
+  void Reference(const char*, ObjectId& id, RefTypeCheck, const std::type_info&) override {
+    auto it = map_.find(id);
+    if (it != map_.end()) id = it->second;
+  }
+  void AssetReference(const char*, ObjectId&, const std::type_info&) override {}
+  size_t BeginArray(const char*, size_t currentSize) override { return currentSize; }
+  void EndArray() override {}
+  void BeginRecord(const char*) override {}
+  void EndRecord() override {}
+
+ private:
+  const std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map_;
+};
+
+}  // namespace
+
+World& World::Current() {
+  if (!g_current) {
+    Log::Error("No World is current");
+    std::abort();
+  }
+  return *g_current;
+}
+
+World* World::CurrentOrNull() { return g_current; }
+
+World::World(WorldConfig config) : config_(std::move(config)) {
+  previous_ = g_current;
+  g_current = this;
+  random_.Seed(config_.seed);
+  if (config_.dataDir.empty()) {
+    dataDir_ = MakeTempDataDir();
+    ownsDataDir_ = true;
+  } else {
+    dataDir_ = config_.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (ec) Log::Error("World: cannot create data folder " + dataDir_ + ": " + ec.message());
+  }
+  if (config_.assetRoots.empty()) config_.assetRoots = {BLOBWAY_ASSETS_DIR, BLOBWAY_GENERATED_ASSETS_DIR};
+  prefs_ = std::make_unique<Prefs>((std::filesystem::path(dataDir_) / "prefs.json").string());
+  services_ = std::make_unique<Services>();
+  resources_ = std::make_unique<Resources>(config_.assetRoots);
+  renderSettings_ = std::make_unique<RenderSettings>();
+  tasks_ = std::make_unique<TaskScheduler>();
+  tweens_ = std::make_unique<TweenManager>();
+  physics_ = std::make_unique<Physics>();
+  input_ = std::make_unique<Input>();
+  ui_ = std::make_unique<EventSystem>(*this);
+  scenes_ = std::make_unique<SceneManager>(*this);
+}
+
+World::~World() {
+  scenes_->UnloadAll();
+  tweens_.reset();
+  tasks_.reset();
+  ui_.reset();
+  physics_.reset();
+  resources_.reset();  // templates and assets
+  statics_.clear();
+  scenes_.reset();
+  input_.reset();
+  services_.reset();
+  prefs_.reset();
+  renderSettings_.reset();
+  if (ownsDataDir_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+  g_current = previous_;
+}
+
+void World::OnComponentAwake(Component& c) {
+  if (c.awoken_) return;
+  c.awoken_ = true;
+  c.Awake();
+}
+
+void World::OnComponentEnabled(Component& c) {
+  if (c.enableCalled_ || c.destroyed_) return;
+  c.enableCalled_ = true;
+  c.OnEnable();
+  if (!c.enableCalled_) return;  // disabled again inside OnEnable
+  if (!c.started_)
+    startQueue_.push_back(Ref<Component>(&c));
+  else if (c.updateSlot_ < 0) {
+    c.updateSlot_ = static_cast<int>(running_.size());
+    running_.push_back(&c);
+  }
+}
+
+void World::OnComponentDisabled(Component& c) {
+  if (!c.enableCalled_) return;
+  c.enableCalled_ = false;
+  if (c.updateSlot_ >= 0) {
+    running_[static_cast<size_t>(c.updateSlot_)] = nullptr;
+    c.updateSlot_ = -1;
+    runningDirty_ = true;
+  }
+  c.OnDisable();
+}
+
+void World::RunStarts() {
+  if (startQueue_.empty()) return;
+  std::vector<Ref<Component>> queue;
+  queue.swap(startQueue_);
+  for (auto& ref : queue) {
+    Component* c = ref.Get();
+    if (!c || c->started_ || !c->enableCalled_ || c->destroyed_) continue;
+    c->started_ = true;
+    c->Start();
+    if (c->enableCalled_ && c->updateSlot_ < 0 && !c->destroyed_) {
+      c->updateSlot_ = static_cast<int>(running_.size());
+      running_.push_back(c);
+    }
+  }
+}
+
+void World::ForEachRunning(void (Component::*hook)()) {
+  size_t n = running_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = running_[i];
+    if (c) (c->*hook)();
+  }
+}
+
+void World::CompactRunning() {
+  if (!runningDirty_) return;
+  size_t w = 0;
+  for (size_t r = 0; r < running_.size(); ++r) {
+    if (Component* c = running_[r]) {
+      c->updateSlot_ = static_cast<int>(w);
+      running_[w++] = c;
+    }
+  }
+  running_.resize(w);
+  runningDirty_ = false;
+}
+
+void World::RunFrame(double unscaledDt, const std::function<void()>& render) {
+  World* outer = g_current;
+  g_current = this;
+  time_.BeginFrame(unscaledDt);
+  scenes_->ApplyQueued();
+  ui_->ProcessPointer();
+  RunStarts();
+
+  fixedAccumulator_ += time_.deltaTime;
+  const double step = time_.fixedDeltaTime;
+  int guard = 0;
+  while (fixedAccumulator_ + 1e-9 >= step && guard++ < 16) {
+    fixedAccumulator_ -= step;
+    time_.inFixedStep = true;
+    ForEachRunning(&Component::FixedUpdate);
+    physics_->Step();
+    time_.inFixedStep = false;
+  }
+  if (guard >= 16) fixedAccumulator_ = 0;
+
+  ForEachRunning(&Component::Update);
+  tasks_->ResumeAfterUpdate();
+  tweens_->Update(time_.deltaTime, time_.unscaledDeltaTime);
+  ForEachRunning(&Component::LateUpdate);
+  ProcessDestroys();
+  CompactRunning();
+  if (render) render();
+  tasks_->ResumeEndOfFrame();
+  input_->EndFrame();
+  g_current = outer;
+}
+
+void World::RunFrames(int n, double dt) {
+  for (int i = 0; i < n; ++i) RunFrame(dt);
+}
+
+void World::RunSeconds(double seconds, double dt) {
+  double start = time_.realtimeSinceStartup;
+  while (time_.realtimeSinceStartup - start < seconds - 1e-9) RunFrame(dt);
+}
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+  auto obj = std::make_unique<GameObject>(std::move(name));
+  GameObject& g = *obj;
+  if (parent)
+    parent->gameObject().AttachChild(std::move(obj), -1);
+  else
+    scenes_->activeScene().AddRoot(std::move(obj));
+  return g;
+}
+
+std::unique_ptr<GameObject> World::CloneTree(const GameObject& src, std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map,
+                                      std::vector<Component*>& clones) {
+  auto copy = std::make_unique<GameObject>(src.name());
+  copy->SetTag(src.tag());
+  copy->SetLayer(src.layer());
+  map[src.Id()] = copy->Id();
+  // Inactive until attached; set the flag directly so no hooks run on a detached tree.
+  if (!src.activeSelf()) copy->SetActive(false);
+  const Transform& st = src.transform();
+  copy->transform().SetLocalPositionAndRotation(st.localPosition(), st.localRotation());
+  copy->transform().SetLocalScale(st.localScale());
+  for (size_t i = 0; i < src.componentCount(); ++i) {
+    const Component& c = src.component(i);
+    std::unique_ptr<Component> cc = c.Clone();
+    map[c.Id()] = cc->Id();
+    clones.push_back(cc.get());
+    copy->AddComponent(std::move(cc));
+  }
+  for (size_t i = 0; i < src.childCount(); ++i) {
+    auto child = CloneTree(src.child(i), map, clones);
+    copy->AttachChild(std::move(child), -1);
+  }
+  return copy;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+  std::unordered_map<ObjectId, ObjectId, ObjectIdHash> map;
+  std::vector<Component*> clones;
+  std::unique_ptr<GameObject> copy = CloneTree(original, map, clones);
+  RemapReflector remap(map);
+  for (Component* c : clones) c->Reflect(remap);
+  GameObject& g = *copy;
+  if (parent)
+    parent->gameObject().AttachChild(std::move(copy), -1);
+  else
+    scenes_->activeScene().AddRoot(std::move(copy));
+  return g;
+}
+
+void World::Destroy(GameObject& obj) { Destroy(obj, 0.0f); }
+
+void World::Destroy(GameObject& obj, float delaySeconds) {
+  if (obj.pendingDestroy_ && delaySeconds <= 0) return;
+  if (delaySeconds <= 0) obj.pendingDestroy_ = true;
+  destroyQueue_.push_back({obj.Id(), time_.time + std::max(0.0f, delaySeconds)});
+}
+
+void World::Destroy(Component& c) { destroyComponents_.push_back(c.Id()); }
+
+void World::RunDestroyHooks(GameObject& obj) {
+  for (size_t i = 0; i < obj.componentCount(); ++i) {
+    Component& c = obj.component(i);
+    if (c.destroyed_) continue;
+    c.destroyed_ = true;
+    if (c.awoken_) c.OnDestroy();
+  }
+  tweens_->KillTargetTree(obj);
+  for (size_t i = 0; i < obj.childCount(); ++i) RunDestroyHooks(obj.child(i));
+}
+
+void World::DestroyNow(GameObject& obj) {
+  obj.destroying_ = true;
+  obj.RefreshActive();  // OnDisable for the subtree, tasks stopped
+  RunDestroyHooks(obj);
+  std::unique_ptr<GameObject> owned;
+  if (GameObject* p = obj.parent())
+    owned = p->DetachChild(obj);
+  else if (Scene* s = obj.scene())
+    owned = s->DetachRoot(obj);
+  // owned (or, for a tree without an owner, nothing) is freed here.
+}
+
+void World::DestroyImmediate(GameObject& obj) { DestroyNow(obj); }
+
+void World::ProcessDestroys() {
+  if (!destroyComponents_.empty()) {
+    auto list = std::move(destroyComponents_);
+    destroyComponents_.clear();
+    for (ObjectId id : list) {
+      auto* c = dynamic_cast<Component*>(objects_.Get(id));
+      if (!c) continue;
+      OnComponentDisabled(*c);
+      tasks_->StopOwnedBy(*c);
+      if (!c->destroyed_) {
+        c->destroyed_ = true;
+        if (c->awoken_) c->OnDestroy();
+      }
+      GameObject& g = c->gameObject();
+      for (auto it = g.components_.begin(); it != g.components_.end(); ++it)
+        if (it->get() == c) {
+          g.components_.erase(it);
+          break;
+        }
+    }
+  }
+  if (destroyQueue_.empty()) return;
+  std::vector<PendingDestroy> keep;
+  auto list = std::move(destroyQueue_);
+  destroyQueue_.clear();
+  for (auto& d : list) {
+    if (d.atGameTime > time_.time + 1e-9) {
+      keep.push_back(d);
+      continue;
+    }
+    if (auto* g = dynamic_cast<GameObject*>(objects_.Get(d.id))) DestroyNow(*g);
+  }
+  for (auto& d : keep) destroyQueue_.push_back(d);
+}
+
+void World::MarkPersistent(GameObject& obj) {
+  GameObject& root = obj.root();
+  Scene& target = scenes_->persistentScene();
+  if (root.scene() == &target) return;
+  Scene* from = root.scene();
+  if (!from) {
+    Log::Warning("MarkPersistent: '" + root.name() + "' is not in a scene");
+    return;
+  }
+  auto owned = from->DetachRoot(root);
+  target.AddRoot(std::move(owned));
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) {
+  std::function<void(GameObject&)> walk = [&](GameObject& g) {
+    if (!includeInactive && !g.activeInHierarchy()) return;
+    fn(g);
+    for (size_t i = 0; i < g.childCount(); ++i) walk(g.child(i));
+  };
+  for (int i = 0; i < scenes_->sceneCount(); ++i) {
+    Scene& s = scenes_->GetSceneAt(i);
+    for (size_t r = 0; r < s.rootCount(); ++r) walk(s.root(r));
+  }
+  Scene& p = scenes_->persistentScene();
+  for (size_t r = 0; r < p.rootCount(); ++r) walk(p.root(r));
+}
+
+void World::SendApplicationPause(bool paused) {
+  std::vector<Ref<Component>> targets;
+  ForEachObject(
+      [&](GameObject& g) {
+        for (size_t i = 0; i < g.componentCount(); ++i)
+          if (g.component(i).isActiveAndEnabled()) targets.emplace_back(&g.component(i));
+      },
+      false);
+  for (auto& t : targets)
+    if (Component* c = t.Get()) c->OnApplicationPause(paused);
+}
+
+void World::Quit() {
+  if (quitting_) return;
+  quitting_ = true;
+  std::vector<Ref<Component>> targets;
+  ForEachObject(
+      [&](GameObject& g) {
+        for (size_t i = 0; i < g.componentCount(); ++i)
+          if (g.component(i).isActiveAndEnabled()) targets.emplace_back(&g.component(i));
+      },
+      false);
+  for (auto& t : targets)
+    if (Component* c = t.Get()) c->OnApplicationQuit();
+}
+
+void World::RunGUI() {
+  size_t n = running_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = running_[i]) c->OnGUI();
+}
+
+GameObject& Instantiate(const GameObject& original, Transform* parent) {
+  return World::Current().Instantiate(original, parent);
+}
+void Destroy(GameObject& obj) { World::Current().Destroy(obj); }
+void Destroy(GameObject& obj, float delaySeconds) { World::Current().Destroy(obj, delaySeconds); }
+void Destroy(Component& c) { World::Current().Destroy(c); }
+void MarkPersistent(GameObject& obj) { World::Current().MarkPersistent(obj); }
+
+Object* ResolveObject(ObjectId id) {
+  World* w = World::CurrentOrNull();
+  return w ? w->objects().Get(id) : nullptr;
+}
+
+}  // namespace engine

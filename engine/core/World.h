@@ -1,0 +1,217 @@
+// World: one running game. It owns the scenes (and through them every live object), the clock,
+// the random generator, the engine modules (tasks, tweens, physics, input, user interface,
+// services, resources, preferences) and every process-wide piece of game state (Statics<T>), so
+// a test gets a fresh game by making a fresh World. Exactly one World is current at a time.
+//
+// One frame (RunFrame): queued scene loads -> pointer events -> pending Starts -> as many fixed
+// steps as the accumulated game time allows (FixedUpdate, then trigger detection) -> Update ->
+// timed tasks -> tweens -> LateUpdate -> end-of-frame destroys -> render -> end-of-frame tasks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Transform;
+class Scene;
+class SceneManager;
+class TaskScheduler;
+class TweenManager;
+class Physics;
+class Input;
+class EventSystem;
+class Services;
+class Resources;
+class Prefs;
+class RenderSettings;
+
+struct ScreenInfo {
+  int width = 1080;   // pixels
+  int height = 1920;  // pixels
+  float dpi = 480;
+};
+
+struct WorldConfig {
+  uint64_t seed = 1;
+  // Folder of the preferences file and other saved data. Empty: a fresh temporary folder
+  // that is removed with the World (tests).
+  std::string dataDir;
+  // Asset folders searched in order. Empty: the source assets folder, then the generated one.
+  std::vector<std::string> assetRoots;
+  ScreenInfo screen;
+};
+
+class World {
+ public:
+  explicit World(WorldConfig config = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static World* CurrentOrNull();
+
+  const WorldConfig& config() const { return config_; }
+  ObjectTable& objects() { return objects_; }
+  TimeState& time() { return time_; }
+  RandomState& random() { return random_; }
+  SceneManager& scenes() { return *scenes_; }
+  TaskScheduler& tasks() { return *tasks_; }
+  TweenManager& tweens() { return *tweens_; }
+  Physics& physics() { return *physics_; }
+  Input& input() { return *input_; }
+  EventSystem& ui() { return *ui_; }
+  Services& services() { return *services_; }
+  Resources& resources() { return *resources_; }
+  Prefs& prefs() { return *prefs_; }
+  RenderSettings& renderSettings() { return *renderSettings_; }
+  ScreenInfo& screen() { return config_.screen; }
+  const std::string& dataDir() const { return dataDir_; }
+
+  // Runs one frame that lasted unscaledDt real seconds. render, if given, runs after the
+  // end-of-frame destroys and before the end-of-frame tasks.
+  void RunFrame(double unscaledDt, const std::function<void()>& render = {});
+  // Runs n frames of 1/60 s (headless convenience).
+  void RunFrames(int n, double dt = 1.0 / 60.0);
+  // Runs frames of dt until seconds of real time have passed.
+  void RunSeconds(double seconds, double dt = 1.0 / 60.0);
+
+  // A new empty object in the active scene, or under parent (local pose identity).
+  GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+  // A deep copy of original (a template or a live object) under parent, or as a root of the
+  // active scene. References inside the copied tree are re-pointed to the copy. The copy keeps
+  // original's local pose (relative to the new parent).
+  GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+  // Destroy at the end of the frame (OnDisable, OnDestroy, then the object is gone).
+  void Destroy(GameObject& obj);
+  void Destroy(GameObject& obj, float delaySeconds);
+  void Destroy(Component& c);
+  // Destroy now (scene unloads, tools). Not allowed during a traversal of the same tree.
+  void DestroyImmediate(GameObject& obj);
+  // Moves obj's root into the persistent scene, which survives screen loads.
+  void MarkPersistent(GameObject& obj);
+
+  // Sends OnApplicationPause to every active component.
+  void SendApplicationPause(bool paused);
+  // Sends OnApplicationQuit to every active component and marks the world as quitting.
+  void Quit();
+  bool quitting() const { return quitting_; }
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+  // Calls OnGUI on every running component (inside a GUI frame of the backend).
+  void RunGUI();
+
+  // Per-world storage of process-wide state of type T (default-constructed on first use).
+  template <class T>
+  T& Statics() {
+    return StaticsImpl<T>();
+  }
+
+  // Every object of every loaded scene (persistent included), depth first.
+  void ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive = true);
+  // The first active component of type T in the loaded scenes, or nullptr.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false);
+
+  // Lifecycle plumbing used by GameObject and Component.
+  void OnComponentEnabled(Component& c);
+  void OnComponentDisabled(Component& c);
+  void OnComponentAwake(Component& c);
+  // OnDestroy for every component of the (already deactivated) subtree, children after parents.
+  void RunDestroyHooks(GameObject& obj);
+
+ private:
+  struct StaticHolder {
+    virtual ~StaticHolder() = default;
+  };
+  template <class T>
+  struct StaticHolderT : StaticHolder {
+    T value{};
+  };
+  template <class T>
+  T& StaticsImpl() {
+    auto& slot = statics_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<StaticHolderT<T>>();
+    return static_cast<StaticHolderT<T>*>(slot.get())->value;
+  }
+
+  static std::unique_ptr<GameObject> CloneTree(const GameObject& src,
+                                               std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map,
+                                               std::vector<Component*>& clones);
+  void RunStarts();
+  void ForEachRunning(void (Component::*hook)());
+  void ProcessDestroys();
+  void CompactRunning();
+  void DestroyNow(GameObject& obj);
+
+  WorldConfig config_;
+  std::string dataDir_;
+  bool ownsDataDir_ = false;
+  World* previous_ = nullptr;
+  ObjectTable objects_;
+  TimeState time_;
+  RandomState random_;
+  std::unordered_map<std::type_index, std::unique_ptr<StaticHolder>> statics_;
+
+  std::vector<Component*> running_;
+  bool runningDirty_ = false;
+  std::vector<Ref<Component>> startQueue_;
+
+  struct PendingDestroy {
+    ObjectId id;
+    double atGameTime;
+  };
+  std::vector<PendingDestroy> destroyQueue_;
+  std::vector<ObjectId> destroyComponents_;
+  double fixedAccumulator_ = 0;
+  bool quitting_ = false;
+  bool quitRequested_ = false;
+
+  std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<TaskScheduler> tasks_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<Physics> physics_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<EventSystem> ui_;
+  std::unique_ptr<RenderSettings> renderSettings_;
+};
+
+// Free-function forms for game code, all on the current World.
+GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+void Destroy(GameObject& obj);
+void Destroy(GameObject& obj, float delaySeconds);
+void Destroy(Component& c);
+void MarkPersistent(GameObject& obj);
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) {
+  T* found = nullptr;
+  ForEachObject(
+      [&](GameObject& g) {
+        if (found) return;
+        if (!includeInactive && !g.activeInHierarchy()) return;
+        if (auto* t = g.GetComponent<T>()) {
+          if (includeInactive || t->isActiveAndEnabled()) found = t;
+        }
+      },
+      true);
+  return found;
+}
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+Physics::Physics() = default;
+Physics::~Physics() = default;
+void Physics::Step() {}
+
+}  // namespace engine

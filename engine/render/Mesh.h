@@ -1,0 +1,43 @@
+// Mesh: vertex arrays (positions, normals, texture coordinates, optional colours) and one index
+// list per sub-mesh, in the owner's local space. Made by code (road builder, primitive shapes)
+// and shared by MeshRenderers through Ref<Mesh>; the renderer uploads it again when version()
+// changes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/io/Asset.h"
+
+namespace engine {
+
+struct Bounds {
+  Vec3 center{0.0f};
+  Vec3 extents{0.0f};  // half sizes
+  Vec3 min() const { return center - extents; }
+  Vec3 max() const { return center + extents; }
+};
+
+class Mesh : public Asset {
+  ENGINE_ASSET(Mesh)
+ public:
+  std::vector<Vec3> vertices;
+  std::vector<Vec3> normals;
+  std::vector<Vec2> uv;
+  std::vector<Color> colors;  // empty: white
+  // One triangle list (3 indices per triangle) per sub-mesh; sub-mesh i uses material i.
+  std::vector<std::vector<uint32_t>> subMeshes;
+  Bounds bounds;
+
+  void RecalculateBounds();
+  void RecalculateNormals();
+  // Bumps the version so renderers upload the arrays again.
+  void MarkChanged() { ++version_; }
+  uint64_t version() const { return version_; }
+
+ private:
+  uint64_t version_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#include "engine/services/Services.h"
+
+namespace engine {
+
+Services::Services() = default;
+Services::~Services() = default;
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+// TaskScheduler: runs the World's timed tasks. Each task belongs to a component; it is resumed
+// in the frame phase its wait names (game and real time waits and NextFrame after Update,
+// EndOfFrame after rendering) and dropped when its owner's object is deactivated or destroyed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/task/Task.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+class TaskScheduler {
+ public:
+  TaskScheduler() = default;
+  ~TaskScheduler();
+  TaskScheduler(const TaskScheduler&) = delete;
+  TaskScheduler& operator=(const TaskScheduler&) = delete;
+
+  // Runs task until its first wait, then keeps it. An inactive owner runs nothing (answers an
+  // empty handle), as a deactivated object runs no tasks.
+  TaskHandle Start(Component& owner, Task task);
+  void Stop(TaskHandle handle);
+  void StopOwnedBy(const Component& owner);
+  // Stops the tasks of every component of obj and of its descendants.
+  void StopOwnedByTree(const GameObject& obj);
+  bool IsRunning(TaskHandle handle) const;
+  size_t RunningCount() const;
+
+  // Frame phases, called by the World.
+  void ResumeAfterUpdate();
+  void ResumeEndOfFrame();
+
+ private:
+  struct Entry {
+    uint64_t id;
+    ObjectId owner;
+    Task::Handle handle;  // the outermost coroutine
+    bool stop = false;    // stopped while its own body runs; destroyed once it suspends
+  };
+  // Stops e now, or once it suspends when it is the task being resumed.
+  void StopEntry(Entry& e);
+  // Resumes the innermost awaited coroutine of e; answers false when the task has ended.
+  bool Step(Entry& e);
+  bool Ready(const Task::Handle& leaf, bool endOfFrame) const;
+  static Task::Handle Leaf(Task::Handle h);
+  void Resume(bool endOfFrame);
+  void DestroyEntry(Entry& e);
+
+  std::vector<Entry> entries_;
+  uint64_t nextId_ = 1;
+  bool resuming_ = false;
+  uint64_t current_ = 0;  // id of the task whose body is running
+};
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+struct Recorder : Component {
+  ENGINE_COMPONENT(Recorder)
+ public:
+  std::string tag = "r";
+  void Awake() override { g_log.push_back(tag + ".Awake"); }
+  void OnEnable() override { g_log.push_back(tag + ".OnEnable"); }
+  void Start() override { g_log.push_back(tag + ".Start"); }
+  void Update() override { g_log.push_back(tag + ".Update"); }
+  void OnDisable() override { g_log.push_back(tag + ".OnDisable"); }
+  void OnDestroy() override { g_log.push_back(tag + ".OnDestroy"); }
+};
+
+struct LinkHolder : Component {
+  ENGINE_COMPONENT(LinkHolder)
+ public:
+  Ref<GameObject> target;
+  Ref<Recorder> recorder;
+  void Reflect(Reflector& r) override {
+    Field(r, "target", target);
+    Field(r, "recorder", recorder);
+  }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log.clear();
+    world.scenes().CreateScene("Test");
+  }
+  World world;
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, AwakeAndOnEnableRunAtOnceAndStartOnTheNextFrameBeforeUpdate) {
+  GameObject& g = world.CreateObject("A");
+  g.AddComponent<Recorder>();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  world.RunFrame(1.0 / 60);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update"}));
+}
+
+TEST_F(LifecycleTest, DeactivationRunsOnDisableOnTheWholeSubtreeAndStopsUpdates) {
+  GameObject& parent = world.CreateObject("P");
+  GameObject& child = world.CreateObject("C", &parent.transform());
+  child.AddComponent<Recorder>().tag = "c";
+  world.RunFrame(1.0 / 60);
+  g_log.clear();
+  parent.SetActive(false);
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_EQ(g_log, (std::vector<std::string>{"c.OnDisable"}));
+  world.RunFrame(1.0 / 60);
+  EXPECT_EQ(g_log.size(), 1u);
+  parent.SetActive(true);
+  world.RunFrame(1.0 / 60);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"c.OnDisable", "c.OnEnable", "c.Update"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrameAndRefsThenReadNone) {
+  GameObject& g = world.CreateObject("A");
+  Ref<Recorder> rec = &g.AddComponent<Recorder>();
+  Ref<GameObject> ref = &g;
+  world.Destroy(g);
+  EXPECT_TRUE(ref);
+  world.RunFrame(1.0 / 60);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(rec);
+  EXPECT_EQ(g_log.back(), "r.OnDestroy");
+}
+
+TEST_F(LifecycleTest, InstantiateCopiesTheTreeAndRepointsInnerReferences) {
+  GameObject& original = world.CreateObject("Root");
+  GameObject& inner = world.CreateObject("Inner", &original.transform());
+  auto& rec = inner.AddComponent<Recorder>();
+  auto& holder = original.AddComponent<LinkHolder>();
+  GameObject& outside = world.CreateObject("Outside");
+  holder.target = &inner;
+  holder.recorder = &rec;
+  GameObject& copy = world.Instantiate(original);
+  auto* copyHolder = copy.GetComponent<LinkHolder>();
+  ASSERT_NE(copyHolder, nullptr);
+  EXPECT_EQ(copyHolder->target.Get(), copy.Find("Inner"));
+  EXPECT_EQ(copyHolder->recorder.Get(), copy.Find("Inner")->GetComponent<Recorder>());
+  holder.target = &outside;
+  GameObject& copy2 = world.Instantiate(original);
+  EXPECT_EQ(copy2.GetComponent<LinkHolder>()->target.Get(), &outside);
+}
+
+TEST_F(LifecycleTest, LookupsRunDepthFirstAndSkipInactiveUnlessAsked) {
+  GameObject& root = world.CreateObject("Root");
+  GameObject& a = world.CreateObject("A", &root.transform());
+  GameObject& a1 = world.CreateObject("A1", &a.transform());
+  GameObject& b = world.CreateObject("B", &root.transform());
+  a1.AddComponent<Recorder>().tag = "a1";
+  b.AddComponent<Recorder>().tag = "b";
+  auto all = root.GetComponentsInChildren<Recorder>();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]->tag, "a1");
+  a.SetActive(false);
+  EXPECT_EQ(root.GetComponentInChildren<Recorder>()->tag, "b");
+  EXPECT_EQ(root.GetComponentInChildren<Recorder>(true)->tag, "a1");
+  EXPECT_EQ(a1.GetComponentInParent<Recorder>(true)->tag, "a1");
+}
+
+TEST_F(LifecycleTest, SetParentKeepsTheWorldPoseOrTheLocalPose) {
+  GameObject& p = world.CreateObject("P");
+  p.transform().SetPosition({10, 0, 0});
+  p.transform().SetRotation(Euler(0, 90, 0));
+  GameObject& c = world.CreateObject("C");
+  c.transform().SetPosition({0, 0, 5});
+  c.transform().SetParent(&p.transform(), true);
+  EXPECT_NEAR(glm::distance(c.transform().position(), Vec3(0, 0, 5)), 0.0f, 1e-4f);
+  GameObject& d = world.CreateObject("D");
+  d.transform().SetLocalPosition({0, 0, 1});
+  d.transform().SetParent(&p.transform(), false);
+  // Local +Z of a parent turned 90 degrees about Y points along world +X.
+  EXPECT_NEAR(glm::distance(d.transform().position(), Vec3(11, 0, 0)), 0.0f, 1e-4f);
+}
