@@ -32,14 +32,23 @@ void Transform::MarkChanged() {
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  Mat4 local = Compose(localPosition_, localRotation_, localScale_);
-  if (Transform* p = parent()) {
-    world_ = p->localToWorldMatrix() * local;
-    worldRotation_ = glm::normalize(p->rotation() * localRotation_);
-  } else {
-    world_ = local;
+  Transform* p = parent();
+  if (!p) {
+    world_ = Compose(localPosition_, localRotation_, localScale_);
     worldRotation_ = localRotation_;
+    dirty_ = false;
+    return;
   }
+  // parent * T * R * S, using that both are affine: only the 3x3 part and the translation.
+  const Mat4& pw = p->localToWorldMatrix();
+  glm::mat3 r = glm::mat3_cast(localRotation_);
+  glm::mat3 pm(pw);
+  glm::mat3 m = pm * r;
+  world_[0] = Vec4(m[0] * localScale_.x, 0.0f);
+  world_[1] = Vec4(m[1] * localScale_.y, 0.0f);
+  world_[2] = Vec4(m[2] * localScale_.z, 0.0f);
+  world_[3] = Vec4(pm * localPosition_ + Vec3(pw[3]), 1.0f);
+  worldRotation_ = p->worldRotation_ * localRotation_;  // unit times unit stays unit
   dirty_ = false;
 }
 
