@@ -209,8 +209,8 @@ float GroundShadow(const vec2& q) {
 
 PreviewImage RenderBlobPreview(const glm::vec4& mainColor, int supersample) {
   supersample = std::clamp(supersample, 1, 8);
-  const vec3 base{SrgbToLinear(std::clamp(mainColor.r, 0.0f, 1.0f)), SrgbToLinear(std::clamp(mainColor.g, 0.0f, 1.0f)),
-                  SrgbToLinear(std::clamp(mainColor.b, 0.0f, 1.0f))};
+  const vec3 base{SrgbToLinear(std::clamp(mainColor.x, 0.0f, 1.0f)), SrgbToLinear(std::clamp(mainColor.y, 0.0f, 1.0f)),
+                  SrgbToLinear(std::clamp(mainColor.z, 0.0f, 1.0f))};
   const vec3 shadowColour = base * 0.15f;
   PreviewImage image{PREVIEW_SIZE, PREVIEW_SIZE, std::vector<std::uint8_t>(PREVIEW_SIZE * PREVIEW_SIZE * 4)};
   const float step = 1.0f / static_cast<float>(supersample);

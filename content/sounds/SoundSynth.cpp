@@ -266,8 +266,8 @@ Buffer MakeRiserFanfare() {
   for (std::size_t i = 0; i < buf.size(); ++i) {
     const double t = TimeOf(i);
     const double u = std::min(t / 0.75, 1.0);
-    band.SetBandPass(400.0 * std::pow(15.0, u), 1.5);
-    buf[i] += static_cast<float>(band.Process(noise.Next()) * u * u * Ramp(dur - t, 0.25) * 1.4);
+    band.SetBandPass(400.0 * std::pow(11.0, u), 1.5);
+    buf[i] += static_cast<float>(band.Process(noise.Next()) * u * u * Ramp(dur - t, 0.25) * 0.9);
   }
   return buf;
 }
@@ -284,12 +284,12 @@ Buffer MakeWindWhoosh() {
     const double t = TimeOf(i);
     const double s = std::sin(PI * std::pow(t / dur, 0.7));
     const double swell = s * s;
-    const double centre = 300.0 + 1500.0 * swell;
+    const double centre = 250.0 + 1100.0 * swell;
     low.SetBandPass(centre, 1.1);
-    high.SetBandPass(centre * 2.3, 2.0);
+    high.SetBandPass(centre * 2.0, 2.0);
     const double gust = 1.0 + 0.2 * std::sin(TWO_PI * 2.7 * t + 1.0) + 0.1 * std::sin(TWO_PI * 6.3 * t);
     const float n = noise.Next();
-    buf[i] = static_cast<float>((low.Process(n) + 0.45 * high.Process(n)) * swell * gust);
+    buf[i] = static_cast<float>((low.Process(n) + 0.3 * high.Process(n)) * swell * gust);
   }
   return buf;
 }
