@@ -1,10 +1,46 @@
-// Physics: trigger detection for the World's colliders, run once per fixed step.
+// Physics: trigger detection for the World's colliders (no dynamics). The World owns it and calls
+// Step() once per fixed step, after FixedUpdate. Colliders register while enabled on an active
+// object; physics keeps a cached world shape per collider in a bounding-volume tree and re-tests
+// only colliders that moved (transform stamp, shape version, layer) against it, so colliders that
+// never move cost a stamp comparison per step. Pairs of two unmoved colliders keep their state.
+//
+// A contact is a pair of registered colliders on different objects, at least one a trigger, on
+// layers that collide, whose shapes overlap strictly (touching is not overlap). Its first step
+// sends OnTriggerEnter, every later step OnTriggerStay, the step it ends OnTriggerExit — to every
+// component of each side's object, naming the other side's collider. When one side is disabled,
+// deactivated or destroyed, only the side still registered gets OnTriggerExit. Events of a step
+// are gathered first and then delivered; callbacks may disable, destroy or add colliders.
 #pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
+#include "engine/physics/AabbTree.h"
+#include "engine/physics/WorldShape.h"
 
 namespace engine {
 
+class Collider;
+class Component;
+class GameObject;
+
+// What the last Step did (tests and benchmarks check the work stays local).
+struct PhysicsStepStats {
+  int colliders = 0;    // registered
+  int moved = 0;        // re-tested against the tree
+  int treeQueries = 0;  // broad-phase queries
+  int shapeTests = 0;   // exact overlap tests
+  int contacts = 0;     // overlapping pairs after the step
+  int callbacks = 0;    // OnTrigger* calls made
+};
+
 class Physics {
  public:
+  static constexpr LayerMask ALL_LAYERS{0xFFFFFFFFu};
+
   Physics();
   ~Physics();
   Physics(const Physics&) = delete;
@@ -12,6 +48,110 @@ class Physics {
 
   // Finds overlapping pairs and sends trigger enter / stay / exit.
   void Step();
+
+  // Layer collision matrix, symmetric; every pair of layers collides until told otherwise.
+  // Layers outside 0..31 collide with every layer. A change re-tests every collider next step.
+  void SetLayersCollide(int layerA, int layerB, bool collide);
+  bool LayersCollide(int layerA, int layerB) const;
+
+  // Registered colliders overlapping a world-space sphere or oriented box (half extents in world
+  // units), on a layer of mask; triggers included unless includeTriggers is false. Uses the
+  // current poses. The pointers are valid until colliders are next destroyed.
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask = ALL_LAYERS,
+                                       bool includeTriggers = true);
+  std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation = QuatIdentity(),
+                                    LayerMask mask = ALL_LAYERS, bool includeTriggers = true);
+
+  // True while a and b are in contact (as of the last step).
+  bool IsTouching(const Collider& a, const Collider& b) const;
+  int colliderCount() const { return tree_.leafCount(); }
+  int contactCount() const { return static_cast<int>(contacts_.size()); }
+  const PhysicsStepStats& lastStep() const { return stats_; }
+
+  // Plumbing for Collider: registration while enabled and active, shape changes, and the exits
+  // owed to the other sides of a collider that is being destroyed.
+  void Register(Collider& c);
+  void Unregister(Collider& c);
+  void MarkChanged(Collider& c);
+  void DeliverExitsFrom(Collider& departed);
+
+ private:
+  // What the per-step scan reads for every collider, kept small and contiguous.
+  struct Watch {
+    const GameObject* object = nullptr;  // null: free slot
+    uint64_t stamp = 0;                  // transform change stamp last seen
+    int layer = 0;
+    bool dirty = false;  // shape or trigger flag changed, or newly registered
+  };
+  struct Proxy {
+    Collider* collider = nullptr;
+    int leaf = AabbTree::NONE;
+    uint32_t movedStep = 0;  // step in which it was last re-tested
+    bool queued = false;     // in moved_, waiting for the next step
+    bool trigger = false;
+    bool valid = true;  // false while its pose is not finite
+    int layer = 0;
+    WorldShape shape;
+    Aabb box;
+  };
+  struct Contact {
+    int a = 0;  // proxy slots, a < b
+    int b = 0;
+    Ref<Collider> ca;
+    Ref<Collider> cb;
+    uint64_t serial = 0;
+    uint32_t seenStep = 0;
+    bool fresh = true;  // no enter gathered yet
+    bool enteredA = false;
+    bool enteredB = false;
+  };
+  enum class Kind { Enter, Stay };
+  struct PairEvent {
+    uint64_t key;
+    uint64_t serial;
+    Ref<Collider> a;
+    Ref<Collider> b;
+  };
+  struct ExitEvent {
+    Ref<Collider> self;
+    Ref<Collider> other;
+  };
+
+  static uint64_t Key(int a, int b);
+  // Brings every changed collider's cached shape and tree leaf up to date and queues it.
+  void Sync();
+  void Refresh(int slot);
+  void TestPair(int a, int b);
+  void RemoveContactAt(size_t index);
+  const Contact* FindContact(uint64_t key, uint64_t serial) const;
+  std::vector<Collider*> OverlapShape(const WorldShape& shape, LayerMask mask, bool includeTriggers);
+
+  void DeliverPair(Kind kind, const PairEvent& e);
+  void DeliverSide(Kind kind, const PairEvent& e, bool sideA);
+  void DeliverExit(const ExitEvent& e);
+  void DeliverPendingExits();
+
+  std::vector<Watch> watch_;
+  std::vector<Proxy> proxies_;
+  std::vector<int> freeSlots_;
+  std::vector<int> moved_;
+  AabbTree tree_;
+
+  std::vector<Contact> contacts_;
+  std::unordered_map<uint64_t, size_t> contactIndex_;
+  uint64_t nextSerial_ = 1;
+  uint32_t stepIndex_ = 0;
+  bool stepping_ = false;
+
+  // Gathered per step, then delivered.
+  std::vector<ExitEvent> exits_;
+  std::vector<PairEvent> enters_;
+  std::vector<PairEvent> stays_;
+  // Exits owed by unregistrations, delivered after the current event or at the next step.
+  std::vector<ExitEvent> pending_;
+
+  uint32_t layerMatrix_[32];  // bit b of row a: layers a and b collide
+  PhysicsStepStats stats_;
 };
 
 }  // namespace engine
