@@ -121,6 +121,7 @@ class GameObject final : public Object {
   friend class World;
   friend class Component;
   friend class SceneManager;
+  friend class ObjectTreeLoader;  // builds detached template trees
 
   void AttachChild(std::unique_ptr<GameObject> child, int index);
   std::unique_ptr<GameObject> DetachChild(GameObject& child);

@@ -273,12 +273,17 @@ std::unique_ptr<GameObject> World::CloneTree(const GameObject& src, std::unorder
   return copy;
 }
 
-GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+std::unique_ptr<GameObject> World::CloneDetached(const GameObject& original) {
   std::unordered_map<ObjectId, ObjectId, ObjectIdHash> map;
   std::vector<Component*> clones;
   std::unique_ptr<GameObject> copy = CloneTree(original, map, clones);
   RemapReflector remap(map);
   for (Component* c : clones) c->Reflect(remap);
+  return copy;
+}
+
+GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
+  std::unique_ptr<GameObject> copy = CloneDetached(original);
   GameObject& g = *copy;
   if (parent)
     parent->gameObject().AttachChild(std::move(copy), -1);

@@ -95,6 +95,9 @@ class World {
   // active scene. References inside the copied tree are re-pointed to the copy. The copy keeps
   // original's local pose (relative to the new parent).
   GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+  // The same deep copy, belonging to no scene and owned by the caller (templates built from
+  // templates). No hooks run on it.
+  std::unique_ptr<GameObject> CloneDetached(const GameObject& original);
   // Destroy at the end of the frame (OnDisable, OnDestroy, then the object is gone).
   void Destroy(GameObject& obj);
   void Destroy(GameObject& obj, float delaySeconds);

@@ -3,8 +3,16 @@
 // destroyed) atomically: a temporary file is written and flushed, then renamed over the old one,
 // so a crash or a full disk never leaves a half-written file. An unreadable file is moved aside
 // (kept, never overwritten), one warning is logged and the store starts empty.
+//
+// File form: one JSON object, key -> typed value, each value an object with exactly one member:
+//   { "SoundOn": {"i": 1}, "LevelListPosition": {"f": 1.0}, "user.dat": {"s": "{...}"} }
+// The store is typed: a key holds one kind at a time (the latest Set wins), and a getter of
+// another kind answers its fallback (GetInt on a float key answers the fallback, never a
+// conversion). HasKey is true whatever the kind. A file with any entry outside this form is
+// unreadable as a whole (moved aside), so a half-understood store never mixes with defaults.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -13,7 +21,9 @@ namespace engine {
 
 class Prefs {
  public:
+  // Loads path if it exists (a missing file is an empty store, no message).
   explicit Prefs(std::string path);
+  // Saves if anything changed since the last successful save.
   ~Prefs();
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
@@ -31,16 +41,32 @@ class Prefs {
   // the old file is then intact and the values stay in memory for the next try.
   bool Save();
   const std::string& path() const { return path_; }
+  // True when changes wait for Save().
+  bool dirty() const { return dirty_; }
 
   // Static accessors on the current World's store.
   static Prefs& Current();
 
+  // Steps of Save(), in order. A test hook answering false at a step makes that step fail as if
+  // the system call had failed (the temporary file is then removed and Save() answers false).
+  enum class WriteStage { OpenTemp, Write, Sync, Rename, SyncFolder };
+  using WriteHook = std::function<bool(WriteStage)>;
+  // Test seam for interrupted writes; an empty hook removes it.
+  void SetWriteHookForTests(WriteHook hook) { writeHook_ = std::move(hook); }
+
  private:
   void Load();
+  // Moves an unreadable file to "<name>.corrupt-<UTC timestamp>[-<n>]" without replacing anything.
+  void KeepAside(const std::string& why);
+  bool Passes(WriteStage stage) const { return !writeHook_ || writeHook_(stage); }
+
   using Value = std::variant<std::string, int, float>;
   std::string path_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;
+  // An unreadable file that could not be moved aside must not be replaced by Save().
+  bool blocked_ = false;
+  WriteHook writeHook_;
 };
 
 }  // namespace engine

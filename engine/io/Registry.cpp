@@ -1,5 +1,7 @@
 #include "engine/io/Registry.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Registry& Registry::Instance() {
@@ -28,7 +30,17 @@ std::unique_ptr<Asset> Registry::CreateAsset(const std::string& name) const {
 
 const Registry::MethodInvoker* Registry::FindMethod(const std::string& typeName, const std::string& method) const {
   auto it = methods_.find(typeName + "." + method);
-  return it == methods_.end() ? nullptr : &it->second;
+  return it == methods_.end() ? nullptr : &it->second.invoke;
+}
+
+CallArg::Kind Registry::MethodArgKind(const std::string& typeName, const std::string& method) const {
+  auto it = methods_.find(typeName + "." + method);
+  return it == methods_.end() ? CallArg::None : it->second.arg;
+}
+
+const Registry::FormatUpgrade* Registry::FindFormatUpgrade(int fromVersion) const {
+  auto it = upgrades_.find(fromVersion);
+  return it == upgrades_.end() ? nullptr : &it->second;
 }
 
 const Registry::AssetLoader* Registry::FindLoader(const std::string& extension) const {
@@ -39,6 +51,7 @@ const Registry::AssetLoader* Registry::FindLoader(const std::string& extension) 
 std::vector<std::string> Registry::Extensions() const {
   std::vector<std::string> out;
   for (auto& [ext, loader] : loaders_) out.push_back(ext);
+  std::sort(out.begin(), out.end());  // a stable search order whatever the registration order
   return out;
 }
 

@@ -1,0 +1,373 @@
+#include "engine/io/JsonReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+std::string FieldJoin(const std::string& base, const std::string& part) { return base.empty() ? part : base + "/" + part; }
+
+bool ReadInt64(const json& v, int64_t& out) {
+  if (v.is_number_unsigned()) {
+    uint64_t u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+    out = static_cast<int64_t>(u);
+    return true;
+  }
+  if (v.is_number_integer()) {
+    out = v.get<int64_t>();
+    return true;
+  }
+  if (v.is_number_float()) {
+    // Writers may put 3 as 3.0; a fractional value is not an integer.
+    double d = v.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9.0e15) return false;
+    out = static_cast<int64_t>(d);
+    return true;
+  }
+  return false;
+}
+
+std::string NamesList(const EnumNames& names) {
+  std::string out;
+  for (size_t i = 0; i < names.count; ++i) {
+    if (i) out += ", ";
+    out += names.names[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+JsonReader::JsonReader(const json& object, std::string jsonPath, std::string what, std::vector<std::string> reserved,
+                       ObjectId owner, LoadContext& ctx, const Env& env)
+    : ctx_(ctx), env_(env), what_(std::move(what)), reserved_(std::move(reserved)), owner_(owner) {
+  if (!object.is_object()) {
+    ctx_.Fail(jsonPath, "expected an object");
+    Push(nullptr, jsonPath, "");
+  } else {
+    Push(&object, jsonPath, "");
+  }
+}
+
+bool JsonReader::Finish() {
+  if (!frames_.empty()) CheckUnknown(frames_.front(), reserved_);
+  return !ctx_.failed();
+}
+
+bool JsonReader::ReadInt(const json& v, int& out) {
+  int64_t i;
+  if (!ReadInt64(v, i) || i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(i);
+  return true;
+}
+
+bool JsonReader::ReadVec(const json& v, float* out, size_t n) {
+  if (!v.is_array() || v.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (!v[i].is_number()) return false;
+  for (size_t i = 0; i < n; ++i) out[i] = v[i].get<float>();
+  return true;
+}
+
+void JsonReader::Push(const json* node, std::string jsonPath, std::string fieldPath) {
+  Frame f;
+  f.node = node;
+  f.jsonPath = std::move(jsonPath);
+  f.fieldPath = std::move(fieldPath);
+  frames_.push_back(std::move(f));
+}
+
+const json* JsonReader::Next(const char* name, std::string& jsonPath, std::string& fieldPath) {
+  Frame& f = frames_.back();
+  if (ctx_.failed() || !f.node) return nullptr;
+  if (f.node->is_array()) {
+    size_t i = f.next++;
+    if (i >= f.node->size()) return nullptr;
+    jsonPath = JsonPathJoin(f.jsonPath, i);
+    fieldPath = FieldJoin(f.fieldPath, std::to_string(i));
+    return &(*f.node)[i];
+  }
+  if (!name) return nullptr;  // a nameless value outside an array: nothing authored for it
+  f.consumed.insert(name);
+  auto it = f.node->find(name);
+  if (it == f.node->end()) return nullptr;
+  jsonPath = JsonPathJoin(f.jsonPath, name);
+  fieldPath = FieldJoin(f.fieldPath, name);
+  return &*it;
+}
+
+void JsonReader::CheckUnknown(const Frame& f, const std::vector<std::string>& reserved) {
+  if (ctx_.failed() || !f.node || !f.node->is_object()) return;
+  for (auto& [key, value] : f.node->items()) {
+    if (f.consumed.count(key)) continue;
+    if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
+    std::string of = &f == &frames_.front() && !what_.empty() ? " of " + what_ : "";
+    ctx_.Fail(JsonPathJoin(f.jsonPath, key), "unknown field \"" + key + "\"" + of);
+    return;
+  }
+}
+
+bool JsonReader::Has(const char* name) {
+  const Frame& f = frames_.back();
+  if (!f.node || !name) return false;
+  if (f.node->is_array()) return f.next < f.node->size();
+  return f.node->contains(name);
+}
+
+void JsonReader::Value(const char* name, bool& v) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  if (!j->is_boolean()) return ctx_.Fail(jp, "expected true or false");
+  v = j->get<bool>();
+}
+
+void JsonReader::Value(const char* name, int& v) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  if (!ReadInt(*j, v)) return ctx_.Fail(jp, "expected an integer");
+}
+
+void JsonReader::Value(const char* name, uint32_t& v) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  int64_t i;
+  if (!ReadInt64(*j, i) || i < 0 || i > std::numeric_limits<uint32_t>::max())
+    return ctx_.Fail(jp, "expected a non-negative integer");
+  v = static_cast<uint32_t>(i);
+}
+
+void JsonReader::Value(const char* name, float& v) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  if (!j->is_number()) return ctx_.Fail(jp, "expected a number");
+  v = j->get<float>();
+}
+
+void JsonReader::Value(const char* name, std::string& v) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  if (!j->is_string()) return ctx_.Fail(jp, "expected a text");
+  v = j->get<std::string>();
+}
+
+void JsonReader::Value(const char* name, Vec2& v) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  float f[2];
+  if (!ReadVec(*j, f, 2)) return ctx_.Fail(jp, "expected an array of 2 numbers");
+  v = Vec2(f[0], f[1]);
+}
+
+void JsonReader::Value(const char* name, Vec3& v) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  float f[3];
+  if (!ReadVec(*j, f, 3)) return ctx_.Fail(jp, "expected an array of 3 numbers");
+  v = Vec3(f[0], f[1], f[2]);
+}
+
+void JsonReader::Value(const char* name, Vec4& v) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  float f[4];
+  if (!ReadVec(*j, f, 4)) return ctx_.Fail(jp, "expected an array of 4 numbers");
+  v = Vec4(f[0], f[1], f[2], f[3]);
+}
+
+void JsonReader::Value(const char* name, Quat& v) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  float f[3];
+  if (!ReadVec(*j, f, 3)) return ctx_.Fail(jp, "expected Euler angles [x, y, z] in degrees");
+  v = Euler(Vec3(f[0], f[1], f[2]));
+}
+
+void JsonReader::Value(const char* name, Color& v) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  float f[4] = {0, 0, 0, 1};
+  if (!ReadVec(*j, f, 3) && !ReadVec(*j, f, 4)) return ctx_.Fail(jp, "expected a colour [r, g, b] or [r, g, b, a]");
+  v = Color(f[0], f[1], f[2], f[3]);
+}
+
+void JsonReader::Value(const char* name, LayerMask& v) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  const char* expected = "expected a layer mask: a number, or an array of layer numbers 0-31";
+  int64_t i;
+  if (ReadInt64(*j, i)) {
+    if (i < 0 || i > std::numeric_limits<uint32_t>::max()) return ctx_.Fail(jp, expected);
+    v.value = static_cast<uint32_t>(i);
+    return;
+  }
+  if (!j->is_array()) return ctx_.Fail(jp, expected);
+  uint32_t mask = 0;
+  for (size_t k = 0; k < j->size(); ++k) {
+    int layer;
+    if (!ReadInt((*j)[k], layer) || layer < 0 || layer > 31) return ctx_.Fail(JsonPathJoin(jp, k), "expected a layer number 0-31");
+    mask |= 1u << layer;
+  }
+  v.value = mask;
+}
+
+void JsonReader::Enum(const char* name, int& v, const EnumNames& names) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  if (j->is_string()) {
+    const std::string s = j->get<std::string>();
+    for (size_t i = 0; i < names.count; ++i)
+      if (s == names.names[i]) {
+        v = static_cast<int>(i);
+        return;
+      }
+  } else {
+    int i;
+    if (ReadInt(*j, i) && i >= 0 && static_cast<size_t>(i) < names.count) {
+      v = i;
+      return;
+    }
+  }
+  ctx_.Fail(jp, "expected one of " + NamesList(names) + " (or its number 0-" + std::to_string(names.count - 1) + ")");
+}
+
+void JsonReader::Reference(const char* name, ObjectId& id, RefTypeCheck, const std::type_info&) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  if (j->is_null()) {
+    id = {};
+    return;
+  }
+  if (!j->is_string()) return ctx_.Fail(jp, "expected an object path (text) or null");
+  if (!env_.addReference) return ctx_.Fail(jp, "references to objects are not allowed here (use null)");
+  id = {};
+  env_.addReference({owner_, fp, j->get<std::string>(), jp});
+}
+
+void JsonReader::AssetReference(const char* name, ObjectId& id, const std::type_info& type) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  if (j->is_null() || (j->is_string() && j->get_ref<const std::string&>().empty())) {
+    id = {};
+    return;
+  }
+  if (!j->is_string()) return ctx_.Fail(jp, "expected an asset path (text) or null");
+  if (!env_.loadAsset) return ctx_.Fail(jp, "asset references are not available here");
+  std::string error;
+  ObjectId loaded = env_.loadAsset(j->get<std::string>(), type, error);
+  if (!loaded) return ctx_.Fail(jp, error.empty() ? "asset could not be loaded" : error);
+  id = loaded;
+}
+
+size_t JsonReader::BeginArray(const char* name, size_t currentSize) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (j && !j->is_array()) {
+    ctx_.Fail(jp, "expected an array");
+    j = nullptr;
+  }
+  Push(j, jp, fp);
+  return j ? j->size() : currentSize;
+}
+
+void JsonReader::EndArray() {
+  if (frames_.size() > 1) frames_.pop_back();
+}
+
+void JsonReader::BeginRecord(const char* name) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (j && !j->is_object()) {
+    ctx_.Fail(jp, "expected an object");
+    j = nullptr;
+  }
+  Push(j, jp, fp);
+}
+
+void JsonReader::EndRecord() {
+  if (frames_.size() <= 1) return;
+  CheckUnknown(frames_.back(), {});
+  frames_.pop_back();
+}
+
+void JsonReader::Calls(const char* name, PersistentCalls& calls) {
+  std::string jp, fp;
+  const json* j = Next(name, jp, fp);
+  if (!j) return;
+  const char* shape = "expected an array of calls {\"target\", \"component\", \"method\", \"arg\"?}";
+  if (!j->is_array()) return ctx_.Fail(jp, shape);
+  const Registry& registry = Registry::Instance();
+  std::vector<PersistentCall> out(j->size());
+  for (size_t i = 0; i < j->size(); ++i) {
+    const json& e = (*j)[i];
+    const std::string ejp = JsonPathJoin(jp, i);
+    const std::string efp = FieldJoin(fp, std::to_string(i));
+    if (!e.is_object()) return ctx_.Fail(ejp, shape);
+    for (auto& [key, value] : e.items())
+      if (key != "target" && key != "component" && key != "method" && key != "arg")
+        return ctx_.Fail(JsonPathJoin(ejp, key), "unknown field \"" + key + "\" of a call");
+    PersistentCall& call = out[i];
+    for (const char* key : {"component", "method"}) {
+      auto it = e.find(key);
+      if (it == e.end() || !it->is_string()) return ctx_.Fail(JsonPathJoin(ejp, key), "expected a text");
+    }
+    call.component = e["component"].get<std::string>();
+    call.method = e["method"].get<std::string>();
+    if (!registry.FindMethod(call.component, call.method))
+      return ctx_.Fail(JsonPathJoin(ejp, "method"), "no method " + call.component + "." + call.method + " is registered");
+    auto target = e.find("target");
+    if (target == e.end() || !target->is_string())
+      return ctx_.Fail(JsonPathJoin(ejp, "target"), "expected an object path (text)");
+    if (!env_.addReference) return ctx_.Fail(JsonPathJoin(ejp, "target"), "references to objects are not allowed here");
+    env_.addReference({owner_, FieldJoin(efp, "target"), target->get<std::string>(), JsonPathJoin(ejp, "target")});
+    auto arg = e.find("arg");
+    if (arg == e.end()) continue;
+    const std::string ajp = JsonPathJoin(ejp, "arg");
+    switch (registry.MethodArgKind(call.component, call.method)) {
+      case CallArg::None:
+        return ctx_.Fail(ajp, call.component + "." + call.method + " takes no argument");
+      case CallArg::Bool:
+        if (!arg->is_boolean()) return ctx_.Fail(ajp, "expected true or false");
+        call.arg.kind = CallArg::Bool;
+        call.arg.b = arg->get<bool>();
+        break;
+      case CallArg::Int:
+        if (!ReadInt(*arg, call.arg.i)) return ctx_.Fail(ajp, "expected an integer");
+        call.arg.kind = CallArg::Int;
+        break;
+      case CallArg::Float:
+        if (!arg->is_number()) return ctx_.Fail(ajp, "expected a number");
+        call.arg.kind = CallArg::Float;
+        call.arg.f = arg->get<float>();
+        break;
+      case CallArg::String:
+        if (!arg->is_string()) return ctx_.Fail(ajp, "expected a text");
+        call.arg.kind = CallArg::String;
+        call.arg.s = arg->get<std::string>();
+        break;
+      case CallArg::Object:
+        return ctx_.Fail(ajp, "object arguments are not supported");
+    }
+  }
+  calls.mutableCalls() = std::move(out);
+}
+
+}  // namespace engine

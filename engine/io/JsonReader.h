@@ -1,0 +1,91 @@
+// JsonReader: the Reflector that reads one JSON object into the authored fields of a component,
+// a settings asset or an override. Fields absent from the JSON keep their values; a member no
+// field reads and a value of the wrong type are load errors naming the JSON path. References to
+// objects are handed out as PendingRef (resolved once the whole tree exists); references to
+// assets are loaded at once through the environment. Lives for one Reflect call.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Reflect.h"
+#include "engine/io/LoadContext.h"
+#include "engine/io/PersistentCalls.h"
+
+namespace engine {
+
+// An authored object path waiting for its tree to be complete.
+struct PendingRef {
+  ObjectId owner;         // the component (or asset) holding the field
+  std::string fieldPath;  // where the field sits in owner's fields: "target", "onClick/0/target"
+  std::string path;       // the authored object path
+  std::string jsonPath;   // for messages
+};
+
+class JsonReader final : public Reflector, public PersistentCallsVisitor {
+ public:
+  struct Env {
+    // Takes a reference to resolve later; empty: references to objects are refused here.
+    std::function<void(PendingRef)> addReference;
+    // Loads the asset an AssetRef field names; answers its id or an empty id with error filled.
+    std::function<ObjectId(const std::string& path, const std::type_info& type, std::string& error)> loadAsset;
+  };
+
+  // object sits at jsonPath in ctx.file; what names it in messages ("Mover"); reserved members
+  // belong to the caller ("type", "enabled") and are not fields; owner holds the fields.
+  JsonReader(const nlohmann::json& object, std::string jsonPath, std::string what, std::vector<std::string> reserved,
+             ObjectId owner, LoadContext& ctx, const Env& env);
+  // Call after Reflect: reports the first member that no field read. False when loading failed.
+  bool Finish();
+
+  void Value(const char* name, bool& v) override;
+  void Value(const char* name, int& v) override;
+  void Value(const char* name, uint32_t& v) override;
+  void Value(const char* name, float& v) override;
+  void Value(const char* name, std::string& v) override;
+  void Value(const char* name, Vec2& v) override;
+  void Value(const char* name, Vec3& v) override;
+  void Value(const char* name, Vec4& v) override;
+  void Value(const char* name, Quat& v) override;
+  void Value(const char* name, Color& v) override;
+  void Value(const char* name, LayerMask& v) override;
+  void Enum(const char* name, int& v, const EnumNames& names) override;
+  void Reference(const char* name, ObjectId& id, RefTypeCheck check, const std::type_info& type) override;
+  void AssetReference(const char* name, ObjectId& id, const std::type_info& type) override;
+  size_t BeginArray(const char* name, size_t currentSize) override;
+  void EndArray() override;
+  void BeginRecord(const char* name) override;
+  void EndRecord() override;
+  bool Has(const char* name) override;
+  void Calls(const char* name, PersistentCalls& calls) override;
+
+  // Shared conversions (also used for object and transform members). False: wrong type.
+  static bool ReadInt(const nlohmann::json& v, int& out);
+  static bool ReadVec(const nlohmann::json& v, float* out, size_t n);
+
+ private:
+  struct Frame {
+    const nlohmann::json* node = nullptr;  // null: nothing to read (absent, or after an error)
+    std::string jsonPath;
+    std::string fieldPath;
+    size_t next = 0;  // arrays: next element to hand out
+    std::unordered_set<std::string> consumed;
+  };
+  // The value for the next field (named in objects, by position in arrays); null when absent.
+  const nlohmann::json* Next(const char* name, std::string& jsonPath, std::string& fieldPath);
+  void CheckUnknown(const Frame& f, const std::vector<std::string>& reserved);
+  void Push(const nlohmann::json* node, std::string jsonPath, std::string fieldPath);
+
+  LoadContext& ctx_;
+  const Env& env_;
+  std::string what_;
+  std::vector<std::string> reserved_;
+  ObjectId owner_;
+  std::vector<Frame> frames_;
+};
+
+}  // namespace engine
