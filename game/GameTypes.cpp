@@ -1,7 +1,11 @@
 #include "game/GameTypes.h"
 
+#include "game/track/TrackTypes.h"
+
 namespace game {
 
-void RegisterGameTypes() {}
+void RegisterGameTypes() {
+  RegisterTrackTypes();
+}
 
 }  // namespace game
