@@ -1,0 +1,66 @@
+#include "game/frame/CoolPool.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+void CoolPool::InitObjects(const std::string& tag, const engine::GameObject& objectToPool, int size) {
+  auto found = pooledDict.find(tag);
+  if (found != pooledDict.end()) {
+    std::erase_if(found->second, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+    for (auto& r : found->second) r->SetActive(false);
+  } else {
+    found = pooledDict.emplace(tag, std::vector<engine::Ref<engine::GameObject>>{}).first;
+    found->second.reserve(static_cast<size_t>(std::max(0, size)));
+  }
+  std::vector<engine::Ref<engine::GameObject>>& list = found->second;
+  for (int i = static_cast<int>(list.size()); i < size; ++i) {
+    engine::GameObject& copy = engine::Instantiate(objectToPool, &transform());
+    copy.SetActive(false);
+    list.emplace_back(&copy);
+  }
+}
+
+engine::GameObject* CoolPool::SpawnObject(const std::string& tag) {
+  auto found = pooledDict.find(tag);
+  if (found == pooledDict.end()) return nullptr;
+  std::vector<engine::Ref<engine::GameObject>>& list = found->second;
+  engine::GameObject* first = nullptr;
+  for (auto& r : list) {
+    engine::GameObject* g = r.Get();
+    if (!g) continue;  // destroyed while pooled; dropped by the next Init
+    if (!first) first = g;
+    if (!g->activeInHierarchy()) {
+      g->SetActive(true);
+      return g;
+    }
+  }
+  if (!first) {
+    engine::Log::Warning("CoolPool: tag '" + tag + "' has no object left to copy");
+    return nullptr;
+  }
+  engine::GameObject& copy = engine::Instantiate(*first, &transform());
+  copy.SetActive(true);
+  list.emplace_back(&copy);
+  return &copy;
+}
+
+void CoolPool::Despawn(const std::string& tag, engine::GameObject* objectToDespawn, float delay) {
+  if (!objectToDespawn || !pooledDict.contains(tag)) return;
+  if (delay > 0)
+    StartCoroutine(IEDespawn(engine::Ref<engine::GameObject>(objectToDespawn), delay));
+  else
+    objectToDespawn->SetActive(false);
+}
+
+engine::Task CoolPool::IEDespawn(engine::Ref<engine::GameObject> obj, float delay) {
+  co_await engine::WaitForSeconds{delay};
+  if (engine::GameObject* g = obj.Get()) g->SetActive(false);
+}
+
+void CoolPool::Clear() {
+  for (auto& [tag, list] : pooledDict)
+    for (auto& r : list)
+      if (engine::GameObject* g = r.Get()) g->SetActive(false);
+  pooledDict.clear();
+}

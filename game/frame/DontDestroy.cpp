@@ -1,0 +1,3 @@
+#include "game/frame/DontDestroy.h"
+
+void DontDestroy::Start() { engine::MarkPersistent(gameObject()); }

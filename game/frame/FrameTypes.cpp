@@ -1,0 +1,17 @@
+#include "game/frame/FrameTypes.h"
+
+#include "engine/io/Registry.h"
+#include "game/frame/CoolPool.h"
+#include "game/frame/DontDestroy.h"
+#include "game/frame/EventManager.h"
+#include "game/frame/GameConst.h"
+#include "game/frame/SoundManager.h"
+
+void RegisterFrameTypes() {
+  engine::Registry& r = engine::Registry::Instance();
+  r.RegisterComponent<DontDestroy>("DontDestroy");
+  r.RegisterComponent<EventManager>("EventManager");
+  r.RegisterComponent<CoolPool>("CoolPool");
+  r.RegisterComponent<SoundManager>("SoundManager");
+  r.RegisterAsset<GameConst>("GameConst");
+}

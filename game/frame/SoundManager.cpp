@@ -1,0 +1,47 @@
+#include "game/frame/SoundManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/io/Resources.h"
+#include "game/persistence/UserSettings.h"
+
+void SoundManager::Awake() {
+  if (sfxAS) return;
+  if (auto* source = GetComponent<engine::AudioSource>())
+    sfxAS = source;
+  else
+    sfxAS = &gameObject().AddComponent<engine::AudioSource>();
+}
+
+void SoundManager::Reflect(engine::Reflector& r) {
+  Singleton<SoundManager>::Reflect(r);
+  Field(r, "sfxAS", sfxAS);
+  Field(r, "resourceFolder", resourceFolder);
+}
+
+void SoundManager::Serialize() {
+  if (!dict) dict.emplace();
+}
+
+SoundManager::ClipMap& SoundManager::Dict() {
+  Serialize();
+  return *dict;
+}
+
+void SoundManager::PlaySFX(const std::string& key, float volume) {
+  UserSettings* settings = UserSettings::Instance();
+  if (!settings || !settings->SoundOn()) return;
+
+  engine::AudioClip* clip = nullptr;
+  auto cached = Dict().find(key);
+  if (cached != Dict().end()) clip = cached->second.Get();
+  if (!clip) {
+    const std::string path = resourceFolder + "/" + key;
+    clip = engine::World::Current().resources().Load<engine::AudioClip>(path);
+    if (!clip) {
+      engine::Log::Error(path + " not exist");
+      return;
+    }
+    Dict()[key] = clip;
+  }
+  if (engine::AudioSource* source = sfxAS.Get()) source->PlayOneShot(clip, volume);
+}

@@ -1,0 +1,37 @@
+// SoundManager: plays short sound effects by clip name through one audio source on its own
+// object (found or added when created). Clips are loaded on first use from "<resourceFolder>/
+// <name>" and cached for the World's life (Resources owns them). Nothing runs per frame.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Ref.h"
+#include "game/frame/Singleton.h"
+
+class SoundManager : public Singleton<SoundManager> {
+  ENGINE_COMPONENT(SoundManager)
+ public:
+  engine::Ref<engine::AudioSource> sfxAS;
+  // Asset folder of the clips.
+  std::string resourceFolder = "Sounds";
+
+  // Plays clip key once at volume (0..1) over whatever is playing. Nothing when the sound
+  // setting is off (no clip is loaded then); a missing clip logs "<folder>/<key> not exist"
+  // on every call and plays nothing.
+  void PlaySFX(const std::string& key, float volume);
+  // Creates the clip cache if it does not exist yet.
+  void Serialize();
+
+  void Awake() override;
+  void Reflect(engine::Reflector& r) override;
+
+ private:
+  using ClipMap = std::map<std::string, engine::Ref<engine::AudioClip>>;
+  ClipMap& Dict();
+
+  std::optional<ClipMap> dict;
+};

@@ -1,0 +1,115 @@
+#include "game/persistence/Profile.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/io/Prefs.h"
+#include "game/frame/EventManager.h"
+
+namespace {
+// The skin shop's preference key, also a file the developer reset removes.
+constexpr const char* SHOP_SAVE_NAME = "shop_save";
+}  // namespace
+
+void Profile::SetVIP(bool v) {
+  data.vip = v;
+  MarkChanged();
+}
+
+void Profile::SetRateShowed(bool v) {
+  data.rateShowed = v;
+  MarkChanged();
+}
+
+void Profile::SetCoins(int v) {
+  data.coins = v;
+  MarkChanged();
+  // The bus is gone only during shutdown; then nobody is listening.
+  if (EventManager* bus = EventManager::Instance()) bus->PostNotification(GameEvent::OnCoinChange, this);
+}
+
+void Profile::SetLevel(int v) {
+  data.level = v;
+  MarkChanged();
+}
+
+void Profile::SetSkinProgress(float v) {
+  data.skinProgress = v;
+  MarkChanged();
+}
+
+void Profile::SetKeyAmount(int v) {
+  data.keyAmount = v;
+  MarkChanged();
+}
+
+void Profile::CreateNewSkinProgress() {
+  data.unlockSkinIndex += 1;
+  data.skinProgress = 0;
+  MarkChanged();
+}
+
+void Profile::Awake() { LoadData(); }
+
+void Profile::LoadData() {
+  engine::Prefs& prefs = engine::World::Current().prefs();
+  UserData loaded;
+  try {
+    if (prefs.HasKey(SAVE_NAME)) {
+      std::vector<std::string> problems;
+      loaded = UserData::FromJson(prefs.GetString(SAVE_NAME), problems);
+      for (const std::string& p : problems)
+        engine::Log::Warning(std::string("Profile: preference '") + SAVE_NAME + "' field " + p + "; keeping the default");
+    } else {
+      engine::Log::Warning("Init game data!");
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Warning(std::string("Profile: preference '") + SAVE_NAME + "' is unreadable (" + e.what() +
+                         "); starting from defaults");
+    loaded = UserData{};
+  }
+  data = std::move(loaded);
+  initialized = true;
+}
+
+void Profile::SaveData() {
+  try {
+    engine::Prefs& prefs = engine::World::Current().prefs();
+    prefs.SetString(SAVE_NAME, data.ToJson());
+    // Flushed at once, so a crash after this frame loses nothing.
+    prefs.Save();
+  } catch (const std::exception& e) {
+    engine::Log::Warning(std::string("Profile: could not save '") + SAVE_NAME + "': " + e.what());
+  }
+}
+
+void Profile::Update() {
+  if (!needSave) return;
+  needSave = false;
+  SaveData();
+}
+
+void Profile::OnApplicationPause(bool paused) {
+  if (paused) SaveData();
+}
+
+void Profile::OnSingletonQuit() {
+  data.firstOpen = false;
+  SaveData();
+}
+
+void Profile::ClearUserData() {
+  engine::World& world = engine::World::Current();
+  namespace fs = std::filesystem;
+  for (const char* name : {SAVE_NAME, SHOP_SAVE_NAME}) {
+    std::error_code ec;
+    fs::path file = fs::path(world.dataDir()) / name;
+    if (fs::exists(file, ec)) {
+      fs::remove(file, ec);
+      if (ec) engine::Log::Warning("Profile: could not delete " + file.string() + ": " + ec.message());
+    }
+  }
+  world.prefs().DeleteAll();
+  world.prefs().Save();
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "game/frame/CoolPool.h"
+
+namespace {
+
+struct Spark : engine::Component {
+  ENGINE_COMPONENT(Spark)
+ public:
+  int mark = 0;
+};
+
+class CoolPoolTest : public ::testing::Test {
+ protected:
+  CoolPoolTest() {
+    world.scenes().CreateScene("Gameplay");
+    pool = CoolPool::Instance();
+    tpl->AddComponent<Spark>().mark = 1;  // a template: in no scene, never active
+    other->AddComponent<Spark>().mark = 2;
+  }
+  engine::GameObject& PoolObject() { return pool->gameObject(); }
+  int ActiveChildren() {
+    int n = 0;
+    for (size_t i = 0; i < PoolObject().childCount(); ++i) n += PoolObject().child(i).activeSelf() ? 1 : 0;
+    return n;
+  }
+
+  engine::World world;
+  CoolPool* pool = nullptr;
+  std::unique_ptr<engine::GameObject> tpl = std::make_unique<engine::GameObject>("Explode");
+  std::unique_ptr<engine::GameObject> other = std::make_unique<engine::GameObject>("Other");
+};
+
+}  // namespace
+
+TEST_F(CoolPoolTest, InitMakesInactiveCopiesUnderThePool) {
+  pool->Init("fx", *tpl, 2);
+  ASSERT_EQ(PoolObject().childCount(), 2u);
+  EXPECT_EQ(ActiveChildren(), 0);
+  EXPECT_EQ(PoolObject().child(0).GetComponent<Spark>()->mark, 1);
+}
+
+TEST_F(CoolPoolTest, SpawnGrowsTheListFromTheFirstObjectAndTheNextInitKeepsTheLargerList) {
+  pool->Init("fx", *tpl, 2);
+  Spark* a = pool->Spawn<Spark>("fx");
+  Spark* b = pool->Spawn<Spark>("fx");
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a, b);
+  a->mark = 7;  // the grown copy must come from the first object, not the template
+  Spark* c = pool->Spawn<Spark>("fx");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->mark, 7);
+  EXPECT_EQ(&c->gameObject().parent()->transform(), &PoolObject().transform());
+  EXPECT_EQ(PoolObject().childCount(), 3u);
+  EXPECT_EQ(ActiveChildren(), 3);
+
+  pool->Init("fx", *other, 2);
+  EXPECT_EQ(PoolObject().childCount(), 3u);
+  EXPECT_EQ(ActiveChildren(), 0);
+  std::set<Spark*> handed;
+  for (int i = 0; i < 3; ++i) handed.insert(pool->Spawn<Spark>("fx"));
+  EXPECT_EQ(handed, (std::set<Spark*>{a, b, c}));
+  EXPECT_EQ(PoolObject().childCount(), 3u);
+}
+
+TEST_F(CoolPoolTest, AnUnknownTagSpawnsNothingAndDespawnsNothing) {
+  engine::GameObject& loose = world.CreateObject("Loose");
+  EXPECT_EQ(pool->Spawn<engine::GameObject>("none"), nullptr);
+  pool->Despawn("none", &loose, 0);
+  EXPECT_TRUE(loose.activeSelf());
+}
+
+TEST_F(CoolPoolTest, DespawnDeactivatesAtOnceOrAfterTheDelayInGameTime) {
+  pool->Init("fx", *tpl, 3);
+  engine::GameObject* now = pool->Spawn<engine::GameObject>("fx");
+  engine::GameObject* later = pool->Spawn<engine::GameObject>("fx");
+  engine::GameObject* gone = pool->Spawn<engine::GameObject>("fx");
+  pool->Despawn("fx", now, 0);
+  pool->Despawn("fx", later, 5);
+  pool->Despawn("fx", gone, 5);
+  EXPECT_FALSE(now->activeSelf());
+
+  engine::Ref<engine::GameObject> goneRef(gone);
+  engine::Destroy(*gone);  // destroyed while its give-back is pending
+  world.RunSeconds(4.9);
+  EXPECT_TRUE(later->activeSelf());
+  world.RunSeconds(0.2);
+  EXPECT_FALSE(later->activeSelf());
+  EXPECT_FALSE(goneRef);
+}
+
+TEST_F(CoolPoolTest, DespawnOfAnObjectThatWasNeverPooledStillDeactivatesIt) {
+  pool->Init("fx", *tpl, 1);
+  engine::GameObject& loose = world.CreateObject("Loose");
+  pool->Despawn("fx", &loose, 0);
+  EXPECT_FALSE(loose.activeSelf());
+}
+
+TEST_F(CoolPoolTest, InitAfterObjectsWereDestroyedTopsTheListUpAgain) {
+  pool->Init("fx", *tpl, 2);
+  engine::Destroy(PoolObject().child(0));
+  world.RunFrame(1.0 / 60);
+  ASSERT_EQ(PoolObject().childCount(), 1u);
+
+  pool->Init("fx", *tpl, 2);
+  EXPECT_EQ(PoolObject().childCount(), 2u);
+  engine::GameObject* a = pool->Spawn<engine::GameObject>("fx");
+  engine::GameObject* b = pool->Spawn<engine::GameObject>("fx");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(PoolObject().childCount(), 2u);
+}
+
+TEST_F(CoolPoolTest, ClearThenInitBuildsAFreshListAndTheOldObjectsAreNeverHandedOutAgain) {
+  pool->Init("fx", *tpl, 2);
+  engine::Ref<engine::GameObject> old0(&PoolObject().child(0));
+  engine::Ref<engine::GameObject> old1(&PoolObject().child(1));
+  pool->Spawn<engine::GameObject>("fx");
+  pool->Clear();
+  EXPECT_EQ(ActiveChildren(), 0);
+  EXPECT_EQ(pool->Spawn<engine::GameObject>("fx"), nullptr);
+
+  pool->Init("fx", *tpl, 2);
+  EXPECT_EQ(PoolObject().childCount(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject* g = pool->Spawn<engine::GameObject>("fx");
+    EXPECT_NE(g, old0.Get());
+    EXPECT_NE(g, old1.Get());
+  }
+  EXPECT_FALSE(old0->activeSelf());
+  EXPECT_FALSE(old1->activeSelf());
+}

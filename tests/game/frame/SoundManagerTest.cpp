@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/services/RecordingAudioDevice.h"
+#include "engine/services/Services.h"
+#include "game/frame/SoundManager.h"
+#include "game/persistence/UserSettings.h"
+
+using engine::LogLevel;
+
+namespace {
+
+class SoundManagerTest : public ::testing::Test {
+ protected:
+  SoundManagerTest() { world.scenes().CreateScene("Gameplay"); }
+  engine::RecordingAudioDevice& device() {
+    return dynamic_cast<engine::RecordingAudioDevice&>(world.services().audio());
+  }
+  engine::World world;
+};
+
+}  // namespace
+
+TEST_F(SoundManagerTest, EveryClipTheGamePlaysExistsAndPlaysOnceAtItsVolume) {
+  struct Case {
+    const char* clip;
+    float volume;
+  };
+  const Case cases[] = {{"DM-CGS-32", 0.8f}, {"DM-CGS-32", 0.5f}, {"hit-01", 1}, {"punch", 0.45f},
+                        {"gem", 0.45f},      {"DM-CGS-45", 0.5f}, {"DM-CGS-47", 0.6f}, {"DM-CGS-15", 1},
+                        {"DM-CGS-46", 1},    {"DM-CGS-44", 1}};
+  engine::LogCapture cap;
+  SoundManager* sound = SoundManager::Instance();
+  for (const Case& c : cases) {
+    device().Clear();
+    sound->PlaySFX(c.clip, c.volume);
+    ASSERT_EQ(device().plays().size(), 1u) << c.clip;
+    EXPECT_EQ(device().plays()[0].clipPath, std::string("Sounds/") + c.clip);
+    EXPECT_FLOAT_EQ(device().plays()[0].volume, c.volume) << c.clip;
+  }
+  EXPECT_EQ(cap.Count(LogLevel::Error, "Sounds/gem not exist"), 0);
+  EXPECT_TRUE(cap.Lines().empty());
+}
+
+TEST_F(SoundManagerTest, AMissingClipIsReportedOnEveryCallAndPlaysNothing) {
+  engine::LogCapture cap;
+  SoundManager* sound = SoundManager::Instance();
+  sound->PlaySFX("nope", 1);
+  sound->PlaySFX("nope", 1);
+  EXPECT_EQ(cap.Count(LogLevel::Error, "Sounds/nope not exist"), 2);
+  EXPECT_TRUE(device().plays().empty());
+
+  sound->resourceFolder = "Sfx";
+  sound->PlaySFX("gem", 1);
+  EXPECT_EQ(cap.Count(LogLevel::Error, "Sfx/gem not exist"), 1);
+}
+
+TEST_F(SoundManagerTest, WithSoundOffNothingPlaysAndAMissingClipLogsNothing) {
+  UserSettings::Instance()->SetSoundOn(false);
+  engine::LogCapture cap;
+  SoundManager* sound = SoundManager::Instance();
+  sound->PlaySFX("gem", 1);
+  sound->PlaySFX("nope", 1);
+  EXPECT_TRUE(device().plays().empty());
+  EXPECT_TRUE(cap.Lines().empty());
+
+  UserSettings::Instance()->SetSoundOn(true);
+  sound->PlaySFX("gem", 1);
+  EXPECT_EQ(device().plays().size(), 1u);
+}
+
+TEST_F(SoundManagerTest, AnAudioSourceOnTheSameObjectIsUsedOtherwiseOneIsAdded) {
+  engine::GameObject& placed = world.CreateObject("Audio");
+  engine::AudioSource& own = placed.AddComponent<engine::AudioSource>();
+  own.volume = 0.5f;
+  SoundManager& sound = placed.AddComponent<SoundManager>();
+  EXPECT_EQ(sound.sfxAS.Get(), &own);
+  sound.PlaySFX("DM-CGS-32", 0.8f);
+  ASSERT_EQ(device().plays().size(), 1u);
+  EXPECT_FLOAT_EQ(device().plays()[0].volume, 0.4f);
+
+  engine::GameObject& bare = world.CreateObject("Bare");
+  SoundManager& added = bare.AddComponent<SoundManager>();
+  ASSERT_TRUE(added.sfxAS);
+  EXPECT_EQ(&added.sfxAS->gameObject(), &bare);
+  EXPECT_EQ(bare.GetComponents<engine::AudioSource>().size(), 1u);
+}

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/io/Prefs.h"
+#include "game/frame/EventManager.h"
+#include "game/persistence/Profile.h"
+
+using engine::LogLevel;
+
+namespace {
+
+struct CoinDisplay : engine::Component {
+  ENGINE_COMPONENT(CoinDisplay)
+ public:
+  void OnCoin(GameEvent, engine::Component* sender, const std::any&) {
+    ++calls;
+    lastSender = sender;
+  }
+  int calls = 0;
+  engine::Component* lastSender = nullptr;
+};
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  ProfileTest() { world.scenes().CreateScene("Home"); }
+  engine::Prefs& prefs() { return world.prefs(); }
+  nlohmann::json Stored() { return nlohmann::json::parse(prefs().GetString("user.dat")); }
+
+  engine::World world;
+};
+
+}  // namespace
+
+TEST_F(ProfileTest, FirstLaunchStartsFromDefaultsAndStoresNothingUntilAChange) {
+  engine::LogCapture cap;
+  Profile* p = Profile::Instance();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->Initialized());
+  EXPECT_EQ(p->Level(), 1);
+  EXPECT_EQ(p->Coins(), 0);
+  EXPECT_EQ(p->KeyAmount(), 0);
+  EXPECT_TRUE(p->FirstOpen());
+  EXPECT_FALSE(p->VIP());
+  EXPECT_EQ(p->Data().currentSkin, "Default");
+  EXPECT_EQ(cap.Count(LogLevel::Warning, "Init game data!"), 1);
+
+  world.RunFrames(3);
+  EXPECT_FALSE(prefs().HasKey("user.dat"));
+  p->SetKeyAmount(1);
+  EXPECT_FALSE(prefs().HasKey("user.dat"));  // written by the next frame, not by the setter
+  world.RunFrame(1.0 / 60);
+  EXPECT_TRUE(prefs().HasKey("user.dat"));
+}
+
+TEST_F(ProfileTest, TheRecordIsStoredWithItsKeysInOrder) {
+  Profile::Instance()->SaveData();
+  EXPECT_EQ(prefs().GetString("user.dat"),
+            R"({"vip":false,"firstOpen":true,"rateShowed":false,"coins":0,"level":1,"currentSkin":"Default",)"
+            R"("ownedSkins":[],"skinProgress":0.0,"unlockSkinIndex":0,"keyAmount":0})");
+}
+
+TEST_F(ProfileTest, TwoCoinChangesInOneFramePostTwoEventsAndWriteOnce) {
+  Profile* p = Profile::Instance();
+  CoinDisplay& display = world.CreateObject("Gems").AddComponent<CoinDisplay>();
+  EventManager::Instance()->AddListener(GameEvent::OnCoinChange,
+                                        EventManager::OnEvent::Bind(&display, &CoinDisplay::OnCoin));
+  p->SetCoins(5);
+  p->SetCoins(7);
+  EXPECT_EQ(display.calls, 2);
+  EXPECT_EQ(display.lastSender, p);
+
+  world.RunFrame(1.0 / 60);
+  EXPECT_EQ(Stored()["coins"], 7);
+  // Nothing changed since: the next frames must not write again.
+  prefs().SetString("user.dat", "marker");
+  world.RunFrames(2);
+  EXPECT_EQ(prefs().GetString("user.dat"), "marker");
+}
+
+TEST_F(ProfileTest, EverySetterMarksTheRecordEvenWithAnUnchangedValue) {
+  struct Case {
+    const char* name;
+    std::function<void(Profile&)> change;
+    const char* key;
+    nlohmann::json expected;
+  };
+  const Case cases[] = {
+      {"VIP", [](Profile& p) { p.SetVIP(true); }, "vip", true},
+      {"RateShowed", [](Profile& p) { p.SetRateShowed(true); }, "rateShowed", true},
+      {"Coins", [](Profile& p) { p.SetCoins(0); }, "coins", 0},
+      {"Level", [](Profile& p) { p.SetLevel(1); }, "level", 1},
+      {"SkinProgress", [](Profile& p) { p.SetSkinProgress(0.5f); }, "skinProgress", 0.5},
+      {"KeyAmount", [](Profile& p) { p.SetKeyAmount(2); }, "keyAmount", 2},
+      {"CreateNewSkinProgress", [](Profile& p) { p.CreateNewSkinProgress(); }, "unlockSkinIndex", 1},
+  };
+  Profile* p = Profile::Instance();
+  world.RunFrame(1.0 / 60);
+  for (const Case& c : cases) {
+    prefs().DeleteKey("user.dat");
+    c.change(*p);
+    world.RunFrame(1.0 / 60);
+    ASSERT_TRUE(prefs().HasKey("user.dat")) << c.name;
+    EXPECT_EQ(Stored()[c.key], c.expected) << c.name;
+  }
+}
+
+TEST_F(ProfileTest, CreateNewSkinProgressAdvancesTheIndexAndResetsTheProgress) {
+  prefs().SetString("user.dat", R"({"skinProgress":0.8,"unlockSkinIndex":2,"level":4})");
+  Profile* p = Profile::Instance();
+  EXPECT_FLOAT_EQ(p->SkinProgress(), 0.8f);
+  p->CreateNewSkinProgress();
+  EXPECT_EQ(p->UnlockSkinIndex(), 3);
+  EXPECT_EQ(p->SkinProgress(), 0.0f);
+  EXPECT_EQ(p->Level(), 4);
+}
+
+TEST_F(ProfileTest, AStoredRecordIsReadBackWhole) {
+  prefs().SetString("user.dat",
+                    R"({"vip":true,"firstOpen":false,"rateShowed":true,"coins":1234,"level":17,"currentSkin":"Ninja",)"
+                    R"("ownedSkins":["Ninja","Santa"],"skinProgress":0.25,"unlockSkinIndex":4,"keyAmount":2})");
+  engine::LogCapture cap;
+  Profile* p = Profile::Instance();
+  EXPECT_TRUE(p->VIP());
+  EXPECT_FALSE(p->FirstOpen());
+  EXPECT_TRUE(p->RateShowed());
+  EXPECT_EQ(p->Coins(), 1234);
+  EXPECT_EQ(p->Level(), 17);
+  EXPECT_EQ(p->Data().currentSkin, "Ninja");
+  EXPECT_EQ(p->Data().ownedSkins, (std::vector<std::string>{"Ninja", "Santa"}));
+  EXPECT_FLOAT_EQ(p->SkinProgress(), 0.25f);
+  EXPECT_EQ(p->UnlockSkinIndex(), 4);
+  EXPECT_EQ(p->KeyAmount(), 2);
+  EXPECT_TRUE(cap.Lines().empty());
+}
+
+TEST_F(ProfileTest, ARecordMissingKeysKeepsTheirDefaultsAndWholeFloatsAreAccepted) {
+  prefs().SetString("user.dat", R"({"coins":12,"level":3.0,"skinProgress":0})");
+  Profile* p = Profile::Instance();
+  EXPECT_EQ(p->Coins(), 12);
+  EXPECT_EQ(p->Level(), 3);
+  EXPECT_EQ(p->SkinProgress(), 0.0f);
+  EXPECT_TRUE(p->FirstOpen());
+  EXPECT_EQ(p->KeyAmount(), 0);
+  EXPECT_EQ(p->Data().currentSkin, "Default");
+}
+
+TEST(ProfileCorruptTest, AnUnreadableRecordStartsFromDefaultsWithAWarningNamingTheProblem) {
+  struct Case {
+    const char* text;
+    const char* logged;  // fragment of the warning
+    int level;           // what survives of the record
+  };
+  const Case cases[] = {
+      {"not json at all", "'user.dat' is unreadable", 1},
+      {"", "'user.dat' is unreadable", 1},
+      {"[1,2,3]", "expected a JSON object", 1},
+      {R"({"coins":"many","level":4})", "field coins: expected a whole number", 4},
+      {R"({"level":2.5})", "field level: expected a whole number", 1},
+      {R"({"level":9999999999})", "field level: expected a whole number", 1},
+      {R"({"vip":1,"level":6})", "field vip: expected true or false", 6},
+      {R"({"ownedSkins":["a",3],"level":5})", "field ownedSkins: expected a list of texts", 5},
+  };
+  for (const Case& c : cases) {
+    engine::World world;
+    world.prefs().SetString("user.dat", c.text);
+    engine::LogCapture cap;
+    Profile* p = Profile::Instance();
+    ASSERT_NE(p, nullptr) << c.text;
+    EXPECT_TRUE(p->Initialized()) << c.text;
+    EXPECT_EQ(p->Level(), c.level) << c.text;
+    EXPECT_EQ(p->Coins(), 0) << c.text;
+    EXPECT_TRUE(p->Data().ownedSkins.empty()) << c.text;
+    EXPECT_FALSE(p->VIP()) << c.text;
+    EXPECT_EQ(cap.CountContaining(c.logged), 1) << c.text;
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "Init game data!"), 0) << c.text;
+  }
+}
+
+TEST_F(ProfileTest, APauseToTheBackgroundSavesAtOnceAndResumingDoesNot) {
+  Profile* p = Profile::Instance();
+  world.SendApplicationPause(false);
+  EXPECT_FALSE(prefs().HasKey("user.dat"));
+  p->SetLevel(5);
+  world.SendApplicationPause(true);
+  ASSERT_TRUE(prefs().HasKey("user.dat"));
+  EXPECT_EQ(Stored()["level"], 5);
+}
+
+TEST_F(ProfileTest, QuitSavesTheRecordWithFirstOpenCleared) {
+  Profile* p = Profile::Instance();
+  p->SetCoins(40);
+  world.Quit();
+  ASSERT_TRUE(prefs().HasKey("user.dat"));
+  EXPECT_EQ(Stored()["firstOpen"], false);
+  EXPECT_EQ(Stored()["coins"], 40);
+  EXPECT_FALSE(p->FirstOpen());
+}
+
+TEST_F(ProfileTest, ClearUserDataDeletesTheSaveFilesAndEveryPreference) {
+  namespace fs = std::filesystem;
+  fs::path dir = world.dataDir();
+  std::ofstream(dir / "user.dat") << "old";
+  std::ofstream(dir / "shop_save") << "old";
+  std::ofstream(dir / "keep.txt") << "other";
+  prefs().SetString("user.dat", "{}");
+  prefs().SetInt("SoundOn", 0);
+
+  Profile::ClearUserData();
+  EXPECT_FALSE(fs::exists(dir / "user.dat"));
+  EXPECT_FALSE(fs::exists(dir / "shop_save"));
+  EXPECT_TRUE(fs::exists(dir / "keep.txt"));
+  EXPECT_FALSE(prefs().HasKey("user.dat"));
+  EXPECT_FALSE(prefs().HasKey("SoundOn"));
+
+  Profile::ClearUserData();  // nothing left to delete: still fine
+}
