@@ -1,8 +1,20 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
+
+Bounds TransformBounds(const Bounds& local, const Mat4& m) {
+  Bounds out;
+  out.center = Vec3(m * Vec4(local.center, 1.0f));
+  // Each world half extent is the sum of the absolute projections of the local extents.
+  for (int axis = 0; axis < 3; ++axis) {
+    out.extents[axis] = std::abs(m[0][axis]) * local.extents.x + std::abs(m[1][axis]) * local.extents.y +
+                        std::abs(m[2][axis]) * local.extents.z;
+  }
+  return out;
+}
 
 void Mesh::RecalculateBounds() {
   if (vertices.empty()) {

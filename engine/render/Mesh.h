@@ -19,6 +19,9 @@ struct Bounds {
   Vec3 max() const { return center + extents; }
 };
 
+// The axis-aligned box around local moved by m (a local-to-world matrix).
+Bounds TransformBounds(const Bounds& local, const Mat4& m);
+
 class Mesh : public Asset {
   ENGINE_ASSET(Mesh)
  public:

@@ -18,6 +18,9 @@ class RenderSettings {
   float fogEndDistance = 300.0f;
   Color fogColor{0.5f, 0.5f, 0.5f, 1.0f};
   Color ambientLight{0.4f, 0.4f, 0.45f, 1.0f};
+  // Gradient drawn behind cameras that clear to the sky: top of the view to the horizon.
+  Color skyTopColor{0.36f, 0.62f, 0.95f, 1.0f};
+  Color skyHorizonColor{0.86f, 0.93f, 1.0f, 1.0f};
 
   // Static accessors on the current World's settings.
   static RenderSettings& Current();

@@ -1,0 +1,135 @@
+#include "engine/render/RenderList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/TextMesh.h"
+
+namespace engine {
+
+namespace {
+
+Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// The six planes (a, b, c, d with ax + by + cz + d >= 0 inside) of a clip matrix's volume.
+void FrustumPlanes(const Mat4& m, Vec4 planes[6]) {
+  Vec4 row[4];
+  for (int i = 0; i < 4; ++i) row[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+  planes[0] = row[3] + row[0];
+  planes[1] = row[3] - row[0];
+  planes[2] = row[3] + row[1];
+  planes[3] = row[3] - row[1];
+  planes[4] = row[3] + row[2];
+  planes[5] = row[3] - row[2];
+}
+
+bool BoxOutside(const Vec4 planes[6], const Bounds& b) {
+  for (int i = 0; i < 6; ++i) {
+    Vec3 n(planes[i]);
+    float reach = std::abs(n.x) * b.extents.x + std::abs(n.y) * b.extents.y + std::abs(n.z) * b.extents.z;
+    if (Dot(n, b.center) + planes[i].w + reach < 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void RenderList::Collect(World& world) {
+  cameras_.clear();
+  meshes_.clear();
+  texts_.clear();
+  particles_.clear();
+  lights_.clear();
+  settings_ = world.renderSettings();
+  float aspect = Camera::aspect();
+
+  world.ForEachObject(
+      [&](GameObject& g) {
+        int layer = g.layer();
+        for (size_t i = 0; i < g.componentCount(); ++i) {
+          Component& c = g.component(i);
+          if (!c.enabled()) continue;
+          if (auto* mr = dynamic_cast<MeshRenderer*>(&c)) {
+            const Mesh* mesh = mr->mesh();
+            if (!mesh || mesh->vertices.empty()) continue;
+            Mat4 m = g.transform().localToWorldMatrix();
+            Bounds wb = TransformBounds(mesh->bounds, m);
+            for (size_t s = 0; s < mesh->subMeshes.size(); ++s) {
+              if (mesh->subMeshes[s].empty()) continue;
+              meshes_.push_back({mr, mesh, static_cast<uint32_t>(s), &mr->MaterialForSubMesh(s), m, wb, layer});
+            }
+          } else if (auto* tm = dynamic_cast<TextMesh*>(&c)) {
+            if (tm->text.empty()) continue;
+            const MeshRenderer* tint = g.GetComponent<MeshRenderer>();
+            if (tint && !tint->enabled()) continue;  // the renderer beside a text shows or hides it
+            const Material* mat = tint && tint->sharedMaterial() ? tint->sharedMaterial() : nullptr;
+            Color color = mat ? Multiply(tm->color, mat->color) : tm->color;
+            texts_.push_back({tm, mat, color, g.transform().localToWorldMatrix(), layer});
+          } else if (auto* ps = dynamic_cast<ParticleSystem*>(&c)) {
+            if (ps->particleCount() == 0) continue;
+            auto* psr = g.GetComponent<ParticleSystemRenderer>();
+            if (psr && !psr->enabled()) continue;
+            const Material* mat = psr && psr->sharedMaterial() ? psr->sharedMaterial() : nullptr;
+            particles_.push_back({ps, psr, mat, psr ? psr->mesh() : nullptr, ps->particleToWorld(), layer});
+          } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
+            const Transform& t = g.transform();
+            cameras_.push_back({cam, cam->ViewMatrix(), cam->ProjectionMatrix(aspect), t.position(), t.forward(),
+                                cam->cullingMask.value});
+          } else if (auto* light = dynamic_cast<Light*>(&c)) {
+            const Transform& t = g.transform();
+            lights_.push_back({light, light->type, t.position(), t.forward(), light->color, light->intensity, light->range});
+          }
+        }
+      },
+      false);
+
+  std::stable_sort(cameras_.begin(), cameras_.end(),
+                   [](const RenderCamera& a, const RenderCamera& b) { return a.camera->depth < b.camera->depth; });
+}
+
+const LightItem* RenderList::mainLight() const {
+  for (const LightItem& l : lights_)
+    if (l.type == LightType::Directional) return &l;
+  return lights_.empty() ? nullptr : &lights_.front();
+}
+
+void RenderList::DrawOrder(const RenderCamera& camera, std::vector<DrawRef>& out) const {
+  out.clear();
+  Vec4 planes[6];
+  FrustumPlanes(camera.projection * camera.view, planes);
+  auto visibleLayer = [&](int layer) { return layer < 0 || layer > 31 || ((camera.cullingMask >> layer) & 1u) != 0; };
+  auto depthOf = [&](const Vec3& p) { return Dot(p - camera.position, camera.forward); };
+
+  for (size_t i = 0; i < meshes_.size(); ++i) {
+    const MeshDraw& d = meshes_[i];
+    if (!visibleLayer(d.layer) || BoxOutside(planes, d.worldBounds)) continue;
+    out.push_back({DrawKind::Mesh, static_cast<uint32_t>(i), d.material->queue(), depthOf(d.worldBounds.center)});
+  }
+  for (size_t i = 0; i < texts_.size(); ++i) {
+    const TextDraw& d = texts_[i];
+    if (!visibleLayer(d.layer)) continue;
+    int queue = d.material ? d.material->queue() : Material::TRANSPARENT_QUEUE;
+    out.push_back({DrawKind::Text, static_cast<uint32_t>(i), queue, depthOf(Vec3(d.localToWorld[3]))});
+  }
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    const ParticleDraw& d = particles_[i];
+    if (!visibleLayer(d.layer)) continue;
+    int queue = d.material ? d.material->queue() : Material::TRANSPARENT_QUEUE;
+    out.push_back({DrawKind::Particles, static_cast<uint32_t>(i), queue, depthOf(Vec3(d.system->transform().position()))});
+  }
+
+  std::stable_sort(out.begin(), out.end(), [](const DrawRef& a, const DrawRef& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    bool transparent = a.queue >= Material::TRANSPARENT_QUEUE;
+    return transparent ? a.depth > b.depth : a.depth < b.depth;
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// Renderer: the base of the components that draw something with materials (MeshRenderer,
+// ParticleSystemRenderer; a MeshRenderer beside a TextMesh tints the text). It holds references
+// to shared materials, which it does not own; material() swaps slot 0 for a copy of its own
+// that Resources keeps for the life of the World. Nothing runs per frame; RenderList reads it.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class Renderer : public Component {
+ public:
+  Renderer() = default;
+  // The copy shares the original's materials, including any instance the original made; its
+  // own material() makes a new instance.
+  Renderer(const Renderer& other);
+
+  // One material per sub-mesh (sub-mesh i uses slot i; a missing slot draws with the last
+  // one, an empty list with Material::Default()).
+  std::vector<AssetRef<Material>> sharedMaterials;
+
+  // Slot 0, or nullptr.
+  Material* sharedMaterial() const;
+  // Sets slot 0 (adding it when the list is empty).
+  void SetSharedMaterial(Material* material);
+  void SetSharedMaterials(const std::vector<Material*>& materials);
+
+  // This renderer's own copy of slot 0, made on first use from the shared material (or from
+  // the default material when there is none) and put into slot 0, so changing it changes only
+  // this renderer. Never nullptr.
+  Material* material() { return MaterialInstance(0); }
+  // Own copies of every slot (at least one).
+  std::vector<Material*> materials();
+  // The material a sub-mesh draws with: its slot, else the last slot, else the default.
+  const Material& MaterialForSubMesh(size_t subMesh) const;
+
+  void Reflect(Reflector& r) override;
+
+ private:
+  Material* MaterialInstance(size_t slot);
+  std::vector<Ref<Material>> instances_;  // per slot: the copy this renderer made, if any
+};
+
+}  // namespace engine
