@@ -1,6 +1,7 @@
 #include "engine/task/TaskScheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -41,7 +42,7 @@ std::suspend_always Task::promise_type::await_transform(Task&& childTask) {
 }
 
 TaskScheduler::~TaskScheduler() {
-  for (auto& e : entries_) DestroyEntry(e);
+  for (size_t i = 0; i < entries_.size(); ++i) DestroyEntry(entries_[i]);
 }
 
 Task::Handle TaskScheduler::Leaf(Task::Handle h) {
@@ -50,15 +51,16 @@ Task::Handle TaskScheduler::Leaf(Task::Handle h) {
 }
 
 void TaskScheduler::DestroyEntry(Entry& e) {
+  // Cleared first: the frames' destructors may start or stop tasks, which can move entries_
+  // (e then dangles) or try to stop this entry again.
+  Task::Handle h = std::exchange(e.handle, {});
   // Destroy from the innermost coroutine outward.
-  Task::Handle h = e.handle;
   std::vector<Task::Handle> chain;
   while (h) {
     chain.push_back(h);
     h = (h.promise().wait == WaitKind::Child) ? h.promise().child : Task::Handle{};
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->destroy();
-  e.handle = {};
 }
 
 bool TaskScheduler::Step(Entry& e) {
@@ -101,17 +103,31 @@ TaskHandle TaskScheduler::Start(Component& owner, Task task) {
     h.destroy();
     return {};
   }
-  Entry e{nextId_++, owner.Id(), h};
+  // Registered before its first step, so that the body can stop itself (StopAllCoroutines,
+  // deactivating or destroying its object) before its first wait.
+  const uint64_t id = nextId_++;
+  const ObjectId ownerId = owner.Id();
+  entries_.push_back(Entry{id, ownerId, h});
   uint64_t outer = current_;
-  current_ = e.id;
-  bool alive = Step(e);
+  current_ = id;
+  Entry first = entries_.back();
+  bool alive = Step(first);
   current_ = outer;
-  if (!alive || !owner.gameObject().activeInHierarchy()) {
-    DestroyEntry(e);
-    return {e.id};
-  }
-  entries_.push_back(e);
-  return {e.id};
+  // The body may have started other tasks (entries_ grew) or destroyed its owner.
+  Entry* stored = Find(id);
+  if (!stored) return {id};
+  auto* ownerNow = dynamic_cast<Component*>(World::Current().objects().Get(ownerId));
+  if (!alive || stored->stop || !ownerNow || !ownerNow->gameObject().activeInHierarchy()) DestroyEntry(*stored);
+  // Drop an ended task at once when nothing was appended after it (removing the last entry
+  // never moves another); otherwise the next Resume sweeps it.
+  if (!entries_.empty() && entries_.back().id == id && !entries_.back().handle) entries_.pop_back();
+  return {id};
+}
+
+TaskScheduler::Entry* TaskScheduler::Find(uint64_t id) {
+  for (size_t i = entries_.size(); i-- > 0;)
+    if (entries_[i].id == id) return &entries_[i];
+  return nullptr;
 }
 
 void TaskScheduler::StopEntry(Entry& e) {
@@ -123,14 +139,17 @@ void TaskScheduler::StopEntry(Entry& e) {
   DestroyEntry(e);
 }
 
+// Index loops: destroying a coroutine frame runs its locals' destructors, which may start
+// (append) or stop tasks.
 void TaskScheduler::Stop(TaskHandle handle) {
-  for (auto& e : entries_)
-    if (e.id == handle.id) StopEntry(e);
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].id == handle.id) StopEntry(entries_[i]);
 }
 
 void TaskScheduler::StopOwnedBy(const Component& owner) {
-  for (auto& e : entries_)
-    if (e.owner == owner.Id()) StopEntry(e);
+  const ObjectId id = owner.Id();
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].owner == id) StopEntry(entries_[i]);
 }
 
 void TaskScheduler::StopOwnedByTree(const GameObject& obj) {

@@ -50,6 +50,7 @@ class TaskScheduler {
   static Task::Handle Leaf(Task::Handle h);
   void Resume(bool endOfFrame);
   void DestroyEntry(Entry& e);
+  Entry* Find(uint64_t id);
 
   std::vector<Entry> entries_;
   uint64_t nextId_ = 1;
