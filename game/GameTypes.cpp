@@ -1,7 +1,9 @@
 #include "game/GameTypes.h"
 
 #include "game/frame/FrameTypes.h"
+#include "game/meta/MetaTypes.h"
 #include "game/persistence/PersistenceTypes.h"
+#include "game/services/ServicesTypes.h"
 #include "game/track/TrackTypes.h"
 
 namespace game {
@@ -9,6 +11,8 @@ namespace game {
 void RegisterGameTypes() {
   RegisterFrameTypes();
   RegisterPersistenceTypes();
+  RegisterServicesTypes();
+  RegisterMetaTypes();
   RegisterTrackTypes();
 }
 

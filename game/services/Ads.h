@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -75,8 +74,8 @@ class Ads : public Singleton<Ads> {
   void RegisterRewardedHandlers();
   static void HideLoading();
 
+  // The loaded "Adsseting", or a default one handed to Resources when the asset is missing.
   engine::Ref<AdsSetting> adsSetting;
-  std::unique_ptr<AdsSetting> defaultSetting;  // used when the "Adsseting" asset is missing
   bool initializedFlag = false;
   float interstitialTime = 0;
   int interstitialIntervalTime = 30;

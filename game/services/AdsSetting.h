@@ -22,3 +22,7 @@ class AdsSetting : public engine::Asset {
 
   void Reflect(engine::Reflector& r) override;
 };
+
+// The "Adsseting" asset, or (when it is missing) a setting with the built-in defaults that the
+// World's Resources keeps. Never fails.
+AdsSetting& LoadAdsSetting();

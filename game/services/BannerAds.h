@@ -4,7 +4,6 @@
 // screen load keeps exactly one registration. Nothing runs per frame.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -14,9 +13,6 @@
 class BannerAds : public engine::Component {
   ENGINE_COMPONENT(BannerAds)
  public:
-  BannerAds() = default;
-  BannerAds(const BannerAds& other) : engine::Component(other) {}
-
   // Loads "Adsseting", creates the banner for BannerAdUnitId with "adaptive_banner" = "true"
   // and a white background, and registers the handlers (once per component).
   void RequestBannerAd();
@@ -32,6 +28,5 @@ class BannerAds : public engine::Component {
 
  private:
   engine::Ref<AdsSetting> adsSetting;
-  std::unique_ptr<AdsSetting> defaultSetting;
   bool registered = false;
 };

@@ -1,0 +1,7 @@
+#include "game/meta/SkinModel.h"
+
+void SkinModel::Reflect(engine::Reflector& r) {
+  engine::Component::Reflect(r);
+  engine::Field(r, "mainColor", mainColor);
+  engine::Field(r, "bubble", bubble);
+}

@@ -1,0 +1,295 @@
+#include "game/services/Ads.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/io/Resources.h"
+#include "engine/services/Services.h"
+#include "engine/tween/Tween.h"
+#include "game/frame/SceneMaster.h"
+#include "game/frame/Utils.h"
+#include "game/persistence/Profile.h"
+#include "game/services/AdSdkKey.h"
+#include "game/services/Analytics.h"
+
+namespace {
+
+engine::AdService& Service() { return engine::World::Current().services().ads(); }
+
+float Now() { return engine::Time::realtimeSinceStartup(); }
+
+}  // namespace
+
+float Ads::RetryDelay(int failures) { return std::pow(2.0f, static_cast<float>(std::min(6, std::max(0, failures)))); }
+
+const AdsSetting& Ads::Setting() const {
+  if (const AdsSetting* s = adsSetting.Get()) return *s;
+  // Before Init (a show or load called first): the defaults, as a configuration made without
+  // the asset would carry.
+  return LoadAdsSetting();
+}
+
+void Ads::LoadSetting() { adsSetting = &LoadAdsSetting(); }
+
+void Ads::Init() {
+  if (initializedFlag) return;
+  LoadSetting();
+  engine::Log::Info("Ads : " + Setting().InterstitialAdUnitId);
+  InternalInit();
+}
+
+void Ads::InternalInit() {
+  engine::AdService& service = Service();
+  if (!initHandlerRegistered) {
+    engine::Ref<Ads> self(this);
+    service.SetHandler(engine::AdEvent::Initialized, [self](const engine::AdNotification&) {
+      if (Ads* ads = self.Get()) ads->OnSdkInitialized();
+    });
+    initHandlerRegistered = true;
+  }
+  const std::string key = AdSdkKey::Load(engine::World::Current().dataDir());
+  if (!key.empty()) {
+    service.SetSdkKey(key);
+  } else if (!keyReported) {
+    keyReported = true;
+    engine::Log::Info(std::string("Ads : no SDK key configured (") + AdSdkKey::ENV_VAR + " or " +
+                      AdSdkKey::FILE_NAME + " in the data folder); the house ad network needs none");
+  }
+  service.Initialize();
+  RequestInterstitial();
+  RequestRewardAd();
+  interstitialTime = Now();
+}
+
+void Ads::OnSdkInitialized() { initializedFlag = true; }
+
+// ---- Interstitials ----
+
+void Ads::RegisterInterstitialHandlers() {
+  if (interstitialHandlersRegistered) return;
+  interstitialHandlersRegistered = true;
+  engine::AdService& s = Service();
+  engine::Ref<Ads> self(this);
+  using engine::AdEvent;
+  using engine::AdNotification;
+  s.SetHandler(AdEvent::InterstitialLoaded, [self](const AdNotification&) {
+    if (Ads* a = self.Get()) a->OnInterstitialLoadedEvent();
+  });
+  s.SetHandler(AdEvent::InterstitialLoadFailed, [self](const AdNotification& n) {
+    if (Ads* a = self.Get()) a->OnInterstitialLoadFailedEvent(n.errorMessage);
+  });
+  s.SetHandler(AdEvent::InterstitialDisplayed, [self](const AdNotification&) {
+    if (Ads* a = self.Get()) a->OnInterstitialDisplayedEvent();
+  });
+  s.SetHandler(AdEvent::InterstitialClicked, [self](const AdNotification&) {
+    if (Ads* a = self.Get()) a->OnInterstitialClickedEvent();
+  });
+  s.SetHandler(AdEvent::InterstitialHidden, [self](const AdNotification&) {
+    if (Ads* a = self.Get()) a->OnInterstitialHiddenEvent();
+  });
+  s.SetHandler(AdEvent::InterstitialDisplayFailed, [self](const AdNotification& n) {
+    if (Ads* a = self.Get()) a->OnInterstitialAdFailedToDisplayEvent(n.errorMessage);
+  });
+}
+
+void Ads::RequestInterstitial() {
+  RegisterInterstitialHandlers();
+  LoadInterstitial();
+}
+
+void Ads::LoadInterstitial() { Service().LoadInterstitial(Setting().InterstitialAdUnitId); }
+
+void Ads::OnInterstitialLoadedEvent() {
+  engine::Log::Info("Ads : Interstitial ad loaded");
+  retryAttemptCount = 0;
+}
+
+void Ads::OnInterstitialLoadFailedEvent(const std::string& error) {
+  (void)error;
+  HideLoading();
+  ++retryAttemptCount;
+  engine::Ref<Ads> self(this);
+  engine::Tween::DelayedCall(gameObject(), RetryDelay(retryAttemptCount), [self] {
+    if (Ads* a = self.Get()) a->LoadInterstitial();
+  });
+}
+
+void Ads::OnInterstitialDisplayedEvent() { HideLoading(); }
+
+void Ads::OnInterstitialClickedEvent() {}
+
+void Ads::OnInterstitialHiddenEvent() {
+  HideLoading();
+  LoadInterstitial();
+}
+
+void Ads::OnInterstitialAdFailedToDisplayEvent(const std::string& error) {
+  engine::Log::Info("Ads : Interstitial ad failed " + error);
+  HideLoading();
+  LoadInterstitial();
+}
+
+void Ads::ShowInterstitial(const std::string& placement) {
+  (void)placement;
+  Profile* profile = Profile::Instance();
+  if (profile && profile->VIP()) {
+    engine::Log::Error("Zentrik VIP");
+    return;
+  }
+  if (Now() - interstitialTime < static_cast<float>(interstitialIntervalTime)) {
+    engine::Log::Info("Ads : Interstitial ad not valid to be shown");
+    return;
+  }
+  engine::AdService& s = Service();
+  const std::string& unit = Setting().InterstitialAdUnitId;
+  if (s.IsInterstitialReady(unit)) {
+    engine::Log::Info("Ads : Interstitial ad is ready");
+    engine::Log::Info("Ads : Interstitial showingn");
+    s.ShowInterstitial(unit);
+    return;
+  }
+  engine::Log::Info("Ads : Interstitial not ready");
+  if (engine::World::Current().services().reachability().online()) {
+    RequestInterstitial();
+    if (Analytics* analytics = Analytics::Instance()) analytics->LogEvent("attemp_request_interstitial");
+  }
+}
+
+void Ads::ShowInterstitialIfReady() {
+  engine::AdService& s = Service();
+  const std::string& unit = Setting().InterstitialAdUnitId;
+  if (s.IsInterstitialReady(unit))
+    s.ShowInterstitial(unit);
+  else
+    RequestInterstitial();
+}
+
+// ---- Rewarded ads ----
+
+void Ads::RegisterRewardedHandlers() {
+  if (rewardedHandlersRegistered) return;
+  rewardedHandlersRegistered = true;
+  engine::AdService& s = Service();
+  engine::Ref<Ads> self(this);
+  using engine::AdEvent;
+  using engine::AdNotification;
+  s.SetHandler(AdEvent::RewardedLoaded, [self](const AdNotification&) {
+    if (Ads* a = self.Get()) a->OnRewardedAdLoadedEvent();
+  });
+  s.SetHandler(AdEvent::RewardedLoadFailed, [self](const AdNotification& n) {
+    if (Ads* a = self.Get()) a->OnRewardedAdLoadFailedEvent(n.errorMessage);
+  });
+  s.SetHandler(AdEvent::RewardedDisplayed, [self](const AdNotification&) {
+    if (Ads* a = self.Get()) a->OnRewardedAdDisplayedEvent();
+  });
+  s.SetHandler(AdEvent::RewardedClicked, [self](const AdNotification&) {
+    if (Ads* a = self.Get()) a->OnRewardedAdClickedEvent();
+  });
+  s.SetHandler(AdEvent::RewardedRevenuePaid, [self](const AdNotification&) {
+    if (Ads* a = self.Get()) a->OnRewardedAdRevenuePaidEvent();
+  });
+  s.SetHandler(AdEvent::RewardedHidden, [self](const AdNotification&) {
+    if (Ads* a = self.Get()) a->OnRewardedAdHiddenEvent();
+  });
+  s.SetHandler(AdEvent::RewardedDisplayFailed, [self](const AdNotification& n) {
+    if (Ads* a = self.Get()) a->OnRewardedAdFailedToDisplayEvent(n.errorMessage);
+  });
+  s.SetHandler(AdEvent::RewardedRewardReceived, [self](const AdNotification&) {
+    if (Ads* a = self.Get()) a->OnRewardedAdReceivedRewardEvent();
+  });
+}
+
+void Ads::RequestRewardAd() {
+  RegisterRewardedHandlers();
+  LoadRewardedAd();
+}
+
+void Ads::LoadRewardedAd() {
+  const std::string& unit = Setting().RewardedAdUnitId;
+  engine::Log::Info("Ads : Ad unit id is " + unit);
+  Service().LoadRewardedAd(unit);
+}
+
+void Ads::OnRewardedAdLoadedEvent() { retryAttempRewardedCount = 0; }
+
+void Ads::OnRewardedAdLoadFailedEvent(const std::string& error) {
+  (void)error;
+  HideLoading();
+  ++retryAttempRewardedCount;
+  engine::Ref<Ads> self(this);
+  engine::Tween::DelayedCall(gameObject(), RetryDelay(retryAttempRewardedCount), [self] {
+    if (Ads* a = self.Get()) a->LoadRewardedAd();
+  });
+}
+
+void Ads::OnRewardedAdDisplayedEvent() {}
+void Ads::OnRewardedAdClickedEvent() {}
+void Ads::OnRewardedAdRevenuePaidEvent() {}
+
+void Ads::OnRewardedAdHiddenEvent() {
+  HideLoading();
+  LoadRewardedAd();
+}
+
+void Ads::OnRewardedAdFailedToDisplayEvent(const std::string& error) {
+  (void)error;
+  HideLoading();
+  LoadRewardedAd();
+}
+
+void Ads::OnRewardedAdReceivedRewardEvent() {
+  engine::Log::Info("Ads : Rewarded ad is Closed now");
+  // Taken out before the call: a callback that starts another rewarded ad keeps its own.
+  std::function<void(bool)> callback = std::move(RewardCallback);
+  RewardCallback = nullptr;
+  if (callback) callback(true);
+  HideLoading();
+}
+
+void Ads::ShowRewardedAd(std::function<void(bool)> callback, const std::string& placementName) {
+  (void)placementName;
+  // Off the phone the ad is not skipped with an immediate reward: the desktop build has its own
+  // ad network (the house ads drawn in the game's window), so a player earns a reward here the
+  // same way as on a phone, by watching a real rewarded ad to its end.
+  engine::AdService& s = Service();
+  const std::string& unit = Setting().RewardedAdUnitId;
+  if (!s.IsRewardedAdReady(unit)) {
+    RequestRewardAd();
+    if (callback) callback(false);
+    if (Analytics* analytics = Analytics::Instance()) analytics->LogEvent("attemp_request_reward");
+    Zentrik::Utils::Toast("No AD available");
+    return;
+  }
+  engine::Log::Info("Ads : Rewarded ad is ready");
+  s.ShowRewardedAd(unit);
+  RewardCallback = std::move(callback);
+  interstitialTime = Now();
+}
+
+void Ads::HideLoading() {
+  if (SceneMaster* master = SceneMaster::Instance()) master->HideLoading();
+}
+
+void Ads::OnSingletonDestroy() {
+  engine::World* world = engine::World::CurrentOrNull();
+  if (!world) return;
+  // Handlers hold a reference to this controller and do nothing once it is gone; removing them
+  // keeps the service from calling into a dead controller's slots at all.
+  engine::AdService& s = world->services().ads();
+  using engine::AdEvent;
+  if (initHandlerRegistered) s.SetHandler(AdEvent::Initialized, nullptr);
+  if (interstitialHandlersRegistered) {
+    for (AdEvent e : {AdEvent::InterstitialLoaded, AdEvent::InterstitialLoadFailed, AdEvent::InterstitialDisplayed,
+                      AdEvent::InterstitialClicked, AdEvent::InterstitialHidden, AdEvent::InterstitialDisplayFailed})
+      s.SetHandler(e, nullptr);
+  }
+  if (rewardedHandlersRegistered) {
+    for (AdEvent e : {AdEvent::RewardedLoaded, AdEvent::RewardedLoadFailed, AdEvent::RewardedDisplayed,
+                      AdEvent::RewardedClicked, AdEvent::RewardedRevenuePaid, AdEvent::RewardedHidden,
+                      AdEvent::RewardedDisplayFailed, AdEvent::RewardedRewardReceived})
+      s.SetHandler(e, nullptr);
+  }
+}
