@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/Prefs.h"
+#include "tests/engine/io/IoTestTypes.h"
+
+using namespace engine;
+using iotest::ReadFile;
+using iotest::ScratchFolder;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> out;
+  for (auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+TEST(Prefs, ValuesOfEachKindSurviveASaveAndAReload) {
+  ScratchFolder dir;
+  const std::string path = dir / "prefs.json";
+  {
+    Prefs p(path);
+    p.SetString("user.dat", R"({"coins":5,"name":"a \"b\""})");
+    p.SetInt("SoundOn", 0);
+    p.SetInt("Big", -2147483647 - 1);
+    p.SetFloat("LevelListPosition", 0.1f);
+    EXPECT_TRUE(p.Save());
+    EXPECT_FALSE(p.dirty());
+  }
+  Prefs p(path);
+  EXPECT_EQ(p.GetString("user.dat"), R"({"coins":5,"name":"a \"b\""})");
+  EXPECT_EQ(p.GetInt("SoundOn", 1), 0);
+  EXPECT_EQ(p.GetInt("Big"), -2147483647 - 1);
+  EXPECT_EQ(p.GetFloat("LevelListPosition"), 0.1f);
+  EXPECT_TRUE(p.HasKey("SoundOn"));
+  EXPECT_FALSE(p.HasKey("MusicOn"));
+  EXPECT_EQ(p.GetInt("MusicOn", 1), 1);
+  // Typed store: another kind answers the fallback, never a conversion.
+  EXPECT_EQ(p.GetInt("LevelListPosition", 7), 7);
+  EXPECT_EQ(p.GetFloat("SoundOn", 2.5f), 2.5f);
+  EXPECT_EQ(p.GetString("SoundOn", "none"), "none");
+  p.SetFloat("SoundOn", 1.0f);  // the latest Set decides the kind
+  EXPECT_EQ(p.GetInt("SoundOn", -1), -1);
+  EXPECT_EQ(p.GetFloat("SoundOn"), 1.0f);
+}
+
+TEST(Prefs, DeletingOneKeyOrAllKeysReachesTheFile) {
+  ScratchFolder dir;
+  const std::string path = dir / "prefs.json";
+  {
+    Prefs p(path);
+    p.SetInt("a", 1);
+    p.SetInt("b", 2);
+    p.SetString("c", "3");
+    p.Save();
+    p.DeleteKey("b");
+    EXPECT_FALSE(p.HasKey("b"));
+  }  // the destructor saves what changed
+  {
+    Prefs p(path);
+    EXPECT_TRUE(p.HasKey("a"));
+    EXPECT_FALSE(p.HasKey("b"));
+    EXPECT_TRUE(p.HasKey("c"));
+    p.DeleteAll();
+    EXPECT_FALSE(p.HasKey("a"));
+    EXPECT_TRUE(p.Save());
+  }
+  Prefs p(path);
+  EXPECT_FALSE(p.HasKey("a"));
+  EXPECT_FALSE(p.HasKey("c"));
+}
+
+TEST(Prefs, AWriteInterruptedBeforeTheRenameLeavesTheOldFileByteIdentical) {
+  for (Prefs::WriteStage stage : {Prefs::WriteStage::OpenTemp, Prefs::WriteStage::Write, Prefs::WriteStage::Sync,
+                                  Prefs::WriteStage::Rename}) {
+    SCOPED_TRACE(static_cast<int>(stage));
+    ScratchFolder dir;
+    const std::string path = dir / "prefs.json";
+    Prefs p(path);
+    p.SetString("user.dat", "old record");
+    ASSERT_TRUE(p.Save());
+    const std::string before = ReadFile(path);
+
+    p.SetString("user.dat", std::string(5000, 'n'));
+    p.SetWriteHookForTests([stage](Prefs::WriteStage s) { return s != stage; });
+    LogCapture cap;
+    EXPECT_FALSE(p.Save());
+    EXPECT_EQ(cap.CountContaining("Prefs: could not save " + path), 1);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"prefs.json"});  // no temporary left behind
+    EXPECT_TRUE(p.dirty());
+    EXPECT_EQ(Prefs(path).GetString("user.dat"), "old record");
+
+    p.SetWriteHookForTests({});
+    EXPECT_TRUE(p.Save());  // the values waited in memory for the next try
+    EXPECT_EQ(Prefs(path).GetString("user.dat"), std::string(5000, 'n'));
+  }
+}
+
+TEST(Prefs, AnUnreadableFileIsKeptAsideWithOneWarningAndTheStoreStartsEmpty) {
+  const char* contents[] = {
+      "{\"SoundOn\": {\"i\": 1}",             // cut short
+      "",                                       // empty
+      "[1, 2]",                                 // not an object
+      "{\"SoundOn\": 1}",                       // value without its kind
+      "{\"SoundOn\": {\"i\": 1.5}}",            // wrong kind of number
+      "{\"SoundOn\": {\"i\": 1, \"f\": 1}}",    // two kinds
+      "{\"SoundOn\": {\"i\": 99999999999}}",    // out of range
+  };
+  for (const char* text : contents) {
+    SCOPED_TRACE(text);
+    ScratchFolder dir;
+    const std::string path = dir / "prefs.json";
+    dir.Write("prefs.json", text);
+    LogCapture cap;
+    {
+      Prefs p(path);
+      EXPECT_FALSE(p.HasKey("SoundOn"));
+      ASSERT_EQ(cap.Lines().size(), 1u);
+      EXPECT_EQ(cap.Lines()[0].level, LogLevel::Warning);
+      EXPECT_NE(cap.Lines()[0].text.find(path), std::string::npos) << cap.Lines()[0].text;
+      p.SetInt("MusicOn", 0);
+    }
+    std::vector<std::string> files = FilesIn(dir.path());
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], "prefs.json");
+    EXPECT_EQ(files[1].rfind("prefs.json.corrupt-", 0), 0u) << files[1];
+    EXPECT_EQ(ReadFile(dir / files[1]), text);
+    EXPECT_EQ(Prefs(path).GetInt("MusicOn", 1), 0);
+  }
+}
+
+TEST(Prefs, AFileKeptAsideNeverReplacesAnEarlierOne) {
+  ScratchFolder dir;
+  const std::string path = dir / "prefs.json";
+  for (const char* text : {"first bad", "second bad", "third bad"}) {
+    dir.Write("prefs.json", text);
+    Prefs p(path);
+  }
+  std::vector<std::string> kept;
+  for (const std::string& f : FilesIn(dir.path())) kept.push_back(ReadFile(dir / f));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"first bad", "second bad", "third bad"}));
+}
+
+TEST(Prefs, TheWorldsStoreLivesInItsDataFolder) {
+  ScratchFolder dir;
+  {
+    World w{WorldConfig{.dataDir = dir.path()}};
+    Prefs::Current().SetInt("SoundOn", 0);
+  }
+  World w{WorldConfig{.dataDir = dir.path()}};
+  EXPECT_EQ(w.prefs().path(), dir / "prefs.json");
+  EXPECT_EQ(w.prefs().GetInt("SoundOn", 1), 0);
+}
