@@ -1,6 +1,7 @@
 #include "game/frame/FrameTypes.h"
 
 #include "engine/io/Registry.h"
+#include "game/frame/AntiDoubleClick.h"
 #include "game/frame/CoolPool.h"
 #include "game/frame/DontDestroy.h"
 #include "game/frame/EventManager.h"
@@ -13,6 +14,7 @@
 void RegisterFrameTypes() {
   engine::Registry& r = engine::Registry::Instance();
   r.RegisterComponent<DontDestroy>("DontDestroy");
+  r.RegisterComponent<AntiDoubleClick>("AntiDoubleClick");
   r.RegisterComponent<EventManager>("EventManager");
   r.RegisterComponent<CoolPool>("CoolPool");
   r.RegisterComponent<SoundManager>("SoundManager");

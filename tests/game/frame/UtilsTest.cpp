@@ -6,6 +6,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/services/RecordingToast.h"
+#include "engine/services/Services.h"
 #include "game/frame/RandomPercent.h"
 #include "game/frame/Utils.h"
 
@@ -107,4 +109,12 @@ TEST(UtilsTest, SetLayerRecursivelyReachesEveryDescendantAndIgnoresNone) {
   for (engine::GameObject* g : {&root, &body, &head, &arm}) EXPECT_EQ(g->layer(), 5) << g->name();
   EXPECT_EQ(outside.layer(), 0);
   Utils::SetLayerRecursively(nullptr, 5);
+}
+
+TEST(UtilsTest, ToastHandsTheMessageToThePlatformToastOnTheDesktop) {
+  engine::World world;
+  EXPECT_FALSE(Utils::MobilePlatform());
+  Utils::Toast("No AD available");
+  auto& toast = dynamic_cast<engine::RecordingToast&>(world.services().toast());
+  EXPECT_EQ(toast.messages(), (std::vector<std::string>{"No AD available"}));
 }

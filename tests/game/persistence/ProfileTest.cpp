@@ -4,6 +4,8 @@
 #include <fstream>
 #include <functional>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -222,4 +224,30 @@ TEST_F(ProfileTest, ClearUserDataDeletesTheSaveFilesAndEveryPreference) {
   EXPECT_FALSE(prefs().HasKey("SoundOn"));
 
   Profile::ClearUserData();  // nothing left to delete: still fine
+}
+
+TEST(ProfilePersistenceTest, AChangeIsOnDiskAfterItsFrameAndThereAfterARestartWithoutQuit) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("blobway-profile-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  engine::WorldConfig cfg;
+  cfg.dataDir = dir.string();
+  {
+    engine::World first(cfg);
+    Profile::Instance()->SetCoins(321);
+    Profile::Instance()->SetLevel(8);
+    first.RunFrame(1.0 / 60);
+    // Already on disk, not only in memory: a crash from here on loses nothing.
+    std::ifstream file(dir / "prefs.json");
+    nlohmann::json onDisk = nlohmann::json::parse(file);
+    EXPECT_EQ(nlohmann::json::parse(onDisk["user.dat"]["s"].get<std::string>())["coins"], 321);
+  }  // the process ends here without a quit
+  {
+    engine::World second(cfg);
+    Profile* p = Profile::Instance();
+    EXPECT_EQ(p->Coins(), 321);
+    EXPECT_EQ(p->Level(), 8);
+    EXPECT_TRUE(p->FirstOpen());
+  }
+  fs::remove_all(dir);
 }
