@@ -39,15 +39,19 @@ class SingletonTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SingletonTest, FirstAccessCreatesOneNamedPersistentObjectThatSurvivesTheScreenChange) {
+TEST(SingletonLoadTest, FirstAccessCreatesOneNamedPersistentObjectThatSurvivesTheNextScreenLoad) {
+  engine::WorldConfig cfg;
+  cfg.assetRoots = {std::string(BLOBWAY_SOURCE_DIR) + "/tests/game/frame/fixtures"};
+  engine::World world(cfg);
+  world.scenes().CreateScene("Level");
   Probe* first = Probe::Instance();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->gameObject().name(), "Probe (Singleton)");
   EXPECT_EQ(first->gameObject().scene(), &world.scenes().persistentScene());
 
-  world.scenes().UnloadScene("Level");
-  world.scenes().CreateScene("Next");
+  ASSERT_TRUE(world.scenes().LoadScene("Empty", engine::LoadSceneMode::Single));
   world.RunFrame(1.0 / 60);
+  ASSERT_EQ(world.scenes().GetSceneByName("Level"), nullptr);
 
   engine::Ref<Probe> kept(first);
   ASSERT_TRUE(kept);
