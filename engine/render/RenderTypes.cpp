@@ -29,7 +29,6 @@ void RegisterRenderTypes(Registry& r) {
   r.RegisterComponent<Primitive>("Primitive");
 
   r.RegisterAsset<Material>("Material");
-  r.RegisterAsset<Texture2D>("Texture2D");
   r.RegisterLoader(".png", [](const std::string& filePath, std::string& error) -> std::unique_ptr<Asset> {
     auto texture = std::make_unique<Texture2D>();
     if (!texture->LoadPng(filePath, error)) return nullptr;

@@ -86,9 +86,4 @@ bool Texture2D::LoadPng(const std::string& filePath, std::string& error) {
   return true;
 }
 
-void Texture2D::Reflect(Reflector& r) {
-  Field(r, "filterMode", filterMode);
-  Field(r, "wrapMode", wrapMode);
-}
-
 }  // namespace engine

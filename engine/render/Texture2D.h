@@ -42,8 +42,6 @@ class Texture2D : public Asset {
   // Decodes a PNG file. Answers false and sets error ("<file>: <reason>") when it cannot.
   bool LoadPng(const std::string& filePath, std::string& error);
 
-  void Reflect(Reflector& r) override;
-
  private:
   int width_ = 0;
   int height_ = 0;

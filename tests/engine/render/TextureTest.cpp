@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/Resources.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+
+using namespace engine;
+
+namespace {
+
+class TextureTest : public ::testing::Test {
+ protected:
+  TextureTest()
+      : dir(std::filesystem::temp_directory_path() / ("blobway-render-texture-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir / "Pics");
+  }
+  ~TextureTest() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(TextureTest, APngLoadsWithItsBottomRowFirstAndAMaterialCanNameIt) {
+  // 2 x 2, written top row first as PNG stores it: red, green over blue, white.
+  const unsigned char png[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+  ASSERT_NE(stbi_write_png((dir / "Pics" / "Tiles.png").c_str(), 2, 2, 4, png, 8), 0);
+  std::ofstream(dir / "Pics" / "Tiled.json")
+      << R"({"format": 1, "type": "Material", "mainTexture": "Pics/Tiles", "mainTextureScale": [4, 4]})";
+
+  World w(WorldConfig{.assetRoots = {dir.string()}});
+  Texture2D* tex = w.resources().Load<Texture2D>("Pics/Tiles");
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->width(), 2);
+  EXPECT_EQ(tex->height(), 2);
+  EXPECT_EQ(tex->GetPixel(0, 0), Color(0, 0, 1, 1));  // bottom left
+  EXPECT_EQ(tex->GetPixel(0, 1), Color(1, 0, 0, 1));  // top left
+  EXPECT_NEAR(tex->GetPixel(1, 0).a, 128 / 255.0f, 1e-6f);
+
+  Material* m = w.resources().Load<Material>("Pics/Tiled");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->mainTexture.Get(), tex);
+  EXPECT_EQ(m->mainTextureScale, Vec2(4, 4));
+}
+
+TEST_F(TextureTest, AFileThatIsNotAPngIsReportedWithItsName) {
+  std::ofstream(dir / "Pics" / "Broken.png") << "not a picture";
+  World w(WorldConfig{.assetRoots = {dir.string()}});
+  LogCapture cap;
+  EXPECT_EQ(w.resources().Load<Texture2D>("Pics/Broken"), nullptr);
+  EXPECT_EQ(cap.CountContaining("Broken.png"), 1);
+}
+
+TEST_F(TextureTest, PixelsSetByCodeAreKeptAndBumpTheVersionOnApply) {
+  World w;
+  Texture2D t(3, 2, Color(0, 0, 0, 1));
+  uint64_t v = t.version();
+  t.SetPixel(2, 1, {1, 0.5f, 0, 1});
+  t.SetPixel(5, 5, {1, 1, 1, 1});  // outside: ignored
+  t.Apply();
+  EXPECT_GT(t.version(), v);
+  EXPECT_NEAR(t.GetPixel(2, 1).g, 0.5f, 1.0f / 255);
+  EXPECT_EQ(t.GetPixel(0, 0), Color(0, 0, 0, 1));
+  EXPECT_EQ(t.pixels().size(), 3u * 2u * 4u);
+}
