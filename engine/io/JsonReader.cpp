@@ -156,7 +156,7 @@ void JsonReader::Value(const char* name, std::string& v) {
   std::string jp, fp;
   const json* j = Next(name, jp, fp);
   if (!j) return;
-  if (!j->is_string()) return ctx_.Fail(jp, "expected a text");
+  if (!j->is_string()) return ctx_.Fail(jp, "expected a string");
   v = j->get<std::string>();
 }
 
@@ -255,7 +255,7 @@ void JsonReader::Reference(const char* name, ObjectId& id, RefTypeCheck, const s
     id = {};
     return;
   }
-  if (!j->is_string()) return ctx_.Fail(jp, "expected an object path (text) or null");
+  if (!j->is_string()) return ctx_.Fail(jp, "expected an object path (a string) or null");
   if (!env_.addReference) return ctx_.Fail(jp, "references to objects are not allowed here (use null)");
   id = {};
   env_.addReference({owner_, fp, j->get<std::string>(), jp});
@@ -269,7 +269,7 @@ void JsonReader::AssetReference(const char* name, ObjectId& id, const std::type_
     id = {};
     return;
   }
-  if (!j->is_string()) return ctx_.Fail(jp, "expected an asset path (text) or null");
+  if (!j->is_string()) return ctx_.Fail(jp, "expected an asset path (a string) or null");
   if (!env_.loadAsset) return ctx_.Fail(jp, "asset references are not available here");
   std::string error;
   ObjectId loaded = env_.loadAsset(j->get<std::string>(), type, error);
@@ -327,7 +327,7 @@ void JsonReader::Calls(const char* name, PersistentCalls& calls) {
     PersistentCall& call = out[i];
     for (const char* key : {"component", "method"}) {
       auto it = e.find(key);
-      if (it == e.end() || !it->is_string()) return ctx_.Fail(JsonPathJoin(ejp, key), "expected a text");
+      if (it == e.end() || !it->is_string()) return ctx_.Fail(JsonPathJoin(ejp, key), "expected a string");
     }
     call.component = e["component"].get<std::string>();
     call.method = e["method"].get<std::string>();
@@ -335,7 +335,7 @@ void JsonReader::Calls(const char* name, PersistentCalls& calls) {
       return ctx_.Fail(JsonPathJoin(ejp, "method"), "no method " + call.component + "." + call.method + " is registered");
     auto target = e.find("target");
     if (target == e.end() || !target->is_string())
-      return ctx_.Fail(JsonPathJoin(ejp, "target"), "expected an object path (text)");
+      return ctx_.Fail(JsonPathJoin(ejp, "target"), "expected an object path (a string)");
     if (!env_.addReference) return ctx_.Fail(JsonPathJoin(ejp, "target"), "references to objects are not allowed here");
     env_.addReference({owner_, FieldJoin(efp, "target"), target->get<std::string>(), JsonPathJoin(ejp, "target")});
     auto arg = e.find("arg");
@@ -359,7 +359,7 @@ void JsonReader::Calls(const char* name, PersistentCalls& calls) {
         call.arg.f = arg->get<float>();
         break;
       case CallArg::String:
-        if (!arg->is_string()) return ctx_.Fail(ajp, "expected a text");
+        if (!arg->is_string()) return ctx_.Fail(ajp, "expected a string");
         call.arg.kind = CallArg::String;
         call.arg.s = arg->get<std::string>();
         break;

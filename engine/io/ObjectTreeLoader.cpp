@@ -228,7 +228,7 @@ std::unique_ptr<GameObject> ObjectTreeLoader::BuildAt(const json& entry, const s
 bool ObjectTreeLoader::ReadObjectMembers(GameObject& g, const json& entry, const std::string& jsonPath) {
   if (auto it = entry.find("name"); it != entry.end()) {
     if (!it->is_string()) {
-      ctx_.Fail(JsonPathJoin(jsonPath, "name"), "expected a text");
+      ctx_.Fail(JsonPathJoin(jsonPath, "name"), "expected a string");
       return false;
     }
     g.SetName(it->get<std::string>());
@@ -242,7 +242,7 @@ bool ObjectTreeLoader::ReadObjectMembers(GameObject& g, const json& entry, const
   }
   if (auto it = entry.find("tag"); it != entry.end()) {
     if (!it->is_string()) {
-      ctx_.Fail(JsonPathJoin(jsonPath, "tag"), "expected a text");
+      ctx_.Fail(JsonPathJoin(jsonPath, "tag"), "expected a string");
       return false;
     }
     g.SetTag(it->get<std::string>());

@@ -34,7 +34,8 @@
 // Color [r, g, b] or [r, g, b, a]; LayerMask a number or an array of layer numbers 0-31;
 // enumerations their value's name or number; arrays JSON arrays; nested records objects.
 // A field absent from the JSON keeps its default; an unknown member or a value of the wrong
-// type is a load error naming the file and the JSON path.
+// type is a load error naming the file and the JSON path. "type" and "enabled" are the loader's
+// members of a component entry, so no component field may use these names.
 //
 // References: a Ref field holds an object path from the file's root ("" or "." is the root,
 // "Body/Head" child Body, then its child Head) or null; in a scene file the first name of the

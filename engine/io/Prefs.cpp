@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -52,6 +53,14 @@ std::string UtcStamp() {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
   return buf;
+}
+
+// "nan", "inf" and "-inf": the float values JSON numbers cannot hold.
+std::optional<float> NonFinite(const std::string& s) {
+  if (s == "nan") return std::numeric_limits<float>::quiet_NaN();
+  if (s == "inf") return std::numeric_limits<float>::infinity();
+  if (s == "-inf") return -std::numeric_limits<float>::infinity();
+  return std::nullopt;
 }
 
 bool PathExists(const std::string& p) {
@@ -169,6 +178,8 @@ void Prefs::Load() {
       loaded[key] = static_cast<int>(u);
     } else if (kind == "f" && v.is_number()) {
       loaded[key] = v.get<float>();
+    } else if (kind == "f" && v.is_string() && NonFinite(v.get<std::string>())) {
+      loaded[key] = *NonFinite(v.get<std::string>());
     } else {
       KeepAside("key \"" + key + "\": expected {\"s\": text}, {\"i\": integer} or {\"f\": number}");
       return;
@@ -219,8 +230,10 @@ bool Prefs::Save() {
       doc[key] = {{"s", *s}};
     else if (auto* i = std::get_if<int>(&value))
       doc[key] = {{"i", *i}};
-    else
-      doc[key] = {{"f", std::get<float>(value)}};
+    else if (float f = std::get<float>(value); std::isfinite(f))
+      doc[key] = {{"f", f}};
+    else  // JSON numbers cannot hold these; written as text so the file stays readable
+      doc[key] = {{"f", std::isnan(f) ? "nan" : (f > 0 ? "inf" : "-inf")}};
   }
   // Invalid UTF-8 in a text value is replaced rather than failing the whole save.
   const std::string text = doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
@@ -234,7 +247,7 @@ bool Prefs::Save() {
   };
 
   if (!Passes(WriteStage::OpenTemp)) return fail("creating the temporary file", EIO, -1);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return fail("creating the temporary file", errno, -1);
 
   // A simulated failure writes half of the text first, like a disk that fills up midway.

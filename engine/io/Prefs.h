@@ -6,6 +6,7 @@
 //
 // File form: one JSON object, key -> typed value, each value an object with exactly one member:
 //   { "SoundOn": {"i": 1}, "LevelListPosition": {"f": 1.0}, "user.dat": {"s": "{...}"} }
+// (a float that JSON numbers cannot hold is written {"f": "nan"}, {"f": "inf"} or {"f": "-inf"}).
 // The store is typed: a key holds one kind at a time (the latest Set wins), and a getter of
 // another kind answers its fallback (GetInt on a float key answers the fallback, never a
 // conversion). HasKey is true whatever the kind. A file with any entry outside this form is

@@ -109,8 +109,10 @@ struct IoCounter : engine::Component {
   ENGINE_COMPONENT(IoCounter)
  public:
   int hits = 0;
+  int awakes = 0;
   float last = 0;
   std::string text;
+  void Awake() override { ++awakes; }
   void Hit() { ++hits; }
   void Add(int n) { hits += n; }
   void SetLast(float v) { last = v; }

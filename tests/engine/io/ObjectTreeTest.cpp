@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/io/JsonWriter.h"
+#include "engine/io/LoadContext.h"
 #include "engine/io/Resources.h"
 #include "tests/engine/io/IoTestTypes.h"
 
@@ -203,6 +206,9 @@ TEST_F(ObjectTree, ReferencesPointIntoTheTreeAndIntoEachInstantiatedCopy) {
   EXPECT_EQ(At<IoCounter>(a, "Road/Post")->hits, 11);
   EXPECT_EQ(At<IoCounter>(b, "Road/Post")->hits, 0);
   EXPECT_EQ(At<IoCounter>(level, "Road/Post")->hits, 0);
+  // Templates never run; their copies do.
+  EXPECT_EQ(At<IoCounter>(level, "Road/Post")->awakes, 0);
+  EXPECT_EQ(At<IoCounter>(a, "Road/Post")->awakes, 1);
 }
 
 TEST_F(ObjectTree, AssetReferencesMayNameTheTemplateBeingLoaded) {
@@ -236,6 +242,47 @@ TEST_F(ObjectTree, ADumpedTreeLoadsBackToTheSameDump) {
   GameObject* again = w.resources().LoadTemplate("Dumped/Level1");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(DumpObjectTree(*again), first);
+}
+
+TEST_F(ObjectTree, AValueOfAnyWrongKindAnywhereIsReportedWithItsFileAndNeverCrashes) {
+  // Every member and element of a rich level file replaced in turn by values of other kinds:
+  // each variant either loads or logs one error that starts with its own file name.
+  nlohmann::json level = nlohmann::json::parse(ReadFile(FIXTURES + "/Levels/Level1.json"));
+  std::vector<std::string> pointers;
+  std::function<void(const nlohmann::json&, const std::string&)> collect = [&](const nlohmann::json& j,
+                                                                                const std::string& at) {
+    if (!at.empty()) pointers.push_back(at);
+    if (j.is_object())
+      for (auto& [k, v] : j.items()) collect(v, JsonPathJoin(at, k));
+    else if (j.is_array())
+      for (size_t i = 0; i < j.size(); ++i) collect(j[i], JsonPathJoin(at, i));
+  };
+  collect(level, "");
+  ASSERT_GT(pointers.size(), 100u);
+
+  const nlohmann::json replacements[] = {nullptr, 7, -1.5, "x", nlohmann::json::array(), nlohmann::json::object()};
+  ScratchFolder extra;
+  World w{WorldConfig{.assetRoots = {extra.path(), FIXTURES}}};
+  int variant = 0, loaded = 0;
+  for (const std::string& at : pointers) {
+    for (const nlohmann::json& r : replacements) {
+      nlohmann::json doc = level;
+      doc[nlohmann::json::json_pointer(at)] = r;
+      const std::string name = "Variants/V" + std::to_string(variant++);
+      extra.Write(name + ".json", doc.dump());
+      LogCapture cap;
+      GameObject* g = w.resources().LoadTemplate(name);
+      if (g) {
+        ++loaded;
+        continue;
+      }
+      SCOPED_TRACE(at + " = " + r.dump());
+      ASSERT_EQ(cap.Lines().size(), 1u) << Dump(cap);
+      EXPECT_EQ(cap.Lines()[0].text.rfind(name + ".json: ", 0), 0u) << cap.Lines()[0].text;
+    }
+  }
+  EXPECT_GT(loaded, 0);  // some replacements are valid values (a number for a number)
+  EXPECT_LT(loaded, variant / 2);
 }
 
 TEST(PersistentCalls, AuthoredCallsRunBeforeRuntimeListenersAndCopiesDropTheListeners) {

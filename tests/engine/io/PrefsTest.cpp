@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -33,6 +34,7 @@ TEST(Prefs, ValuesOfEachKindSurviveASaveAndAReload) {
     p.SetInt("SoundOn", 0);
     p.SetInt("Big", -2147483647 - 1);
     p.SetFloat("LevelListPosition", 0.1f);
+    p.SetFloat("Far", -INFINITY);  // not a JSON number, and must not make the whole file unreadable
     EXPECT_TRUE(p.Save());
     EXPECT_FALSE(p.dirty());
   }
@@ -41,6 +43,7 @@ TEST(Prefs, ValuesOfEachKindSurviveASaveAndAReload) {
   EXPECT_EQ(p.GetInt("SoundOn", 1), 0);
   EXPECT_EQ(p.GetInt("Big"), -2147483647 - 1);
   EXPECT_EQ(p.GetFloat("LevelListPosition"), 0.1f);
+  EXPECT_EQ(p.GetFloat("Far"), -INFINITY);
   EXPECT_TRUE(p.HasKey("SoundOn"));
   EXPECT_FALSE(p.HasKey("MusicOn"));
   EXPECT_EQ(p.GetInt("MusicOn", 1), 1);
