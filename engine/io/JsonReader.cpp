@@ -9,7 +9,9 @@ namespace {
 
 using nlohmann::json;
 
-std::string FieldJoin(const std::string& base, const std::string& part) { return base.empty() ? part : base + "/" + part; }
+std::string FieldJoin(const std::string& base, const std::string& part) {
+  return base.empty() ? part : base + "/" + part;
+}
 
 bool ReadInt64(const json& v, int64_t& out) {
   if (v.is_number_unsigned()) {
@@ -220,7 +222,8 @@ void JsonReader::Value(const char* name, LayerMask& v) {
   uint32_t mask = 0;
   for (size_t k = 0; k < j->size(); ++k) {
     int layer;
-    if (!ReadInt((*j)[k], layer) || layer < 0 || layer > 31) return ctx_.Fail(JsonPathJoin(jp, k), "expected a layer number 0-31");
+    if (!ReadInt((*j)[k], layer) || layer < 0 || layer > 31)
+      return ctx_.Fail(JsonPathJoin(jp, k), "expected a layer number 0-31");
     mask |= 1u << layer;
   }
   v.value = mask;
@@ -332,7 +335,8 @@ void JsonReader::Calls(const char* name, PersistentCalls& calls) {
     call.component = e["component"].get<std::string>();
     call.method = e["method"].get<std::string>();
     if (!registry.FindMethod(call.component, call.method))
-      return ctx_.Fail(JsonPathJoin(ejp, "method"), "no method " + call.component + "." + call.method + " is registered");
+      return ctx_.Fail(JsonPathJoin(ejp, "method"),
+                       "no method " + call.component + "." + call.method + " is registered");
     auto target = e.find("target");
     if (target == e.end() || !target->is_string())
       return ctx_.Fail(JsonPathJoin(ejp, "target"), "expected an object path (a string)");

@@ -100,7 +100,9 @@ json JsonWriter::ReferencePath(ObjectId id) const {
   return path ? json(*path) : json(nullptr);
 }
 
-void JsonWriter::Reference(const char* name, ObjectId& id, RefTypeCheck, const std::type_info&) { Put(name, ReferencePath(id)); }
+void JsonWriter::Reference(const char* name, ObjectId& id, RefTypeCheck, const std::type_info&) {
+  Put(name, ReferencePath(id));
+}
 
 void JsonWriter::AssetReference(const char* name, ObjectId& id, const std::type_info&) {
   Object* o = ResolveObject(id);
@@ -151,12 +153,21 @@ void JsonWriter::Calls(const char* name, PersistentCalls& calls) {
     c["component"] = call.component;
     c["method"] = call.method;
     switch (call.arg.kind) {
-      case CallArg::Bool: c["arg"] = call.arg.b; break;
-      case CallArg::Int: c["arg"] = call.arg.i; break;
-      case CallArg::Float: c["arg"] = Tidy(call.arg.f); break;
-      case CallArg::String: c["arg"] = call.arg.s; break;
+      case CallArg::Bool:
+        c["arg"] = call.arg.b;
+        break;
+      case CallArg::Int:
+        c["arg"] = call.arg.i;
+        break;
+      case CallArg::Float:
+        c["arg"] = Tidy(call.arg.f);
+        break;
+      case CallArg::String:
+        c["arg"] = call.arg.s;
+        break;
       case CallArg::None:
-      case CallArg::Object: break;
+      case CallArg::Object:
+        break;
     }
     list.push_back(std::move(c));
   }
@@ -198,7 +209,8 @@ json DumpObject(const GameObject& g, const JsonWriter::ObjectPath& pathOf) {
   return out;
 }
 
-void CollectPaths(const GameObject& g, const std::string& path, std::unordered_map<const GameObject*, std::string>& out) {
+void CollectPaths(const GameObject& g, const std::string& path,
+                  std::unordered_map<const GameObject*, std::string>& out) {
   out.emplace(&g, path);
   for (size_t i = 0; i < g.childCount(); ++i) {
     const GameObject& c = g.child(i);

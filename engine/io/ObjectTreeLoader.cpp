@@ -17,7 +17,9 @@ using nlohmann::json;
 // Objects nested deeper than this are refused rather than risking the stack on bad data.
 constexpr int MAX_DEPTH = 200;
 
-std::string FieldJoin(const std::string& base, const std::string& part) { return base.empty() ? part : base + "/" + part; }
+std::string FieldJoin(const std::string& base, const std::string& part) {
+  return base.empty() ? part : base + "/" + part;
+}
 
 std::string KeyList(const std::vector<std::string>& keys) {
   std::string out;
@@ -166,8 +168,8 @@ bool ObjectTreeLoader::CheckFormat(json& doc, LoadContext& ctx) {
   while (version < OBJECT_TREE_FORMAT) {
     const Registry::FormatUpgrade* up = Registry::Instance().FindFormatUpgrade(version);
     if (!up) {
-      ctx.Fail("/format", "format " + std::to_string(version) + " is too old and cannot be upgraded (this build reads " +
-                              current + ")");
+      ctx.Fail("/format", "format " + std::to_string(version) +
+                              " is too old and cannot be upgraded (this build reads " + current + ")");
       return false;
     }
     std::string error;
@@ -187,7 +189,8 @@ void ObjectTreeLoader::RootCreated(GameObject& g) {
   if (rootCreated_) rootCreated_(g);
 }
 
-bool ObjectTreeLoader::CheckKeys(const json& entry, const std::string& jsonPath, const std::vector<std::string>& allowed) {
+bool ObjectTreeLoader::CheckKeys(const json& entry, const std::string& jsonPath,
+                                 const std::vector<std::string>& allowed) {
   for (auto& [key, value] : entry.items()) {
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
       ctx_.Fail(JsonPathJoin(jsonPath, key), "unknown member \"" + key + "\" (expected " + KeyList(allowed) + ")");

@@ -54,10 +54,9 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/io/JsonReader.h"
 #include "engine/io/LoadContext.h"

@@ -10,8 +10,8 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -214,8 +214,7 @@ void Prefs::KeepAside(const std::string& why) {
                  ErrnoText(lastErr) + "); starting empty and leaving the file as it is");
     return;
   }
-  Log::Warning("Prefs: unreadable preferences file " + path_ + " (" + why + "); kept as " + aside +
-               ", starting empty");
+  Log::Warning("Prefs: unreadable preferences file " + path_ + " (" + why + "); kept as " + aside + ", starting empty");
 }
 
 bool Prefs::Save() {

@@ -6,11 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/io/Asset.h"
@@ -61,19 +60,27 @@ class Registry {
   void RegisterMethod(const std::string& typeName, const std::string& method, void (T::*fn)(A)) {
     using D = std::decay_t<A>;
     CallArg::Kind kind;
-    if constexpr (std::is_same_v<D, bool>) kind = CallArg::Bool;
-    else if constexpr (std::is_same_v<D, int>) kind = CallArg::Int;
-    else if constexpr (std::is_same_v<D, float>) kind = CallArg::Float;
-    else if constexpr (std::is_same_v<D, std::string>) kind = CallArg::String;
-    else static_assert(sizeof(D) == 0, "unsupported callback argument type");
+    if constexpr (std::is_same_v<D, bool>)
+      kind = CallArg::Bool;
+    else if constexpr (std::is_same_v<D, int>)
+      kind = CallArg::Int;
+    else if constexpr (std::is_same_v<D, float>)
+      kind = CallArg::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+      kind = CallArg::String;
+    else
+      static_assert(sizeof(D) == 0, "unsupported callback argument type");
     methods_[typeName + "." + method] = {[fn](Component& c, const CallArg& arg) {
                                            auto* t = dynamic_cast<T*>(&c);
                                            if (!t) return;
-                                           if constexpr (std::is_same_v<D, bool>) (t->*fn)(arg.b);
-                                           else if constexpr (std::is_same_v<D, int>) (t->*fn)(arg.i);
+                                           if constexpr (std::is_same_v<D, bool>)
+                                             (t->*fn)(arg.b);
+                                           else if constexpr (std::is_same_v<D, int>)
+                                             (t->*fn)(arg.i);
                                            else if constexpr (std::is_same_v<D, float>)
                                              (t->*fn)(arg.kind == CallArg::Int ? static_cast<float>(arg.i) : arg.f);
-                                           else (t->*fn)(arg.s);
+                                           else
+                                             (t->*fn)(arg.s);
                                          },
                                          kind};
   }

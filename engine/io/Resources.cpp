@@ -219,8 +219,10 @@ GameObject* Resources::TemplateForInstance(const std::string& path, LoadContext&
   }
   Outcome outcome;
   GameObject* g = LoadTemplateImpl(path, outcome);
-  if (outcome == Outcome::Missing) ctx.Fail(jsonPath, "no template \"" + path + "\"");
-  else if (!g) ctx.Fail(jsonPath, "template \"" + path + "\" failed to load");
+  if (outcome == Outcome::Missing)
+    ctx.Fail(jsonPath, "no template \"" + path + "\"");
+  else if (!g)
+    ctx.Fail(jsonPath, "template \"" + path + "\" failed to load");
   return g;
 }
 
@@ -271,8 +273,10 @@ Asset* Resources::LoadAssetImpl(const std::string& path, Outcome& outcome) {
     } else if (const Registry::AssetLoader* loader = Registry::Instance().FindLoader(ext)) {
       std::string error;
       asset = (*loader)(file, error);
-      if (!asset) ctx.Fail("", error.empty() ? "could not be loaded" : error);
-      else asset->SetAssetPath(path);
+      if (!asset)
+        ctx.Fail("", error.empty() ? "could not be loaded" : error);
+      else
+        asset->SetAssetPath(path);
     }
   } catch (const std::exception& e) {
     ctx.Fail("", std::string("could not be loaded: ") + e.what());

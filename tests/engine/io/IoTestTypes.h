@@ -140,9 +140,9 @@ class ScratchFolder {
  public:
   ScratchFolder() {
     const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("blobway-io-" + std::string(t ? t->test_suite_name() : "suite") + "-" + (t ? t->name() : "test") + "-" +
-             std::to_string(::getpid()));
+    path_ =
+        std::filesystem::temp_directory_path() / ("blobway-io-" + std::string(t ? t->test_suite_name() : "suite") +
+                                                  "-" + (t ? t->name() : "test") + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

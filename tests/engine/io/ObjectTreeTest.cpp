@@ -96,7 +96,8 @@ TEST_F(ObjectTree, LoadErrorsNameTheFileTheJsonPathAndWhatWasExpected) {
     const char* error;
   };
   const Case cases[] = {
-      {"Bad/UnknownComponent", "Bad/UnknownComponent.json: /children/0/components/1/type: unknown component type \"NoSuchThing\""},
+      {"Bad/UnknownComponent",
+       "Bad/UnknownComponent.json: /children/0/components/1/type: unknown component type \"NoSuchThing\""},
       {"Bad/UnknownField", "Bad/UnknownField.json: /components/0/sped: unknown field \"sped\" of IoMover"},
       {"Bad/WrongType", "Bad/WrongType.json: /children/0/components/1/speed: expected a number"},
       {"Bad/NestedField", "Bad/NestedField.json: /components/0/ranges/1/mx: unknown field \"mx\""},
@@ -107,11 +108,13 @@ TEST_F(ObjectTree, LoadErrorsNameTheFileTheJsonPathAndWhatWasExpected) {
       {"Bad/MissingAsset", "Bad/MissingAsset.json: /components/0/config: no asset \"Config/Nope\""},
       {"Bad/NewerFormat", "Bad/NewerFormat.json: /format: format 2 is newer than this build reads (1)"},
       {"Bad/NoFormat", "Bad/NoFormat.json: /format: missing; expected the format version 1"},
-      {"Bad/UnknownMethod", "Bad/UnknownMethod.json: /components/1/onClick/0/method: no method IoCounter.Jump is registered"},
+      {"Bad/UnknownMethod",
+       "Bad/UnknownMethod.json: /components/1/onClick/0/method: no method IoCounter.Jump is registered"},
       {"Bad/CallTargetWithoutComponent",
        "Bad/CallTargetWithoutComponent.json: /components/0/onClick/0/target: \".\" has no IoCounter component"},
       {"Bad/MissingOverrideTarget",
-       "Bad/MissingOverrideTarget.json: /children/0/overrides/IoLink: no IoLink component on the root of the instance of "
+       "Bad/MissingOverrideTarget.json: /children/0/overrides/IoLink: no IoLink component on the root of the instance "
+       "of "
        "\"Elements/Gate\""},
       {"Bad/WrongOverrideField", "Bad/WrongOverrideField.json: /children/0/overrides/IoMover/speed: expected a number"},
       {"Bad/Parse", "Bad/Parse.json: not valid JSON: parse error at line 1"},
@@ -132,7 +135,8 @@ TEST_F(ObjectTree, OlderFormatsAreUpgradedByARegisteredUpgradeAndRefusedWithoutO
     World w{WorldConfig{.assetRoots = {extra.path()}}};
     LogCapture cap;
     EXPECT_EQ(w.resources().LoadTemplate("Old/Zero"), nullptr);
-    EXPECT_TRUE(cap.Has(LogLevel::Error, "Old/Zero.json: /format: format 0 is too old and cannot be upgraded (this build reads 1)"))
+    EXPECT_TRUE(cap.Has(LogLevel::Error,
+                        "Old/Zero.json: /format: format 0 is too old and cannot be upgraded (this build reads 1)"))
         << Dump(cap);
   }
   Registry::Instance().RegisterFormatUpgrade(0, [](nlohmann::json& doc, std::string&) {
@@ -153,8 +157,8 @@ TEST_F(ObjectTree, TemplateInstancesTakeOverridesOnTheirRootAndBelowIt) {
   GameObject* gate = level.Find("Road/Gate");
   ASSERT_NE(gate, nullptr);
   IoMover* mover = gate->GetComponent<IoMover>();
-  EXPECT_EQ(mover->speed, 9);          // overridden
-  EXPECT_EQ(mover->label, "gate");     // from the template
+  EXPECT_EQ(mover->speed, 9);       // overridden
+  EXPECT_EQ(mover->label, "gate");  // from the template
   EXPECT_EQ(gate->transform().localPosition(), Vec3(0, 0, 18));
   EXPECT_EQ(gate->transform().localScale(), Vec3(2, 2, 2));  // transform members not given stay
   EXPECT_EQ(gate->tag(), "Gate");
@@ -162,7 +166,7 @@ TEST_F(ObjectTree, TemplateInstancesTakeOverridesOnTheirRootAndBelowIt) {
   IoLink* left = At<IoLink>(*gate, "Left");
   ASSERT_NE(left, nullptr);
   EXPECT_EQ(left->target.Get(), level.Find("Road/Post"));  // "<child>:<Type>" override, path from the file root
-  EXPECT_EQ(left->mover.Get(), mover);                      // the template's "." is now the instance root
+  EXPECT_EQ(left->mover.Get(), mover);                     // the template's "." is now the instance root
 
   // Templates instancing templates.
   EXPECT_EQ(At<IoMover>(level, "Road/Row1/A")->speed, 7);
@@ -229,8 +233,8 @@ TEST_F(ObjectTree, ADumpedTreeLoadsBackToTheSameDump) {
   EXPECT_EQ(links["active"], false);
   EXPECT_EQ(links["components"][0]["list"], nlohmann::json::parse(R"([".", "Road", null])"));
   EXPECT_EQ(links["components"][0]["prefab"], "Elements/Post");
-  EXPECT_EQ(links["components"][1]["onClick"][1], nlohmann::json::parse(
-                R"({"target": "Road/Post", "component": "IoCounter", "method": "Add", "arg": 10})"));
+  EXPECT_EQ(links["components"][1]["onClick"][1],
+            nlohmann::json::parse(R"({"target": "Road/Post", "component": "IoCounter", "method": "Add", "arg": 10})"));
   EXPECT_EQ(links["components"][2]["enabled"], false);
   EXPECT_EQ(first["components"][0]["mode"], "Fly");
   EXPECT_EQ(first["components"][0]["turn"], nlohmann::json::parse("[0, 90, 0]"));
@@ -250,7 +254,7 @@ TEST_F(ObjectTree, AValueOfAnyWrongKindAnywhereIsReportedWithItsFileAndNeverCras
   nlohmann::json level = nlohmann::json::parse(ReadFile(FIXTURES + "/Levels/Level1.json"));
   std::vector<std::string> pointers;
   std::function<void(const nlohmann::json&, const std::string&)> collect = [&](const nlohmann::json& j,
-                                                                                const std::string& at) {
+                                                                               const std::string& at) {
     if (!at.empty()) pointers.push_back(at);
     if (j.is_object())
       for (auto& [k, v] : j.items()) collect(v, JsonPathJoin(at, k));
@@ -297,8 +301,8 @@ TEST(PersistentCalls, AuthoredCallsRunBeforeRuntimeListenersAndCopiesDropTheList
   onClick.AddListener([&] { seen.push_back("plain after " + std::to_string(counter->hits) + " hits"); });
   int floatId = onClick.AddFloatListener([&](float v) { seen.push_back("float " + std::to_string(v)); });
   onClick.Invoke(2.5f);
-  EXPECT_EQ(counter->hits, 11);     // Hit, then Add(10)
-  EXPECT_EQ(counter->last, 2.5f);   // a float method without an authored argument takes the value
+  EXPECT_EQ(counter->hits, 11);    // Hit, then Add(10)
+  EXPECT_EQ(counter->last, 2.5f);  // a float method without an authored argument takes the value
   EXPECT_EQ(seen, (std::vector<std::string>{"plain after 11 hits", "float 2.500000"}));
 
   onClick.RemoveListener(floatId);

@@ -83,8 +83,8 @@ TEST(Prefs, DeletingOneKeyOrAllKeysReachesTheFile) {
 }
 
 TEST(Prefs, AWriteInterruptedBeforeTheRenameLeavesTheOldFileByteIdentical) {
-  for (Prefs::WriteStage stage : {Prefs::WriteStage::OpenTemp, Prefs::WriteStage::Write, Prefs::WriteStage::Sync,
-                                  Prefs::WriteStage::Rename}) {
+  for (Prefs::WriteStage stage :
+       {Prefs::WriteStage::OpenTemp, Prefs::WriteStage::Write, Prefs::WriteStage::Sync, Prefs::WriteStage::Rename}) {
     SCOPED_TRACE(static_cast<int>(stage));
     ScratchFolder dir;
     const std::string path = dir / "prefs.json";
@@ -112,12 +112,12 @@ TEST(Prefs, AWriteInterruptedBeforeTheRenameLeavesTheOldFileByteIdentical) {
 TEST(Prefs, AnUnreadableFileIsKeptAsideWithOneWarningAndTheStoreStartsEmpty) {
   const char* contents[] = {
       "{\"SoundOn\": {\"i\": 1}",             // cut short
-      "",                                       // empty
-      "[1, 2]",                                 // not an object
-      "{\"SoundOn\": 1}",                       // value without its kind
-      "{\"SoundOn\": {\"i\": 1.5}}",            // wrong kind of number
-      "{\"SoundOn\": {\"i\": 1, \"f\": 1}}",    // two kinds
-      "{\"SoundOn\": {\"i\": 99999999999}}",    // out of range
+      "",                                     // empty
+      "[1, 2]",                               // not an object
+      "{\"SoundOn\": 1}",                     // value without its kind
+      "{\"SoundOn\": {\"i\": 1.5}}",          // wrong kind of number
+      "{\"SoundOn\": {\"i\": 1, \"f\": 1}}",  // two kinds
+      "{\"SoundOn\": {\"i\": 99999999999}}",  // out of range
   };
   for (const char* text : contents) {
     SCOPED_TRACE(text);

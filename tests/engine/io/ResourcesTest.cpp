@@ -56,13 +56,17 @@ TEST_F(ResourcesTest, MissingAssetsAnswerNullQuietlyAndBadOnesAreReportedOnce) {
     int logged;
   };
   const Case cases[] = {
-      {[&] { return res().Load<IoBlob>("Sounds/broken"); }, "Sounds/broken.iotest: expected a file starting with \"blob:\"", 1},
+      {[&] { return res().Load<IoBlob>("Sounds/broken"); },
+       "Sounds/broken.iotest: expected a file starting with \"blob:\"", 1},
       {[&] { return res().Load<IoConfig>("Elements/Post"); },
        "Elements/Post.json: expected a settings asset (with \"type\"), found an object tree", 1},
-      {[&] { return res().LoadTemplate("Config/Shop"); }, "Config/Shop.json: expected an object tree, found a settings asset", 1},
-      {[&] { return res().Load<IoBlob>("Config/Shop"); }, "Resources: \"Config/Shop\" is a IoConfig, expected a IoBlob", 2},
+      {[&] { return res().LoadTemplate("Config/Shop"); },
+       "Config/Shop.json: expected an object tree, found a settings asset", 1},
+      {[&] { return res().Load<IoBlob>("Config/Shop"); }, "Resources: \"Config/Shop\" is a IoConfig, expected a IoBlob",
+       2},
       {[&] { return res().LoadTemplate("../fixtures/Elements/Post"); },
-       "Resources: invalid asset path \"../fixtures/Elements/Post\" (relative, \"/\"-separated, no \".\" or \"..\")", 2},
+       "Resources: invalid asset path \"../fixtures/Elements/Post\" (relative, \"/\"-separated, no \".\" or \"..\")",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

@@ -66,8 +66,9 @@ TEST_F(SceneLoad, ASceneWithABadObjectLoadsNoneOfItsObjects) {
   EXPECT_FALSE(scenes().LoadScene("Nowhere", LoadSceneMode::Single));
   ASSERT_TRUE(scenes().LoadScene("Broken", LoadSceneMode::Single));
   world.RunFrame(1.0 / 60);
-  EXPECT_TRUE(cap.Has(LogLevel::Error, "Scenes/Broken.json: /objects/1/components/0/target: \"Nowhere/X\" names no object "
-                                       "in this scene (no root object \"Nowhere\")"));
+  EXPECT_TRUE(cap.Has(LogLevel::Error,
+                      "Scenes/Broken.json: /objects/1/components/0/target: \"Nowhere/X\" names no object "
+                      "in this scene (no root object \"Nowhere\")"));
   Scene* broken = scenes().GetSceneByName("Broken");
   ASSERT_NE(broken, nullptr);
   EXPECT_EQ(broken->rootCount(), 0u);
