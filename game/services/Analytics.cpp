@@ -4,12 +4,15 @@
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
 #include "game/persistence/Profile.h"
+#include "game/services/AnalyticsLevel.h"
 
 namespace {
 
 engine::AnalyticsSink& Sink() { return engine::World::Current().services().analytics(); }
 
 }  // namespace
+
+void Analytics::Awake() { AnalyticsLevel::Connect(); }
 
 void Analytics::Start() { engine::Log::Info(START_LOG); }
 

@@ -40,6 +40,7 @@ class Analytics : public Singleton<Analytics> {
   // pattern with every "{0}" replaced by number in decimal.
   static std::string FormatLevelEvent(const std::string& pattern, int number);
 
+  void Awake() override;
   void Start() override;
 
  private:

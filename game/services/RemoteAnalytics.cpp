@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
+#include "game/services/AnalyticsLevel.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void RemoteAnalytics::Awake() {
     return;
   }
   s.instance = this;
+  AnalyticsLevel::Connect();
   engine::MarkPersistent(gameObject());
 }
 
