@@ -399,6 +399,8 @@ void World::SendApplicationPause(bool paused) {
       false);
   for (auto& t : targets)
     if (Component* c = t.Get()) c->OnApplicationPause(paused);
+  // A paused app may be killed without another word: what the hooks stored goes to disk now.
+  if (paused) prefs_->Save();
 }
 
 void World::Quit() {
@@ -413,6 +415,7 @@ void World::Quit() {
       false);
   for (auto& t : targets)
     if (Component* c = t.Get()) c->OnApplicationQuit();
+  prefs_->Save();
 }
 
 void World::RunGUI() {

@@ -107,9 +107,11 @@ class World {
   // Moves obj's root into the persistent scene, which survives screen loads.
   void MarkPersistent(GameObject& obj);
 
-  // Sends OnApplicationPause to every active component.
+  // Sends OnApplicationPause to every active component; on a pause the preferences are then
+  // saved.
   void SendApplicationPause(bool paused);
-  // Sends OnApplicationQuit to every active component and marks the world as quitting.
+  // Sends OnApplicationQuit to every active component, marks the world as quitting and saves
+  // the preferences.
   void Quit();
   bool quitting() const { return quitting_; }
   bool quitRequested() const { return quitRequested_; }

@@ -27,7 +27,8 @@
 //                                "Body/Head:MeshRenderer": { "enabled": false } } }
 //     An override key is "<Type>" for the first component of that type on the instance's
 //     root, or "<child/path>:<Type>" for one below it. Its members are fields as in
-//     "components" (plus "enabled"). A file root may itself be an instance.
+//     "components" (plus "enabled"); an array given takes the authored length (a callback
+//     list is replaced whole). A file root may itself be an instance.
 //
 // Field values: bool true/false; int an integer (3.0 is accepted as 3); float any number;
 // text a string; Vec2/Vec3/Vec4 arrays of 2/3/4 numbers; Quat Euler degrees [x, y, z];

@@ -165,3 +165,17 @@ TEST(Prefs, TheWorldsStoreLivesInItsDataFolder) {
   EXPECT_EQ(w.prefs().path(), dir / "prefs.json");
   EXPECT_EQ(w.prefs().GetInt("SoundOn", 1), 0);
 }
+
+TEST(Prefs, PausingOrQuittingTheWorldWritesTheStoreAtOnce) {
+  ScratchFolder dir;
+  World w{WorldConfig{.dataDir = dir.path()}};
+  const std::string path = w.prefs().path();
+  w.prefs().SetInt("SoundOn", 0);
+  w.SendApplicationPause(false);
+  EXPECT_FALSE(Prefs(path).HasKey("SoundOn"));  // resuming writes nothing
+  w.SendApplicationPause(true);
+  EXPECT_EQ(Prefs(path).GetInt("SoundOn", 1), 0);
+  w.prefs().SetInt("MusicOn", 0);
+  w.Quit();
+  EXPECT_EQ(Prefs(path).GetInt("MusicOn", 1), 0);
+}
