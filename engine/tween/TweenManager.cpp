@@ -46,10 +46,10 @@ uint32_t TweenManager::NewRecord(Kind kind, const Object* target, float duration
     slot = free_.back();
     free_.pop_back();
   } else {
-    slot = static_cast<uint32_t>(records_.size());
-    records_.emplace_back();
+    if (size_ % CHUNK == 0) chunks_.push_back(std::make_unique<Record[]>(CHUNK));
+    slot = size_++;
   }
-  Record& r = records_[slot];
+  Record& r = At(slot);
   uint32_t generation = r.generation;
   r = Record{};
   r.generation = generation;
@@ -68,13 +68,13 @@ uint32_t TweenManager::NewRecord(Kind kind, const Object* target, float duration
 TweenHandle TweenManager::NewTransformTween(Kind kind, GameObject& target, const Vec4& to, float duration,
                                             const char* verb) {
   uint32_t slot = NewRecord(kind, &target, duration, verb);
-  records_[slot].to = to;
+  At(slot).to = to;
   return HandleOf(slot);
 }
 
 TweenManager::Record* TweenManager::Find(const TweenHandle& h) {
-  if (h.slot_ == 0 || h.slot_ > records_.size()) return nullptr;
-  Record& r = records_[h.slot_ - 1];
+  if (h.slot_ == 0 || h.slot_ > size_) return nullptr;
+  Record& r = At(h.slot_ - 1);
   return r.alive && r.generation == h.generation_ ? &r : nullptr;
 }
 
@@ -84,7 +84,7 @@ TweenManager::Record* TweenManager::Lookup(const TweenHandle& h) {
 }
 
 uint32_t TweenManager::RootOf(uint32_t slot) const {
-  while (records_[slot].parent != NO_PARENT) slot = records_[slot].parent;
+  while (At(slot).parent != NO_PARENT) slot = At(slot).parent;
   return slot;
 }
 
@@ -98,26 +98,30 @@ void TweenManager::SetTarget(Record& r, const Object& target) {
     r.targetKind = TargetKind::Other;
 }
 
+Object* TweenManager::Resolve(ObjectId id) const {
+  return objects_ ? objects_->Get(id) : ResolveObject(id);
+}
+
 bool TweenManager::TargetAlive(const Record& r) const {
-  return r.targetKind == TargetKind::None || ResolveObject(r.target) != nullptr;
+  return r.targetKind == TargetKind::None || Resolve(r.target) != nullptr;
 }
 
 GameObject& TweenManager::TargetObject(const Record& r) const {
   // Transform tweens are made on a GameObject, and the slot is checked live before each step.
-  return *static_cast<GameObject*>(ResolveObject(r.target));
+  return *static_cast<GameObject*>(Resolve(r.target));
 }
 
 bool TweenManager::BoundTo(const Record& r, ObjectId id) const {
   if (r.targetKind != TargetKind::None && r.target == id) return true;
   for (const Child& c : r.children) {
-    const Record& ch = records_[c.slot];
+    const Record& ch = At(c.slot);
     if (ch.targetKind != TargetKind::None && ch.target == id) return true;
   }
   return false;
 }
 
 bool TweenManager::InTree(ObjectId id, TargetKind kind, const GameObject& root) const {
-  Object* o = ResolveObject(id);
+  Object* o = Resolve(id);
   if (!o) return false;
   const GameObject* g = nullptr;
   if (kind == TargetKind::GameObject)
@@ -132,16 +136,17 @@ bool TweenManager::InTree(ObjectId id, TargetKind kind, const GameObject& root) 
 // ---- killing and completing ----
 
 void TweenManager::KillSlot(uint32_t slot) {
-  Record& r = records_[slot];
+  Record& r = At(slot);
   if (!r.alive) return;
   r.alive = false;
   ++r.generation;
   pendingFree_.push_back(slot);
+  activeDirty_ = true;
   for (const Child& c : r.children) KillSlot(c.slot);
 }
 
 void TweenManager::Finish(uint32_t slot) {
-  Record& r = records_[slot];
+  Record& r = At(slot);
   // Taken out first: the callbacks may reuse or kill anything, this record included.
   std::function<void()> payload = std::move(r.call);
   std::function<void()> done = std::move(r.onComplete);
@@ -153,7 +158,7 @@ void TweenManager::Finish(uint32_t slot) {
 }
 
 void TweenManager::CompleteSlot(uint32_t slot) {
-  Record& r = records_[slot];
+  Record& r = At(slot);
   uint32_t generation = r.generation;
   if (r.kind == Kind::Sequence) {
     int64_t last = r.loops > 0 ? r.loops - 1 : r.loopIndex;
@@ -178,7 +183,7 @@ int TweenManager::Kill(const Object& target, bool complete) {
   size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
     uint32_t slot = active_[i];
-    const Record& r = records_[slot];
+    const Record& r = At(slot);
     if (!r.alive || r.parent != NO_PARENT || !BoundTo(r, id)) continue;
     ++count;
     if (complete)
@@ -191,11 +196,11 @@ int TweenManager::Kill(const Object& target, bool complete) {
 
 void TweenManager::KillTargetTree(const GameObject& obj) {
   for (uint32_t slot : active_) {
-    const Record& r = records_[slot];
+    const Record& r = At(slot);
     if (!r.alive || r.parent != NO_PARENT) continue;
     bool hit = r.targetKind != TargetKind::None && InTree(r.target, r.targetKind, obj);
     for (size_t i = 0; !hit && i < r.children.size(); ++i) {
-      const Record& ch = records_[r.children[i].slot];
+      const Record& ch = At(r.children[i].slot);
       hit = ch.targetKind != TargetKind::None && InTree(ch.target, ch.targetKind, obj);
     }
     if (hit) KillSlot(slot);
@@ -204,7 +209,7 @@ void TweenManager::KillTargetTree(const GameObject& obj) {
 
 size_t TweenManager::ActiveCount() const {
   return static_cast<size_t>(std::count_if(active_.begin(), active_.end(), [&](uint32_t slot) {
-    const Record& r = records_[slot];
+    const Record& r = At(slot);
     return r.alive && r.parent == NO_PARENT;
   }));
 }
@@ -213,19 +218,22 @@ void TweenManager::Collect() {
   // Release the callbacks of killed records first; their captures' destructors may still add
   // or kill tweens (indexes are re-read, and a slot is recycled only once out of active_).
   for (size_t i = 0; i < pendingFree_.size(); ++i) {
-    Record& r = records_[pendingFree_[i]];
+    Record& r = At(pendingFree_[i]);
     r.get = nullptr;
     r.set = nullptr;
     r.call = nullptr;
     r.onUpdate = nullptr;
     r.onComplete = nullptr;
   }
-  std::erase_if(active_, [&](uint32_t slot) {
-    const Record& r = records_[slot];
-    return !r.alive || r.parent != NO_PARENT;
-  });
+  if (activeDirty_) {
+    std::erase_if(active_, [&](uint32_t slot) {
+      const Record& r = At(slot);
+      return !r.alive || r.parent != NO_PARENT;
+    });
+    activeDirty_ = false;
+  }
   for (uint32_t slot : pendingFree_) {
-    records_[slot].children.clear();
+    At(slot).children.clear();
     free_.push_back(slot);
   }
   pendingFree_.clear();
@@ -239,20 +247,22 @@ void TweenManager::Update(float dt, float unscaledDt) {
     return;
   }
   updating_ = true;
+  objects_ = &World::Current().objects();
   // Tweens made by callbacks during this update are appended and first run next frame.
   size_t n = active_.size();
   for (size_t i = 0; i < n; ++i) {
     uint32_t slot = active_[i];
-    const Record& r = records_[slot];
+    const Record& r = At(slot);
     if (!r.alive || r.parent != NO_PARENT || r.paused) continue;
     Advance(slot, r.realTime ? unscaledDt : dt);
   }
   updating_ = false;
+  objects_ = nullptr;
   Collect();
 }
 
 void TweenManager::Advance(uint32_t slot, float dt) {
-  Record& r = records_[slot];
+  Record& r = At(slot);
   if (!TargetAlive(r)) {
     KillSlot(slot);
     return;
@@ -289,9 +299,10 @@ void TweenManager::Render(Record& r, double t, bool finished) {
   if (finished || d <= 0) {
     k = std::max(r.loops, 1) - 1;
   } else {
-    double q = std::floor(t / d);
+    double plays = t / d;
+    double q = std::floor(plays);
     k = static_cast<int64_t>(q);
-    fraction = (t - q * d) / d;
+    fraction = plays - q;
   }
   if (r.loopType == LoopType::Yoyo && (k & 1)) fraction = 1.0 - fraction;
   Apply(r, static_cast<float>(fraction));
@@ -406,6 +417,7 @@ void TweenManager::AddToSequence(const SequenceHandle& seq, const TweenHandle& t
   double start = where == Where::Append ? s->duration : where == Where::Join ? s->lastStart : atTime;
   double length = c->delay + c->duration * c->loops;
   c->parent = seqSlot;
+  activeDirty_ = true;  // no longer a top-level entry
   // Kept sorted by start; equal starts stay in the order they were added.
   auto at = std::upper_bound(s->children.begin(), s->children.end(), start,
                              [](double v, const Child& ch) { return v < ch.start; });
@@ -415,7 +427,7 @@ void TweenManager::AddToSequence(const SequenceHandle& seq, const TweenHandle& t
 }
 
 bool TweenManager::PlaySequence(uint32_t slot, double t, bool finished) {
-  Record& s = records_[slot];
+  Record& s = At(slot);
   double d = s.duration;
   s.started = true;
   int64_t k = 0;
@@ -423,9 +435,10 @@ bool TweenManager::PlaySequence(uint32_t slot, double t, bool finished) {
   if (finished || d <= 0) {
     k = std::max(s.loops, 1) - 1;
   } else {
-    double q = std::floor(t / d);
+    double plays = t / d;
+    double q = std::floor(plays);
     k = static_cast<int64_t>(q);
-    fraction = (t - q * d) / d;
+    fraction = plays - q;
   }
   bool yoyo = s.loopType == LoopType::Yoyo;
   if (k - s.loopIndex > MAX_LOOPS_PER_STEP) s.loopIndex = k - MAX_LOOPS_PER_STEP;
@@ -446,7 +459,7 @@ bool TweenManager::PlaySequence(uint32_t slot, double t, bool finished) {
 }
 
 bool TweenManager::Goto(uint32_t slot, double pos) {
-  Record& s = records_[slot];
+  Record& s = At(slot);
   uint32_t generation = s.generation;
   double prev = s.prevPos;
   size_t n = s.children.size();
@@ -457,7 +470,7 @@ bool TweenManager::Goto(uint32_t slot, double pos) {
       Child c = s.children[i];
       double end = c.start + c.length;
       bool endCrossed = prev < end && end <= pos;
-      Record& ch = records_[c.slot];
+      Record& ch = At(c.slot);
       if (ch.kind != Kind::Call) {
         double lp = ClampD(prev - c.start, 0.0, c.length);
         double ln = ClampD(pos - c.start, 0.0, c.length);
@@ -476,7 +489,7 @@ bool TweenManager::Goto(uint32_t slot, double pos) {
     // that the earliest one's values are the last written; nothing fires.
     for (size_t i = n; i-- > 0;) {
       Child c = s.children[i];
-      if (records_[c.slot].kind == Kind::Call) continue;
+      if (At(c.slot).kind == Kind::Call) continue;
       double lp = ClampD(prev - c.start, 0.0, c.length);
       double ln = ClampD(pos - c.start, 0.0, c.length);
       if (ln != lp && !EvaluateChild(slot, generation, c.slot, ln)) return false;
@@ -487,7 +500,7 @@ bool TweenManager::Goto(uint32_t slot, double pos) {
 }
 
 bool TweenManager::EvaluateChild(uint32_t seqSlot, uint32_t seqGeneration, uint32_t childSlot, double localTime) {
-  Record& ch = records_[childSlot];
+  Record& ch = At(childSlot);
   // A sequence lives as long as the targets of its children.
   if (!TargetAlive(ch)) {
     KillSlot(seqSlot);

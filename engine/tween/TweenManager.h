@@ -1,15 +1,15 @@
 // TweenManager: owns the World's tweens, sequences and delayed calls and advances them once per
 // frame (after the timed tasks): game-time ones by the scaled frame time, real-time ones by the
 // unscaled one. A tween bound to a target dies silently with it (checked before every step, and
-// eagerly when the World destroys the target). Records live in stable storage and are reused;
+// eagerly when the World destroys the target). Records live in stable chunks and are reused;
 // a killed record is recycled only after the frame's update, so callbacks may create and kill
 // tweens (the running one included) at any time. No allocation per update.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -100,16 +100,17 @@ class TweenManager {
   TweenHandle NewTransformTween(Kind kind, GameObject& target, const Vec4& to, float duration, const char* verb);
   // The live record of h in the current World, or nullptr (handles resolve through this).
   static Record* Lookup(const TweenHandle& h);
-  Record& At(uint32_t slot) { return records_[slot]; }
-  TweenHandle HandleOf(uint32_t slot) const { return TweenHandle(slot + 1, records_[slot].generation); }
-  SequenceHandle SequenceOf(uint32_t slot) const { return SequenceHandle(slot + 1, records_[slot].generation); }
+  Record& At(uint32_t slot) { return chunks_[slot / CHUNK][slot % CHUNK]; }
+  const Record& At(uint32_t slot) const { return chunks_[slot / CHUNK][slot % CHUNK]; }
+  TweenHandle HandleOf(uint32_t slot) const { return TweenHandle(slot + 1, At(slot).generation); }
+  SequenceHandle SequenceOf(uint32_t slot) const { return SequenceHandle(slot + 1, At(slot).generation); }
   // The live record a handle names, or nullptr.
   Record* Find(const TweenHandle& h);
   uint32_t SlotOf(const TweenHandle& h) const { return h.slot_ - 1; }
   // The top-level record of slot (itself, or its sequence).
   uint32_t RootOf(uint32_t slot) const;
   bool Alive(uint32_t slot, uint32_t generation) const {
-    const Record& r = records_[slot];
+    const Record& r = At(slot);
     return r.alive && r.generation == generation;
   }
   void SetTarget(Record& r, const Object& target);
@@ -131,17 +132,24 @@ class TweenManager {
   // Moves a sequence's timeline to pos (eased seconds); false when it died meanwhile.
   bool Goto(uint32_t slot, double pos);
   bool EvaluateChild(uint32_t seqSlot, uint32_t seqGeneration, uint32_t childSlot, double localTime);
+  Object* Resolve(ObjectId id) const;
   bool TargetAlive(const Record& r) const;
   bool BoundTo(const Record& r, ObjectId id) const;
   bool InTree(ObjectId id, TargetKind kind, const GameObject& root) const;
   GameObject& TargetObject(const Record& r) const;
   void Collect();
 
-  std::deque<Record> records_;  // stable addresses: callbacks may add records while one runs
+  // Records in fixed chunks: addresses stay put while callbacks add records during a step, and
+  // neighbouring records share memory.
+  static constexpr uint32_t CHUNK = 64;
+  std::vector<std::unique_ptr<Record[]>> chunks_;
+  uint32_t size_ = 0;
   std::vector<uint32_t> active_;       // top-level slots in creation order
   std::vector<uint32_t> free_;         // recycled slots
   std::vector<uint32_t> pendingFree_;  // killed slots, recycled after the update
   bool updating_ = false;
+  bool activeDirty_ = false;  // active_ holds dead or nested entries
+  const ObjectTable* objects_ = nullptr;  // the World's table, while updating
 };
 
 }  // namespace engine

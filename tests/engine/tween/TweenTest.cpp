@@ -170,6 +170,14 @@ TEST_F(TweenTest, KillByHandleStopsWhereItIsAndKillWithCompleteJumpsToTheEnd) {
   EXPECT_EQ(completedB, 1);
   ha.Kill(true);  // dead handles do nothing
   EXPECT_EQ(completedA, 0);
+  // The killed tweens' slots are recycled; the old handles never reach the new tweens.
+  TweenHandle fresh = Tween::LocalMove(a, {0, 0, 0}, 1.0f);
+  TweenHandle fresh2 = Tween::LocalMove(b, {0, 0, 0}, 1.0f);
+  ha.Kill();
+  hb.Pause();
+  EXPECT_TRUE(fresh.IsPlaying());
+  EXPECT_TRUE(fresh2.IsPlaying());
+  EXPECT_NE(fresh, ha);
 }
 
 TEST_F(TweenTest, KillByTargetStopsEveryTweenOnItAndNoOther) {
