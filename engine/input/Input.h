@@ -1,12 +1,111 @@
-// Input: the pointer, touch and key state of the current frame, fed by a backend.
+// Input: the pointer, touch and key state of the current frame. A backend (the windowed one or
+// the headless timeline) feeds it between frames through the Set/Begin/Move/End calls; game code
+// reads it through the static accessors on the current World. Feeding records the press and
+// release edges at once, so a press and a release that both arrive between two frames are both
+// seen; World::RunFrame calls EndFrame last, which clears the edges and drops ended touches.
+// Screen positions are pixels with the origin at the bottom-left corner, +y up.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/Touch.h"
 
 namespace engine {
 
 class Input {
  public:
-  // Clears the pressed/released-this-frame flags (called by the World at the end of a frame).
+  static constexpr int MOUSE_BUTTONS = 3;  // 0 primary (left / first finger), 1 right, 2 middle
+
+  // --- Feeding, for backends. Each call takes effect at once. ---
+  // Moves the primary pointer (mouse button 0) to screenPos and holds or releases it.
+  void SetPointer(Vec2 screenPos, bool held);
+  void SetPointerPosition(Vec2 screenPos);
+  void SetMouseButton(int button, bool held);
+  void SetKey(KeyCode key, bool held);
+  // A finger touches, moves, leaves. A touch that begins and ends between the same two frames
+  // reports Began in the next frame and Ended in the one after, so no phase is lost.
+  void BeginTouch(int fingerId, Vec2 screenPos);
+  void MoveTouch(int fingerId, Vec2 screenPos);
+  void EndTouch(int fingerId, Vec2 screenPos);
+  void EndTouch(int fingerId);
+  void CancelTouch(int fingerId);
+  // Releases every key, button and touch (the window lost focus).
+  void ReleaseAll();
+  // When on (the default), the first finger down also drives the primary pointer, as on a
+  // phone where there is no mouse. A backend whose platform already does this turns it off.
+  void SetSimulateMouseWithTouches(bool on) { simulateMouse_ = on; }
+  bool simulateMouseWithTouches() const { return simulateMouse_; }
+
+  // --- Queries on this input. ---
+  bool mouseButton(int button) const;
+  bool mouseButtonDown(int button) const;  // pressed since the previous frame
+  bool mouseButtonUp(int button) const;    // released since the previous frame
+  Vec2 pointerPosition() const { return pointer_; }
+  // Where the primary pointer was pressed / released this frame (meaningful with the edge set).
+  Vec2 pointerDownPosition() const { return downPosition_; }
+  Vec2 pointerUpPosition() const { return upPosition_; }
+  // Whether the primary pointer was held when the previous frame ended.
+  bool pointerHeldLastFrame() const { return heldLastFrame_[0]; }
+  bool key(KeyCode key) const;
+  bool keyDown(KeyCode key) const;
+  bool keyUp(KeyCode key) const;
+  // The touches of this frame in the order the fingers came down.
+  const std::vector<Touch>& touches() const { return touches_; }
+  // The touch of fingerId, or nullptr.
+  const Touch* FindTouch(int fingerId) const;
+
+  // Clears the pressed/released-this-frame flags and drops ended touches (end of a frame).
   void EndFrame();
+
+  // --- Static accessors on the current World's input, for game code. ---
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+  static Vec2 mousePosition();
+  static int touchCount();
+  // The i-th touch of this frame; a default Touch (logged) when i is out of range.
+  static Touch GetTouch(int i);
+  static bool GetKey(KeyCode key);
+  static bool GetKeyDown(KeyCode key);
+  static bool GetKeyUp(KeyCode key);
+
+ private:
+  struct TouchState {
+    Vec2 frameStart{0.0f};  // position when the previous frame ended
+    bool began = false;
+    bool moved = false;
+    bool ended = false;
+    bool canceled = false;
+    bool endPending = false;  // ended in the frame it began: report Ended one frame later
+  };
+  static bool ValidButton(int button);
+  static int KeyIndex(KeyCode key);
+  int TouchIndex(int fingerId) const;
+  void RefreshPhase(size_t i);
+  void SetButton(int button, bool held);
+
+  Vec2 pointer_{0.0f};
+  Vec2 downPosition_{0.0f};
+  Vec2 upPosition_{0.0f};
+  std::array<bool, MOUSE_BUTTONS> held_{};
+  std::array<bool, MOUSE_BUTTONS> down_{};
+  std::array<bool, MOUSE_BUTTONS> up_{};
+  std::array<bool, MOUSE_BUTTONS> heldLastFrame_{};
+
+  static constexpr int KEY_COUNT = static_cast<int>(KeyCode::Count);
+  std::array<bool, KEY_COUNT> keyHeld_{};
+  std::array<bool, KEY_COUNT> keyDown_{};
+  std::array<bool, KEY_COUNT> keyUp_{};
+
+  std::vector<Touch> touches_;
+  std::vector<TouchState> touchStates_;  // parallel to touches_
+  bool simulateMouse_ = true;
+  int pointerFinger_ = -1;  // the finger driving the primary pointer, or -1
+  bool hasPointerFinger_ = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,247 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+
 namespace engine {
 
-void EventSystem::ProcessPointer() { (void)world_; }
+namespace {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  Vec2 lo = glm::max(a.min, b.min);
+  Vec2 hi = glm::max(lo, glm::min(a.max(), b.max()));
+  return Rect::FromMinMax(lo, hi);
+}
+
+struct Layer {
+  int order;
+  std::vector<UiDrawItem> items;
+};
+
+// Walks one canvas's tree in draw order, laying out each rectangle before its children need it.
+class Collector {
+ public:
+  explicit Collector(std::vector<Layer>& layers) : layers_(layers) {}
+
+  void Walk(GameObject& g, size_t layer, CanvasGroup::Effect effect, bool clipped, Rect clip, bool isRoot) {
+    if (!g.activeInHierarchy()) return;
+    if (!isRoot) {
+      if (Canvas* c = g.GetComponent<Canvas>()) {
+        if (!c->enabled()) return;  // a disabled canvas draws nothing of its subtree
+        if (c->overrideSorting) {
+          layers_.push_back({c->sortingOrder, {}});
+          layer = layers_.size() - 1;
+        }
+      }
+    }
+    RectTransform* rt = g.GetComponent<RectTransform>();
+    if (rt) rt->ApplyLayout();
+    if (const CanvasGroup* cg = g.GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+      if (cg->ignoreParentGroups()) effect = {};
+      effect.alpha *= cg->alpha();
+      effect.interactable = effect.interactable && cg->interactable();
+      effect.blocksRaycasts = effect.blocksRaycasts && cg->blocksRaycasts();
+    }
+    if (const RectMask2D* mask = g.GetComponent<RectMask2D>(); mask && mask->enabled() && rt) {
+      Rect r = rt->screenRect();
+      clip = clipped ? Intersect(clip, r) : r;
+      clipped = true;
+    }
+    if (rt) {
+      for (Graphic* gr : g.GetComponents<Graphic>()) {
+        if (!gr->enabled()) continue;
+        UiDrawItem item;
+        item.graphic = gr;
+        item.rect = rt;
+        item.sortingOrder = layers_[layer].order;
+        item.alpha = effect.alpha;
+        item.interactable = effect.interactable;
+        item.blocksRaycasts = effect.blocksRaycasts;
+        item.clipped = clipped;
+        item.clipRect = clip;
+        layers_[layer].items.push_back(item);
+      }
+    }
+    for (size_t i = 0; i < g.childCount(); ++i) Walk(g.child(i), layer, effect, clipped, clip, false);
+  }
+
+ private:
+  std::vector<Layer>& layers_;
+};
+
+}  // namespace
+
+EventSystem& EventSystem::current() { return World::Current().ui(); }
+
+void EventSystem::RegisterCanvas(Canvas& canvas) {
+  for (auto& r : canvases_)
+    if (r.Get() == &canvas) return;
+  canvases_.emplace_back(&canvas);
+}
+
+void EventSystem::UnregisterCanvas(Canvas& canvas) {
+  canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
+                                 [&](const Ref<Canvas>& r) { return !r || r.Get() == &canvas; }),
+                  canvases_.end());
+}
+
+std::vector<Canvas*> EventSystem::RootCanvases() {
+  std::vector<Canvas*> roots;
+  size_t w = 0;
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    Canvas* c = canvases_[i].Get();
+    if (!c) continue;  // destroyed without being disabled first
+    canvases_[w++] = canvases_[i];
+    if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+  }
+  canvases_.resize(w);
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return roots;
+}
+
+void EventSystem::UpdateLayout() {
+  std::vector<UiDrawItem> items;
+  CollectGraphics(items);
+}
+
+void EventSystem::CollectGraphics(std::vector<UiDrawItem>& out) {
+  out.clear();
+  std::vector<Layer> layers;
+  Collector collector(layers);
+  for (Canvas* root : RootCanvases()) {
+    root->ApplyScreen();
+    layers.push_back({root->sortingOrder, {}});
+    GameObject& obj = root->gameObject();
+    CanvasGroup::Effect above = obj.parent() ? CanvasGroup::Combined(*obj.parent()) : CanvasGroup::Effect{};
+    collector.Walk(obj, layers.size() - 1, above, false, {}, true);
+  }
+  // Nested canvases with their own order were appended as layers; order them with the roots.
+  std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.order < b.order; });
+  for (Layer& l : layers) out.insert(out.end(), l.items.begin(), l.items.end());
+}
+
+const UiDrawItem* EventSystem::TopHit(const std::vector<UiDrawItem>& items, Vec2 screenPoint) {
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!it->graphic->raycastTarget() || !it->blocksRaycasts) continue;
+    if (it->clipped && !it->clipRect.Contains(screenPoint)) continue;
+    if (it->rect->ContainsScreenPoint(screenPoint)) return &*it;
+  }
+  return nullptr;
+}
+
+std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screenPoint) {
+  std::vector<UiDrawItem> items;
+  CollectGraphics(items);
+  std::vector<Graphic*> hits;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!it->graphic->raycastTarget() || !it->blocksRaycasts) continue;
+    if (it->clipped && !it->clipRect.Contains(screenPoint)) continue;
+    if (it->rect->ContainsScreenPoint(screenPoint)) hits.push_back(it->graphic);
+  }
+  return hits;
+}
+
+bool EventSystem::IsPointerOverGameObject() { return IsPointOverGameObject(world_.input().pointerPosition()); }
+
+bool EventSystem::IsPointerOverGameObject(int fingerId) {
+  const Touch* t = world_.input().FindTouch(fingerId);
+  return t && IsPointOverGameObject(t->position);
+}
+
+Button* EventSystem::ButtonOf(const UiDrawItem* hit) {
+  if (!hit) return nullptr;
+  for (GameObject* g = &hit->graphic->gameObject(); g; g = g->parent()) {
+    if (Button* b = g->GetComponent<Button>(); b && b->enabled()) return b;
+  }
+  return nullptr;
+}
+
+Button* EventSystem::pressedButton() const { return press_.active ? press_.button.Get() : nullptr; }
+
+void EventSystem::ClearPress() {
+  if (Button* b = press_.button.Get()) b->pressed_ = false;
+  press_ = Press{};
+}
+
+void EventSystem::OnPress(Vec2 screenPoint, const std::vector<UiDrawItem>& items) {
+  ClearPress();
+  press_.active = true;
+  press_.position = screenPoint;
+  const UiDrawItem* hit = TopHit(items, screenPoint);
+  if (!hit) return;
+  // The nearest button takes the press; one that is not interactable swallows it.
+  if (Button* b = ButtonOf(hit); b && b->IsInteractable()) {
+    press_.button = b;
+    b->pressed_ = true;
+  }
+  for (GameObject* g = &hit->graphic->gameObject(); g; g = g->parent()) {
+    if (ScrollRect* s = g->GetComponent<ScrollRect>(); s && s->isActiveAndEnabled()) {
+      press_.scroll = s;
+      break;
+    }
+  }
+}
+
+void EventSystem::OnMove(Vec2 screenPoint, const std::vector<UiDrawItem>& items) {
+  ScrollRect* scroll = press_.scroll.Get();
+  if (!press_.dragging && scroll && glm::length(screenPoint - press_.position) >= pixelDragThreshold) {
+    press_.dragging = true;
+    scroll->OnBeginDrag(press_.position);
+    // A press that became a drag is no tap.
+    if (Button* b = press_.button.Get()) b->pressed_ = false;
+    press_.button = nullptr;
+  }
+  if (press_.dragging && scroll) scroll->OnDrag(screenPoint);
+  if (Button* b = press_.button.Get()) b->pressed_ = ButtonOf(TopHit(items, screenPoint)) == b;
+}
+
+bool EventSystem::OnRelease(Vec2 screenPoint, const std::vector<UiDrawItem>& items) {
+  if (!press_.active) return false;
+  if (press_.dragging) {
+    if (ScrollRect* s = press_.scroll.Get()) s->OnEndDrag();
+    ClearPress();
+    return false;
+  }
+  Ref<Button> pressed = press_.button;
+  ClearPress();
+  Button* b = pressed.Get();
+  if (!b || ButtonOf(TopHit(items, screenPoint)) != b || !b->IsInteractable()) return false;
+  b->onClick.Invoke();
+  return true;
+}
+
+void EventSystem::ProcessPointer() {
+  world_.services().Pump();
+  CollectGraphics(scratch_);
+  Input& in = world_.input();
+  const bool down = in.mouseButtonDown(0);
+  const bool up = in.mouseButtonUp(0);
+  const bool held = in.mouseButton(0);
+  if (down && up && held) {
+    // Released and pressed again since the last frame: finish the old press first.
+    OnMove(in.pointerUpPosition(), scratch_);
+    // The click handlers may have changed the interface: look again before the new press.
+    if (OnRelease(in.pointerUpPosition(), scratch_)) CollectGraphics(scratch_);
+    OnPress(in.pointerDownPosition(), scratch_);
+    if (in.pointerPosition() != in.pointerDownPosition()) OnMove(in.pointerPosition(), scratch_);
+  } else {
+    if (down) OnPress(in.pointerDownPosition(), scratch_);
+    if (press_.active && (held || up)) OnMove(up ? in.pointerUpPosition() : in.pointerPosition(), scratch_);
+    if (up) OnRelease(in.pointerUpPosition(), scratch_);
+  }
+  scratch_.clear();  // raw pointers: not kept past this call
+}
 
 }  // namespace engine

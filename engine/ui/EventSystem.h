@@ -1,18 +1,101 @@
-// EventSystem: turns the frame's pointer input into button presses on the user interface.
+// EventSystem: the World's user-interface input. It knows the enabled canvases, lays them out,
+// lists what they draw in draw order (the list a renderer draws and the pointer hits, so the
+// two always agree), answers what lies under a screen point, and turns the primary pointer into
+// button clicks and scroll-view drags. Owned by the World; ProcessPointer runs once per frame in
+// the input phase, before Start and Update, and first delivers the platform services' pending
+// notifications (Services::Pump).
+//
+// Draw order: root canvases by sortingOrder (then in the order they were enabled); inside a
+// canvas depth first, a parent before its children, siblings in order; what is drawn later is
+// on top and is hit first.
 #pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
 class World;
+class Canvas;
+class Graphic;
+class RectTransform;
+class Button;
+class ScrollRect;
+class GameObject;
+
+// One graphic as the canvases draw it this frame.
+struct UiDrawItem {
+  Graphic* graphic = nullptr;
+  RectTransform* rect = nullptr;
+  int sortingOrder = 0;
+  float alpha = 1;              // combined canvas-group alpha (multiply the colour's alpha by it)
+  bool interactable = true;     // combined canvas-group interactable
+  bool blocksRaycasts = true;   // combined canvas-group blocksRaycasts
+  bool clipped = false;         // under a RectMask2D: draw and hit only inside clipRect
+  Rect clipRect;                // screen pixels
+};
 
 class EventSystem {
  public:
   explicit EventSystem(World& world) : world_(world) {}
-  // Called once per frame by the World, before Start and Update.
+  EventSystem(const EventSystem&) = delete;
+  EventSystem& operator=(const EventSystem&) = delete;
+
+  // The current World's event system.
+  static EventSystem& current();
+
+  // Per frame (World::RunFrame): services' notifications, layout, then the pointer's press,
+  // drag and release.
   void ProcessPointer();
+  // Brings every enabled canvas's layout up to date (screen size, anchors).
+  void UpdateLayout();
+  // Lays out, then fills out with every drawn graphic in draw order (first drawn first).
+  void CollectGraphics(std::vector<UiDrawItem>& out);
+
+  // The raycast-target graphics under screenPoint (pixels) whose canvas groups block raycasts,
+  // topmost first.
+  std::vector<Graphic*> RaycastAll(Vec2 screenPoint);
+  // Whether the primary pointer is over such a graphic.
+  bool IsPointerOverGameObject();
+  // Whether the touch of fingerId is over such a graphic (false when there is no such touch).
+  bool IsPointerOverGameObject(int fingerId);
+  bool IsPointOverGameObject(Vec2 screenPoint) { return !RaycastAll(screenPoint).empty(); }
+
+  // How far (pixels) the pointer must move after a press before a scroll view drags.
+  float pixelDragThreshold = 10.0f;
+
+  // The button the pointer went down on and still holds, or nullptr.
+  Button* pressedButton() const;
+
+  // Canvas bookkeeping (Canvas::OnEnable / OnDisable).
+  void RegisterCanvas(Canvas& canvas);
+  void UnregisterCanvas(Canvas& canvas);
 
  private:
+  struct Press {
+    bool active = false;
+    Vec2 position{0.0f};
+    Ref<Button> button;
+    Ref<ScrollRect> scroll;
+    bool dragging = false;
+  };
+  // The topmost hit of items at screenPoint, or nullptr.
+  static const UiDrawItem* TopHit(const std::vector<UiDrawItem>& items, Vec2 screenPoint);
+  static Button* ButtonOf(const UiDrawItem* hit);
+  void OnPress(Vec2 screenPoint, const std::vector<UiDrawItem>& items);
+  void OnMove(Vec2 screenPoint, const std::vector<UiDrawItem>& items);
+  // True when a button was clicked (its handlers ran).
+  bool OnRelease(Vec2 screenPoint, const std::vector<UiDrawItem>& items);
+  void ClearPress();
+  std::vector<Canvas*> RootCanvases();
+
   World& world_;
+  std::vector<Ref<Canvas>> canvases_;  // enabled canvases, in the order they were enabled
+  Press press_;
+  std::vector<UiDrawItem> scratch_;
 };
 
 }  // namespace engine

@@ -1,0 +1,147 @@
+#include "engine/audio/WavFile.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr uint16_t FORMAT_PCM = 1;
+constexpr uint16_t FORMAT_FLOAT = 3;
+constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+std::string ChunkName(const uint8_t* p) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) {
+    char c = static_cast<char>(p[i]);
+    s += (c >= 32 && c < 127) ? c : '?';
+  }
+  return s;
+}
+
+struct Format {
+  uint16_t tag = 0;
+  uint16_t channels = 0;
+  uint32_t sampleRate = 0;
+  uint16_t blockAlign = 0;
+  uint16_t bits = 0;
+};
+
+float Sample(const uint8_t* p, const Format& f) {
+  if (f.tag == FORMAT_FLOAT) {
+    float v;
+    uint32_t u = U32(p);
+    std::memcpy(&v, &u, sizeof v);
+    return std::isfinite(v) ? v : 0.0f;
+  }
+  switch (f.bits) {
+    case 8:
+      return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+    case 16:
+      return static_cast<float>(static_cast<int16_t>(U16(p))) / 32768.0f;
+    default: {  // 24
+      int32_t v = static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+      if (v & 0x800000) v -= 0x1000000;
+      return static_cast<float>(v) / 8388608.0f;
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, const std::string& name, std::string& error) {
+  auto fail = [&](const std::string& what) -> std::unique_ptr<AudioClip> {
+    error = name + ": " + what;
+    return nullptr;
+  };
+  const size_t size = bytes.size();
+  const uint8_t* b = bytes.data();
+  if (size < 12) return fail("file is " + std::to_string(size) + " bytes, too short for a RIFF/WAVE header (12 bytes)");
+  if (std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
+    return fail("not a WAV file: expected a 'RIFF' header of type 'WAVE'");
+
+  Format fmt;
+  bool haveFmt = false;
+  const uint8_t* data = nullptr;
+  size_t dataSize = 0;
+  size_t pos = 12;
+  while (pos + 8 <= size) {
+    std::string id = ChunkName(b + pos);
+    size_t chunkSize = U32(b + pos + 4);
+    size_t body = pos + 8;
+    size_t remaining = size - body;
+    if (chunkSize > remaining) {
+      return fail("truncated: chunk '" + id + "' at byte " + std::to_string(pos) + " declares " +
+                  std::to_string(chunkSize) + " bytes but only " + std::to_string(remaining) + " remain");
+    }
+    if (id == "fmt ") {
+      if (chunkSize < 16) return fail("fmt chunk is " + std::to_string(chunkSize) + " bytes, expected at least 16");
+      fmt.tag = U16(b + body);
+      fmt.channels = U16(b + body + 2);
+      fmt.sampleRate = U32(b + body + 4);
+      fmt.blockAlign = U16(b + body + 12);
+      fmt.bits = U16(b + body + 14);
+      if (fmt.tag == FORMAT_EXTENSIBLE) {
+        if (chunkSize < 40)
+          return fail("extensible fmt chunk is " + std::to_string(chunkSize) + " bytes, expected 40");
+        fmt.tag = U16(b + body + 24);  // the sub-format's leading code
+      }
+      haveFmt = true;
+    } else if (id == "data") {
+      data = b + body;
+      dataSize = chunkSize;
+    }
+    pos = body + chunkSize + (chunkSize & 1);  // chunks are padded to even sizes
+  }
+  if (!haveFmt) return fail("no 'fmt ' chunk");
+  if (!data) return fail("no 'data' chunk");
+  if (fmt.tag == FORMAT_PCM) {
+    if (fmt.bits != 8 && fmt.bits != 16 && fmt.bits != 24)
+      return fail(std::to_string(fmt.bits) + "-bit PCM is not supported (expected 8, 16 or 24 bits)");
+  } else if (fmt.tag == FORMAT_FLOAT) {
+    if (fmt.bits != 32)
+      return fail(std::to_string(fmt.bits) + "-bit float samples are not supported (expected 32 bits)");
+  } else {
+    return fail("sample format " + std::to_string(fmt.tag) + " is not supported (expected 1 PCM or 3 float)");
+  }
+  if (fmt.channels != 1 && fmt.channels != 2)
+    return fail(std::to_string(fmt.channels) + " channels are not supported (expected 1 or 2)");
+  if (fmt.sampleRate == 0) return fail("sample rate is 0");
+  const size_t bytesPerSample = fmt.bits / 8u;
+  if (fmt.blockAlign != bytesPerSample * fmt.channels)
+    return fail("block align " + std::to_string(fmt.blockAlign) + " does not match " + std::to_string(fmt.channels) +
+                " channels of " + std::to_string(fmt.bits) + " bits (expected " +
+                std::to_string(bytesPerSample * fmt.channels) + ")");
+
+  const size_t frames = dataSize / fmt.blockAlign;  // a partial last frame is dropped
+  std::vector<float> samples(frames * fmt.channels);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = Sample(data + i * bytesPerSample, fmt);
+  error.clear();
+  return std::make_unique<AudioClip>(std::move(samples), fmt.channels, static_cast<int>(fmt.sampleRate));
+}
+
+std::unique_ptr<AudioClip> LoadWavFile(const std::string& filePath, std::string& error) {
+  std::ifstream in(filePath, std::ios::binary);
+  if (!in) {
+    error = filePath + ": cannot be opened";
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = filePath + ": read failed";
+    return nullptr;
+  }
+  return DecodeWav(bytes, filePath, error);
+}
+
+}  // namespace engine

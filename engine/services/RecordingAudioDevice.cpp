@@ -1,0 +1,20 @@
+#include "engine/services/RecordingAudioDevice.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+void RecordingAudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
+  World* w = World::CurrentOrNull();
+  plays_.push_back({Ref<const AudioClip>(&clip), clip.assetPath(), Clamp01(volume), w ? w->time().time : 0.0});
+}
+
+int RecordingAudioDevice::Count(std::string_view clipPath) const {
+  int n = 0;
+  for (const Play& p : plays_)
+    if (p.clipPath == clipPath) ++n;
+  return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+const Canvas* ParentCanvas(const Canvas& c) {
+  for (GameObject* g = c.gameObject().parent(); g; g = g->parent()) {
+    if (const Canvas* p = g->GetComponent<Canvas>()) return p;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool Canvas::isRootCanvas() const { return ParentCanvas(*this) == nullptr; }
+
+const Canvas* Canvas::rootCanvas() const {
+  const Canvas* c = this;
+  while (const Canvas* p = ParentCanvas(*c)) c = p;
+  return c;
+}
+
+float Canvas::scaleFactor() const {
+  const Canvas* root = rootCanvas();
+  if (root != this) return root->scaleFactor();
+  const World* w = World::CurrentOrNull();
+  ScreenInfo screen = w ? w->config().screen : ScreenInfo{};
+  if (screen.width <= 0 || screen.height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+  float logW = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
+  float logH = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
+  return std::exp2(Lerp(logW, logH, matchWidthOrHeight));
+}
+
+Vec2 Canvas::canvasSize() const {
+  const World* w = World::CurrentOrNull();
+  ScreenInfo screen = w ? w->config().screen : ScreenInfo{};
+  float s = scaleFactor();
+  return {static_cast<float>(screen.width) / s, static_cast<float>(screen.height) / s};
+}
+
+int Canvas::effectiveSortingOrder() const {
+  if (overrideSorting) return sortingOrder;
+  const Canvas* p = ParentCanvas(*this);
+  return p ? p->effectiveSortingOrder() : sortingOrder;
+}
+
+void Canvas::ApplyScreen() {
+  if (!isRootCanvas()) return;
+  const World* w = World::CurrentOrNull();
+  ScreenInfo screen = w ? w->config().screen : ScreenInfo{};
+  float s = scaleFactor();
+  Transform& t = transform();
+  Vec3 centre(static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f, 0.0f);
+  if (t.position() != centre) t.SetPosition(centre);
+  if (t.rotation() != QuatIdentity()) t.SetRotation(QuatIdentity());
+  Vec3 scale(s, s, s);
+  if (t.localScale() != scale) t.SetLocalScale(scale);
+  if (auto* rt = GetComponent<RectTransform>()) {
+    // The canvas owns its rectangle: centred pivot, no anchors, the screen's size.
+    if (rt->pivot() != Vec2(0.5f)) rt->SetPivot(Vec2(0.5f));
+    rt->SetAnchorMin(Vec2(0.0f));
+    rt->SetAnchorMax(Vec2(0.0f));
+    rt->SetSizeDelta(canvasSize());
+  }
+}
+
+void Canvas::ForceUpdateCanvases() {
+  if (World* w = World::CurrentOrNull()) w->ui().UpdateLayout();
+}
+
+void Canvas::Awake() {
+  if (!GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+}
+
+void Canvas::OnEnable() { World::Current().ui().RegisterCanvas(*this); }
+
+void Canvas::OnDisable() {
+  if (World* w = World::CurrentOrNull()) w->ui().UnregisterCanvas(*this);
+}
+
+void Canvas::Reflect(Reflector& r) {
+  Component::Reflect(r);
+  Field(r, "referenceResolution", referenceResolution);
+  Field(r, "matchWidthOrHeight", matchWidthOrHeight);
+  Field(r, "sortingOrder", sortingOrder);
+  Field(r, "overrideSorting", overrideSorting);
+}
+
+}  // namespace engine

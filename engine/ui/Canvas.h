@@ -1,0 +1,49 @@
+// Canvas: the root of a screen-space user interface drawn over the 3D view. Its rectangle is
+// the screen measured in canvas units: the reference resolution (1080 x 1920) scaled to the
+// screen, matching its width, its height or a blend (scale factor = screen pixels per unit).
+// It places its own object so that world positions below it are screen pixels, origin at the
+// bottom-left. A Canvas under another Canvas is nested: laid out like any rectangle, drawn with
+// its parent unless overrideSorting gives it its own sortingOrder. Enabled canvases register
+// with the World's EventSystem, which lays them out and hit-tests them every frame.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class RectTransform;
+
+class Canvas : public Component {
+  ENGINE_COMPONENT(Canvas)
+ public:
+  Vec2 referenceResolution{1080.0f, 1920.0f};  // canvas units covering the reference screen
+  // 0 scales by the screen's width, 1 by its height, between: a logarithmic blend.
+  float matchWidthOrHeight = 0.5f;
+  // Higher orders draw on top and are hit first. Root canvases only, or nested with override.
+  int sortingOrder = 0;
+  bool overrideSorting = false;
+
+  // No Canvas above this one. (A disabled canvas hides everything under it, nested ones too.)
+  bool isRootCanvas() const;
+  // The root canvas this one belongs to (itself when root).
+  const Canvas* rootCanvas() const;
+  // Screen pixels per canvas unit (of the root canvas).
+  float scaleFactor() const;
+  // The root rectangle's size in canvas units (screen size / scale factor).
+  Vec2 canvasSize() const;
+  // The sorting order this canvas draws with: its own when root or overriding, else its parent's.
+  int effectiveSortingOrder() const;
+
+  // Places a root canvas's object over the screen (position, rotation, scale, rectangle).
+  void ApplyScreen();
+  // Brings the layout of every canvas of the current World up to date.
+  static void ForceUpdateCanvases();
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Reflect(Reflector& r) override;
+};
+
+}  // namespace engine

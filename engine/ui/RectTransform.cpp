@@ -1,0 +1,143 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+const Canvas* RectTransform::OwnRootCanvas() const {
+  const Canvas* c = gameObject().GetComponent<Canvas>();
+  return (c && c->isRootCanvas()) ? c : nullptr;
+}
+
+Rect RectTransform::ParentRect() const {
+  GameObject* p = gameObject().parent();
+  if (!p) return {};
+  if (const auto* rt = p->GetComponent<RectTransform>()) return rt->rect();
+  if (const auto* c = p->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+    Vec2 size = c->canvasSize();
+    return {-0.5f * size, size};
+  }
+  return {};
+}
+
+Rect RectTransform::rect() const {
+  if (const Canvas* c = OwnRootCanvas()) {
+    Vec2 size = c->canvasSize();
+    return {-pivot_ * size, size};
+  }
+  Rect parent = ParentRect();
+  Vec2 size = (anchorMax_ - anchorMin_) * parent.size + sizeDelta_;
+  return {-pivot_ * size, size};
+}
+
+Vec2 RectTransform::LayoutPosition() const {
+  Rect parent = ParentRect();
+  Vec2 aMin = parent.min + parent.size * anchorMin_;
+  Vec2 aMax = parent.min + parent.size * anchorMax_;
+  return aMin + (aMax - aMin) * pivot_ + anchoredPosition_;
+}
+
+void RectTransform::Adopt() const {
+  if (!synced_) return;
+  const Vec3& lp = transform().localPosition();
+  Vec2 local(lp.x, lp.y);
+  if (local == written_) return;
+  // The Transform was moved (a tween, SetPosition, a re-parent keeping the world place): the
+  // rectangle stays where the Transform put it, relative to the current anchors.
+  anchoredPosition_ = local - (LayoutPosition() - anchoredPosition_);
+  written_ = local;
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+  Adopt();
+  return anchoredPosition_;
+}
+
+void RectTransform::ApplyLayout() {
+  if (OwnRootCanvas()) return;
+  Adopt();
+  Vec2 want = LayoutPosition();
+  const Vec3 lp = transform().localPosition();
+  if (!synced_ || lp.x != want.x || lp.y != want.y) transform().SetLocalPosition({want.x, want.y, lp.z});
+  written_ = want;
+  synced_ = true;
+}
+
+void RectTransform::SetAnchorMin(Vec2 v) {
+  Adopt();
+  anchorMin_ = v;
+  ApplyLayout();
+}
+
+void RectTransform::SetAnchorMax(Vec2 v) {
+  Adopt();
+  anchorMax_ = v;
+  ApplyLayout();
+}
+
+void RectTransform::SetPivot(Vec2 v) {
+  Adopt();
+  pivot_ = v;
+  ApplyLayout();
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 v) {
+  Adopt();
+  anchoredPosition_ = v;
+  ApplyLayout();
+}
+
+void RectTransform::SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+
+void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
+  Rect parent = ParentRect();
+  int i = axis == RectAxis::Horizontal ? 0 : 1;
+  sizeDelta_[i] = size - (anchorMax_[i] - anchorMin_[i]) * parent.size[i];
+}
+
+std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
+  Rect r = rect();
+  Vec2 lo = r.min, hi = r.max();
+  const Transform& t = transform();
+  return {t.TransformPoint({lo.x, lo.y, 0}), t.TransformPoint({lo.x, hi.y, 0}), t.TransformPoint({hi.x, hi.y, 0}),
+          t.TransformPoint({hi.x, lo.y, 0})};
+}
+
+Rect RectTransform::screenRect() const {
+  auto c = GetWorldCorners();
+  Vec2 lo(c[0].x, c[0].y), hi = lo;
+  for (const Vec3& p : c) {
+    lo = glm::min(lo, Vec2(p.x, p.y));
+    hi = glm::max(hi, Vec2(p.x, p.y));
+  }
+  return Rect::FromMinMax(lo, hi);
+}
+
+Vec2 RectTransform::screenCenter() const {
+  Vec3 p = transform().TransformPoint(Vec3(rect().center(), 0.0f));
+  return {p.x, p.y};
+}
+
+Vec2 RectTransform::ScreenToLocalPoint(Vec2 screenPoint) const {
+  Vec3 p = transform().InverseTransformPoint(Vec3(screenPoint, 0.0f));
+  return {p.x, p.y};
+}
+
+bool RectTransform::ContainsScreenPoint(Vec2 screenPoint) const {
+  return rect().Contains(ScreenToLocalPoint(screenPoint));
+}
+
+void RectTransform::Reflect(Reflector& r) {
+  Component::Reflect(r);
+  Field(r, "anchorMin", anchorMin_);
+  Field(r, "anchorMax", anchorMax_);
+  Field(r, "pivot", pivot_);
+  // The stored value: Reflect may run on a component not yet attached to an object.
+  Field(r, "anchoredPosition", anchoredPosition_);
+  Field(r, "sizeDelta", sizeDelta_);
+}
+
+}  // namespace engine

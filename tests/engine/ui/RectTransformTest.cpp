@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "UiFixture.h"
+#include "engine/ui/Canvas.h"
+
+using namespace engine;
+using namespace uitest;
+
+TEST(RectTransform, TheRootCanvasIsTheReferenceSizeScaledToTheScreen) {
+  struct Case {
+    int w, h;
+    float match;
+    float scale;
+  };
+  // 0 matches the width, 1 the height, 0.5 the geometric mean of the two ratios.
+  for (Case c : {Case{540, 960, 0.5f, 0.5f}, Case{1080, 1080, 0.0f, 1.0f}, Case{1080, 1080, 1.0f, 0.5625f},
+                 Case{1080, 1080, 0.5f, 0.75f}, Case{2160, 3840, 0.0f, 2.0f}}) {
+    World w(Screen(c.w, c.h));
+    w.scenes().CreateScene("Test");
+    Canvas& canvas = MakeCanvas(w);
+    canvas.matchWidthOrHeight = c.match;
+    EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-5f) << c.w << "x" << c.h << " match " << c.match;
+    w.ui().UpdateLayout();
+    auto* rt = canvas.GetComponent<RectTransform>();
+    ASSERT_NE(rt, nullptr) << "a canvas brings its own rectangle";
+    // The canvas rectangle covers the screen exactly, in pixels.
+    ExpectRect(rt->screenRect(), {0, 0}, {static_cast<float>(c.w), static_cast<float>(c.h)}, 1e-2f);
+  }
+}
+
+TEST(RectTransform, AnchorsPivotAndSizeDeltaPlaceTheRectangleInItsParent) {
+  World w(Screen(540, 960));  // half the reference size: one canvas unit is half a pixel
+  w.scenes().CreateScene("Test");
+  GameObject& canvas = MakeCanvas(w).gameObject();
+  struct Case {
+    const char* name;
+    Layout layout;
+    Vec2 screenMin, screenSize;
+  };
+  for (const Case& c : {
+           // Bottom-left corner, pivot at its own bottom-left.
+           Case{"corner", {{0, 0}, {0, 0}, {0, 0}, {100, 200}, {300, 100}}, {50, 100}, {150, 50}},
+           // Centred: the pivot sits on the canvas centre.
+           Case{"centre", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200}}, {220, 430}, {100, 100}},
+           // Top edge, pivot on its top: 50 units below the top of the screen.
+           Case{"top", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -50}, {400, 100}}, {170, 885}, {200, 50}},
+           // Stretched over the canvas with a 100-unit margin left and right, 200 at top and bottom.
+           Case{"stretch", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-200, -400}}, {50, 100}, {440, 760}},
+           // Stretched horizontally only, 300 high at the bottom.
+           Case{"bar", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 300}}, {0, 0}, {540, 150}},
+       }) {
+    RectTransform& rt = MakeRect(w, canvas, c.name, c.layout);
+    w.ui().UpdateLayout();
+    ExpectRect(rt.screenRect(), c.screenMin, c.screenSize);
+  }
+}
+
+TEST(RectTransform, ChildrenAreLaidOutInTheirParentsRectangleAndFollowItsSize) {
+  World w;  // 1080 x 1920: canvas units are pixels
+  w.scenes().CreateScene("Test");
+  GameObject& canvas = MakeCanvas(w).gameObject();
+  RectTransform& panel = MakeRect(w, canvas, "Panel", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200}});
+  RectTransform& badge = MakeRect(w, panel.gameObject(), "Badge", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {40, 40}});
+  RectTransform& fill = MakeRect(w, panel.gameObject(), "Fill", {{0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0}});
+  w.ui().UpdateLayout();
+  ExpectRect(badge.screenRect(), {480, 280}, {40, 40});  // centred on the panel's top-right corner
+  ExpectRect(fill.screenRect(), {100, 100}, {200, 200});  // the left half
+  // The parent grows: anchored children follow at the next layout.
+  panel.SetSizeDelta({600, 300});
+  Canvas::ForceUpdateCanvases();
+  ExpectRect(badge.screenRect(), {680, 380}, {40, 40});
+  ExpectRect(fill.screenRect(), {100, 100}, {300, 300});
+  // A pivot change keeps the anchored position, so the rectangle moves around it.
+  panel.SetPivot({1, 1});
+  Canvas::ForceUpdateCanvases();
+  ExpectRect(panel.screenRect(), {-500, -200}, {600, 300});
+}
+
+TEST(RectTransform, MovingTheTransformMovesTheAnchoredPositionWithIt) {
+  World w(Screen(540, 960));
+  w.scenes().CreateScene("Test");
+  GameObject& canvas = MakeCanvas(w).gameObject();
+  RectTransform& icon = MakeRect(w, canvas, "Icon", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {100, 100}, {50, 50}});
+  w.ui().UpdateLayout();
+  // World positions under a canvas are screen pixels.
+  EXPECT_NEAR(icon.transform().position().x, 50, 1e-3f);
+  EXPECT_NEAR(icon.transform().position().y, 50, 1e-3f);
+  icon.transform().SetPosition({270, 480, 0});  // screen centre, as a tween or a fly-to would
+  EXPECT_NEAR(icon.anchoredPosition().x, 540, 1e-3f);
+  EXPECT_NEAR(icon.anchoredPosition().y, 960, 1e-3f);
+  w.ui().UpdateLayout();
+  EXPECT_NEAR(icon.screenCenter().x, 270, 1e-3f);
+
+  // Re-parenting under another rectangle, keeping the world place, keeps it on screen.
+  RectTransform& box = MakeRect(w, canvas, "Box", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {200, 200}});
+  w.ui().UpdateLayout();
+  icon.transform().SetParent(&box.transform(), true);
+  w.ui().UpdateLayout();
+  EXPECT_NEAR(icon.screenCenter().x, 270, 1e-3f);
+  EXPECT_NEAR(icon.screenCenter().y, 480, 1e-3f);
+}
+
+TEST(RectTransform, AScreenResizeKeepsAnchoredElementsAtTheirAnchors) {
+  World w(Screen(540, 960));
+  w.scenes().CreateScene("Test");
+  Canvas& canvas = MakeCanvas(w);
+  canvas.matchWidthOrHeight = 0;
+  RectTransform& corner =
+      MakeRect(w, canvas.gameObject(), "TopRight", {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {100, 100}});
+  w.ui().UpdateLayout();
+  ExpectRect(corner.screenRect(), {540 - 60, 960 - 60}, {50, 50});
+  w.screen().width = 1080;
+  w.screen().height = 1080;  // wider and shorter: scale 1
+  w.RunFrame(1.0 / 60);
+  ExpectRect(corner.screenRect(), {1080 - 120, 1080 - 120}, {100, 100});
+}
