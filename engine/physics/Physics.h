@@ -1,15 +1,7 @@
 // Physics: trigger detection for the World's colliders (no dynamics). The World owns it and calls
 // Step() once per fixed step, after FixedUpdate. Colliders register while enabled on an active
-// object; physics keeps a cached world shape per collider in a bounding-volume tree and re-tests
-// only colliders that moved (transform stamp, shape version, layer) against it, so colliders that
-// never move cost a stamp comparison per step. Pairs of two unmoved colliders keep their state.
-//
-// A contact is a pair of registered colliders on different objects, at least one a trigger, on
-// layers that collide, whose shapes overlap strictly (touching is not overlap). Its first step
-// sends OnTriggerEnter, every later step OnTriggerStay, the step it ends OnTriggerExit — to every
-// component of each side's object, naming the other side's collider. When one side is disabled,
-// deactivated or destroyed, only the side still registered gets OnTriggerExit. Events of a step
-// are gathered first and then delivered; callbacks may disable, destroy or add colliders.
+// object; only colliders that moved (transform stamp, shape version, layer) are re-tested against
+// a bounding-volume tree of cached shapes, so colliders that never move cost one check a step.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +29,14 @@ struct PhysicsStepStats {
   int callbacks = 0;    // OnTrigger* calls made
 };
 
+// A contact is a pair of registered colliders on different objects, at least one a trigger, on
+// layers that collide, whose shapes overlap strictly (touching is not overlap). Its first step
+// sends OnTriggerEnter, every later step OnTriggerStay, the step it ends OnTriggerExit, to every
+// component of each side's object (enabled or not), naming the other side's collider. Pairs of
+// two unmoved colliders keep their state. When one side is disabled, deactivated or destroyed,
+// only the side still registered hears OnTriggerExit. A step gathers its events first and then
+// delivers them, re-checking both sides before every call: callbacks may disable, destroy or
+// add colliders.
 class Physics {
  public:
   static constexpr LayerMask ALL_LAYERS{0xFFFFFFFFu};

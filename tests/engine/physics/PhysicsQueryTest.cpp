@@ -4,7 +4,7 @@
 
 #include "PhysicsTestSupport.h"
 #include "engine/core/Log.h"
-#include "engine/io/Registry.h"
+#include "engine/io/Resources.h"
 
 namespace physics_test {
 namespace {
@@ -139,13 +139,31 @@ TEST_F(PhysicsLocality, ThePartTouchesTheBoxesUnderItAsItCrossesTheGrid) {
   EXPECT_EQ(entered, 10);
 }
 
-TEST(PhysicsTypes, CollidersAreRegisteredByTheirAssetNames) {
-  World world;
-  auto box = Registry::Instance().CreateComponent("BoxCollider");
-  auto sphere = Registry::Instance().CreateComponent("SphereCollider");
-  ASSERT_TRUE(box && sphere);
-  EXPECT_NE(dynamic_cast<BoxCollider*>(box.get()), nullptr);
-  EXPECT_NE(dynamic_cast<SphereCollider*>(sphere.get()), nullptr);
+TEST(PhysicsTypes, CollidersLoadFromTemplatesByTheirAssetNamesAndWorkOnceInstanced) {
+  World world{WorldConfig{.assetRoots = {std::string(BLOBWAY_SOURCE_DIR) + "/tests/engine/physics/fixtures"}}};
+  world.scenes().CreateScene("Test");
+  GameObject* column = world.resources().LoadTemplate("Elements/Column");
+  ASSERT_NE(column, nullptr);
+  auto* box = column->GetComponent<BoxCollider>();
+  auto* probe = column->Find("Probe")->GetComponent<SphereCollider>();
+  ASSERT_TRUE(box && probe);
+  EXPECT_EQ(box->center(), Vec3(0, 1.5f, 0));
+  EXPECT_EQ(box->size(), Vec3(1, 3, 1));
+  EXPECT_TRUE(box->isTrigger());
+  EXPECT_EQ(probe->center(), Vec3(0, 0.5f, 0));
+  EXPECT_FLOAT_EQ(probe->radius(), 0.25f);
+  EXPECT_FALSE(probe->isTrigger());
+  EXPECT_FALSE(box->registered());  // templates are never live
+
+  GameObject& live = Instantiate(*column);
+  auto* liveProbe = live.Find("Probe")->GetComponent<SphereCollider>();
+  liveProbe->SetEnabled(true);
+  world.RunFrame(0.02);
+  // The probe's sphere sits at 3.3 with radius 0.25, above the column's top at 3.
+  EXPECT_EQ(world.physics().contactCount(), 0);
+  liveProbe->SetCenter({0, 0.4f, 0});
+  world.RunFrame(0.02);
+  EXPECT_TRUE(world.physics().IsTouching(*live.GetComponent<BoxCollider>(), *liveProbe));
 }
 
 }  // namespace
