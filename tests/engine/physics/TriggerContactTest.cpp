@@ -1,7 +1,10 @@
 // Trigger contacts through the World's fixed steps: the enter / stay / exit sequence, exact
 // shapes (turned and stretched boxes), sides that leave in the middle of a contact, callbacks
 // that switch off, destroy or add colliders, and colliders that change size or arrive late.
+#include <cmath>
+
 #include "PhysicsTestSupport.h"
+#include "engine/core/Log.h"
 
 namespace physics_test {
 namespace {
@@ -355,6 +358,22 @@ TEST_F(TriggerContacts, AStaticColliderAddedAfterOthersMovedIsFound) {
   MakeBox("Late", {5.5f, 0, 0}, {1, 1, 1}, false);
   Step();
   EXPECT_EQ(TakeSorted(), (Events{"Ball enter Late", "Late enter Ball"}));
+}
+
+TEST_F(TriggerContacts, AColliderWithABrokenPoseIsIgnoredUntilItIsFiniteAgain) {
+  MakeBox("Zone", {0, 0, 0}, {2, 2, 2}, true);
+  GameObject& ball = MakeSphere("Ball", {5, 0, 0}, 0.5f, false);
+  Step();
+  LogCapture cap;
+  ball.transform().SetPosition({std::nanf(""), 0, 0});
+  Step(3);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(cap.CountContaining("collider on 'Ball' has a non-finite pose"), 1);
+  // The tree still answers for everyone else.
+  EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 0.1f).size(), 1u);
+  ball.transform().SetPosition({0, 0, 0});
+  Step();
+  EXPECT_EQ(TakeSorted(), (Events{"Ball enter Zone", "Zone enter Ball"}));
 }
 
 TEST_F(TriggerContacts, MovingAParentMovesTheChildsCollider) {
