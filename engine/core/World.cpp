@@ -111,6 +111,9 @@ World::World(WorldConfig config) : config_(std::move(config)) {
 }
 
 World::~World() {
+  // Teardown hooks (OnDisable, OnDestroy, destructors) reach process-wide state through
+  // World::Current(): make sure that is this world while it goes.
+  g_current = this;
   scenes_->UnloadAll();
   tweens_.reset();
   tasks_.reset();
