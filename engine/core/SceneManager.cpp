@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/io/Resources.h"
@@ -91,7 +92,13 @@ void SceneManager::ApplyQueued() {
       Log::Error("Scene '" + req.name + "' failed to load");
     }
     s.loaded_ = true;
-    for (size_t i = 0; i < s.roots_.size(); ++i) s.roots_[i]->RefreshActive();
+    // A snapshot: an Awake may move its own root out of the scene (MarkPersistent), which would
+    // shift the later roots under an index and skip the next one.
+    std::vector<Ref<GameObject>> roots;
+    roots.reserve(s.roots_.size());
+    for (auto& root : s.roots_) roots.emplace_back(root.get());
+    for (auto& root : roots)
+      if (GameObject* g = root.Get()) g->RefreshActive();
     auto callbacks = loaded_;
     for (auto& [id, cb] : callbacks) cb(s, req.mode);
   }
