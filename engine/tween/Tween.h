@@ -47,7 +47,8 @@ class Tween {
   // Any property through a getter and a setter. The getter is read once, when the tween starts.
   // With a target, the tween dies with it and is never run after it is gone.
   static TweenHandle To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
-  static TweenHandle To(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& end, float duration);
+  static TweenHandle To(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& end,
+                        float duration);
   static TweenHandle To(std::function<Color()> get, std::function<void(const Color&)> set, const Color& end,
                         float duration);
   static TweenHandle To(const Object& target, std::function<float()> get, std::function<void(float)> set, float end,
