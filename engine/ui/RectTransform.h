@@ -57,6 +57,8 @@ class RectTransform : public Component {
   // Canvas instead.
   void ApplyLayout();
 
+  // A new or newly instantiated rectangle takes its place at once, before any layout pass.
+  void Awake() override { ApplyLayout(); }
   void Reflect(Reflector& r) override;
 
  private:

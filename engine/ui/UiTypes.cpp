@@ -1,5 +1,4 @@
 #include "engine/io/Registry.h"
-#include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -22,12 +21,7 @@ void RegisterUiTypes(Registry& r) {
   r.RegisterComponent<ScrollRect>("ScrollRect");
   r.RegisterComponent<RectMask2D>("RectMask2D");
   r.RegisterMethod<Button>("Button", "Press", &Button::Press);
-  // Sprites for images are textures read from PNG files.
-  r.RegisterLoader(".png", [](const std::string& filePath, std::string& error) -> std::unique_ptr<Asset> {
-    auto texture = std::make_unique<Texture2D>();
-    if (!texture->LoadPng(filePath, error)) return nullptr;
-    return texture;
-  });
+  // Image sprites are Texture2D assets: the render module registers the ".png" loader.
 }
 
 }  // namespace engine
