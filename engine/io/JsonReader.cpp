@@ -95,6 +95,12 @@ const json* JsonReader::Next(const char* name, std::string& jsonPath, std::strin
     return &(*f.node)[i];
   }
   if (!name) return nullptr;  // a nameless value outside an array: nothing authored for it
+  if (frames_.size() == 1 && std::find(reserved_.begin(), reserved_.end(), name) != reserved_.end()) {
+    // The member means something else to the loader ("type" names the component's type).
+    ctx_.Fail(JsonPathJoin(f.jsonPath, name), what_ + " has a field named \"" + name +
+                                                  "\", which assets use for the loader's own member; rename the field");
+    return nullptr;
+  }
   f.consumed.insert(name);
   auto it = f.node->find(name);
   if (it == f.node->end()) return nullptr;

@@ -11,6 +11,7 @@ void RegisterIoTestTypes() {
   r.RegisterComponent<IoLink>("IoLink");
   r.RegisterComponent<IoCounter>("IoCounter");
   r.RegisterComponent<IoButton>("IoButton");
+  r.RegisterComponent<IoClash>("IoClash");
   r.RegisterAsset<IoConfig>("IoConfig");
   r.RegisterMethod<IoCounter>("IoCounter", "Hit", &IoCounter::Hit);
   r.RegisterMethod<IoCounter>("IoCounter", "Add", &IoCounter::Add);

@@ -126,6 +126,14 @@ struct IoButton : engine::Component {
   void Reflect(engine::Reflector& r) override { engine::Field(r, "onClick", onClick); }
 };
 
+// A field named like the loader's own member of a component entry.
+struct IoClash : engine::Component {
+  ENGINE_COMPONENT(IoClash)
+ public:
+  int type = 0;
+  void Reflect(engine::Reflector& r) override { engine::Field(r, "type", type); }
+};
+
 // A file kind read by a registered loader (".iotest": the file's text).
 struct IoBlob : engine::Asset {
   ENGINE_ASSET(IoBlob)

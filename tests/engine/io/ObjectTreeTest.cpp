@@ -117,6 +117,9 @@ TEST_F(ObjectTree, LoadErrorsNameTheFileTheJsonPathAndWhatWasExpected) {
        "of "
        "\"Elements/Gate\""},
       {"Bad/WrongOverrideField", "Bad/WrongOverrideField.json: /children/0/overrides/IoMover/speed: expected a number"},
+      {"Bad/ReservedField",
+       "Bad/ReservedField.json: /components/0/type: IoClash has a field named \"type\", which assets use for the "
+       "loader's own member; rename the field"},
       {"Bad/Parse", "Bad/Parse.json: not valid JSON: parse error at line 1"},
       {"Cycle/A", "Cycle/B.json: /children/0/template: template cycle: Cycle/A -> Cycle/B -> Cycle/A"},
   };
