@@ -38,8 +38,8 @@ class Element : public engine::Component {
   virtual void ManualValidate() {}
 
   // The segment and the group the last UpdatePosition() found (none before it ran).
-  RoadCreator::GroupPath* GetGroupPath() const { return groupPath.Get(); }
-  GroupElement* GetGroupElement() const { return groupElement.Get(); }
+  RoadCreator::GroupPath* GetGroupPath() const;
+  GroupElement* GetGroupElement() const;
 
   void Reflect(engine::Reflector& r) override;
 
