@@ -112,8 +112,13 @@ bool ShopManager::IsNew(const std::string& skinName) {
 bool ShopManager::IsFullSkin() {
   EnsureInitialized();
   if (!shopData) return false;
-  std::set<std::string> distinct(data.owned.begin(), data.owned.end());
-  return distinct.size() >= shopData->skinList.size();
+  // Only catalogue skins count: an owned id that left the catalogue must not make the
+  // collection look complete while catalogue skins are still to be won.
+  const std::set<std::string> catalogue(shopData->skinList.begin(), shopData->skinList.end());
+  std::set<std::string> distinct;
+  for (const std::string& id : data.owned)
+    if (catalogue.count(id)) distinct.insert(id);
+  return distinct.size() >= catalogue.size();
 }
 
 void ShopManager::SaveData() {

@@ -44,7 +44,7 @@ class ShopManager : public Singleton<ShopManager> {
   bool Owned(const std::string& id);
   bool HasNew();
   bool IsNew(const std::string& skinName);
-  // True when the distinct owned ids are at least as many as the catalogue entries.
+  // True when every catalogue skin is owned (owned ids outside the catalogue do not count).
   bool IsFullSkin();
   // Writes the record under SAVE_NAME; a failed write is logged and otherwise ignored.
   void SaveData();
