@@ -1,0 +1,151 @@
+// Gameplay: the controller of one run. It lives in the gameplay screen and is rebuilt with it
+// for every run; it owns its state machine (and through it the states) and the level instance
+// it puts under its own object; everything else it holds are references into the screen. Every
+// frame it runs the current state's Execute; the live controller is reachable through Instance().
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
+#include "engine/task/Task.h"
+#include "engine/task/TaskScheduler.h"
+#include "game/frame/StateManager.h"
+
+namespace engine {
+class Camera;
+class CanvasGroup;
+class Material;
+class RectTransform;
+class Text;
+}  // namespace engine
+class AdsSetting;
+class BannerAds;
+class CameraController;
+class Character;
+class FinishStage;
+class Level;
+
+class Gameplay : public engine::Component {
+  ENGINE_COMPONENT(Gameplay)
+ public:
+  // Keys of the run's state machine. Only Init, Play, Lose and Win have a state.
+  enum class GameState : int32_t {
+    Init = 0,
+    Play = 1,
+    Lose = 2,
+    Win = 3,
+    Pause = 4,
+    Resume = 5,
+    Revive = 6,
+  };
+
+  // Width of the progress bar the arrow slides along, canvas units.
+  static constexpr float PROGRESS_BAR_WIDTH = 610;
+  // Speed factor and seconds of a boost; speed factor and seconds of a slow-down.
+  static constexpr float SPEED_UP_FACTOR = 1.7f;
+  static constexpr float SPEED_UP_TIME = 5;
+  static constexpr float SPEED_DOWN_FACTOR = 0.8f;
+  static constexpr float SPEED_DOWN_TIME = 1;
+
+  Gameplay();
+  Gameplay(const Gameplay& other);
+
+  // The live controller, or nullptr when there is none.
+  static Gameplay* Instance();
+
+  // Authored references (the gameplay screen).
+  engine::Ref<engine::Camera> mainCamera;
+  engine::Ref<::Character> character;
+  // Optional level template used instead of the player's level ("level" in the screen asset).
+  engine::AssetRef<engine::GameObject> levelTemplate;
+  engine::Ref<::CameraController> cameraController;
+  engine::Ref<::FinishStage> finishStage;
+  engine::Ref<engine::RectTransform> progressArrow;  // its parent object is the progress bar
+  engine::Ref<engine::Text> levelProgressText;
+  // Children 1..3 are the key slots, each with the filled-key image as its first child.
+  engine::Ref<engine::CanvasGroup> keyGroup;
+  engine::Ref<engine::GameObject> Pausebtn;
+  engine::Ref<engine::GameObject> ResumeBtn;
+  engine::Ref<engine::GameObject> CoinImage;   // inactive gem icon template
+  engine::Ref<engine::GameObject> Cointarget;  // where flying gem icons go
+  engine::Ref<engine::GameObject> Canvasmain;  // canvas the gem icons are created in
+  // The banner component the first frame asks; none: the one on this object (added if missing).
+  engine::Ref<BannerAds> bannerAds;
+  engine::Ref<AdsSetting> adsSetting;
+
+  // Run state.
+  bool Finished() const { return finished; }
+  int32_t EarnedGem() const { return earnedGem; }
+  void SetEarnedGem(int32_t v) { earnedGem = v; }
+  // Forward speed of the run, world units per second.
+  float Speed() const { return speed; }
+  void SetSpeed(float v) { speed = v; }
+  bool IsPlaying() const;
+  // Half-width of the road of the running level (3).
+  float RoadWidth() const;
+  bool Paused() const { return _paused; }
+
+  engine::Camera* Camera() const;
+  ::Character* Character() const;
+  // The running level once Init has built it.
+  ::Level* Level() const;
+  ::FinishStage* FinishStage() const;
+  StateManager& stateManagerRef() { return stateManager; }
+  // Key of the current state (Init before the first change, which happens on creation).
+  GameState CurrentState() const;
+
+  // Builds the run: fog, level, character, camera, speed, HUD; opens the home screen.
+  void Init();
+  // Starts the run (the tap-to-start control): closes the home screen, state Play.
+  void Play();
+  // One frame of a running level.
+  void DoFrame();
+  // Starts the finish landing; runs once.
+  void Land();
+  // Finishes the run as won: the size reward, state Win.
+  void Win();
+  // Finishes the run as lost: trigger "dead", state Lose.
+  void Lose();
+  // Boost to 1.7x the current part's speed for 5 s of game time.
+  void SpeedUp();
+  // Slow-down to 0.8x the current part's speed for 1 s, unless already at or below it.
+  void SpeedDown();
+  // Pops the key display for the profile's key count, then fades it away.
+  void ShowKeyAmount();
+  // Gives material to the bubble pickups and gates under this controller.
+  void SetBubbleElementMaterial(engine::Material* material);
+  // Pause button: toggles the game time scale between 0 and 1 (an interstitial on pausing).
+  void PausedClick();
+  void ChangeState(GameState state);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void Reflect(engine::Reflector& r) override;
+
+ private:
+  engine::Task IEChangeSpeed(float target, float totalTime);
+  engine::Task IERequestBanner();
+  engine::Task IELandCamera(float delay);
+  void OnLandingDone();
+  float CurrentPartSpeed() const;
+
+  StateManager stateManager;
+  engine::Ref<::Level> level;
+  bool finished = false;
+  int32_t earnedGem = 0;
+  float speed = 10;
+  bool _paused = false;
+  engine::TaskHandle slowDownTask;
+};
+
+ENGINE_ENUM_NAMES(Gameplay::GameState, "Init", "Play", "Lose", "Win", "Pause", "Resume", "Revive")
+
+// Where the live controller is kept (per World).
+struct GameplayStatics {
+  engine::Ref<Gameplay> instance;
+};
