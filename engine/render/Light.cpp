@@ -40,7 +40,7 @@ void Light::OnDisable() {
 
 void Light::Reflect(Reflector& r) {
   Component::Reflect(r);
-  Field(r, "type", type);
+  Field(r, "lightType", type);  // "type" names the component in assets
   Field(r, "color", color);
   Field(r, "intensity", intensity);
   Field(r, "range", range);
