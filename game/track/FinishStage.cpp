@@ -1,0 +1,14 @@
+#include "game/track/FinishStage.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
+
+engine::Camera* FinishStage::FinishCamera() const { return finishCamera.Get(); }
+
+engine::TextMesh* FinishStage::XText() const { return xText.Get(); }
+
+void FinishStage::Reflect(engine::Reflector& r) {
+  engine::Component::Reflect(r);
+  engine::Field(r, "finishCamera", finishCamera);
+  engine::Field(r, "xText", xText);
+}
