@@ -22,33 +22,27 @@ Mat4 Compose(const Vec3& p, const Quat& q, const Vec3& s) {
 
 void Transform::MarkChanged() {
   uint64_t stamp = ++g_changeClock;
-  // Invariant: a dirty transform has only dirty descendants, so an already dirty subtree
-  // needs no walk (its stamps are newer than any reader's last look).
+  // An already dirty subtree needs no walk: its descendants are dirty too, and a reader that
+  // compares stamps still sees this newer stamp on the changed transform itself.
   changeStamp_ = stamp;
   if (dirty_) return;
   dirty_ = true;
+  matrixDirty_ = true;
   for (size_t i = 0; i < owner_->childCount(); ++i) owner_->child(i).transform().MarkChanged();
 }
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  Transform* p = parent();
-  if (!p) {
-    world_ = Compose(localPosition_, localRotation_, localScale_);
+  if (Transform* p = parent()) {
+    p->UpdateWorld();
+    worldRotation_ = p->worldRotation_ * localRotation_;  // unit times unit stays unit
+    worldScale_ = p->worldScale_ * localScale_;
+    worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition_);
+  } else {
+    worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
-    dirty_ = false;
-    return;
+    worldScale_ = localScale_;
   }
-  // parent * T * R * S, using that both are affine: only the 3x3 part and the translation.
-  const Mat4& pw = p->localToWorldMatrix();
-  glm::mat3 r = glm::mat3_cast(localRotation_);
-  glm::mat3 pm(pw);
-  glm::mat3 m = pm * r;
-  world_[0] = Vec4(m[0] * localScale_.x, 0.0f);
-  world_[1] = Vec4(m[1] * localScale_.y, 0.0f);
-  world_[2] = Vec4(m[2] * localScale_.z, 0.0f);
-  world_[3] = Vec4(pm * localPosition_ + Vec3(pw[3]), 1.0f);
-  worldRotation_ = p->worldRotation_ * localRotation_;  // unit times unit stays unit
   dirty_ = false;
 }
 
@@ -74,11 +68,18 @@ void Transform::SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Eule
 
 const Mat4& Transform::localToWorldMatrix() const {
   UpdateWorld();
+  if (matrixDirty_) {
+    world_ = Compose(worldPosition_, worldRotation_, worldScale_);
+    matrixDirty_ = false;
+  }
   return world_;
 }
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+  UpdateWorld();
+  return worldPosition_;
+}
 void Transform::SetPosition(const Vec3& p) {
   if (Transform* par = parent())
     SetLocalPosition(par->InverseTransformPoint(p));
@@ -105,9 +106,8 @@ Vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(Euler(degrees)); }
 
 Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale_;
-  for (Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
-  return s;
+  UpdateWorld();
+  return worldScale_;
 }
 
 void Transform::SetUp(const Vec3& up) {
@@ -140,10 +140,28 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
   SetRotation(LookRotation(dir, worldUp));
 }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
-Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.0f)); }
-Vec3 Transform::InverseTransformVector(const Vec3& v) const { return Vec3(worldToLocalMatrix() * Vec4(v, 0.0f)); }
+namespace {
+Vec3 DivideByScale(const Vec3& v, const Vec3& s) {
+  return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
+}
+}  // namespace
+
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+  UpdateWorld();
+  return worldPosition_ + worldRotation_ * (worldScale_ * p);
+}
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  UpdateWorld();
+  return DivideByScale(glm::conjugate(worldRotation_) * (p - worldPosition_), worldScale_);
+}
+Vec3 Transform::TransformVector(const Vec3& v) const {
+  UpdateWorld();
+  return worldRotation_ * (worldScale_ * v);
+}
+Vec3 Transform::InverseTransformVector(const Vec3& v) const {
+  UpdateWorld();
+  return DivideByScale(glm::conjugate(worldRotation_) * v, worldScale_);
+}
 
 Transform* Transform::parent() const {
   GameObject* p = owner_->parent();

@@ -93,9 +93,15 @@ class Transform {
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
-  mutable Mat4 world_{1.0f};
+  // World pose cache: position, rotation and scale composed down the tree (a scale under a
+  // rotated, non-uniformly scaled parent keeps no skew), and the matrix built from them on
+  // demand. Invariant: a dirty transform has only dirty descendants.
+  mutable Vec3 worldPosition_{0.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1.0f};
+  mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  mutable bool matrixDirty_ = true;
   uint64_t changeStamp_ = 0;
 };
 

@@ -39,7 +39,7 @@ std::string MakeTempDataDir() {
     if (fs::create_directories(p, ec)) return p.string();
   }
   Log::Error("World: could not create a temporary data folder");
-  return fs::temp_directory_path().string();
+  return "";
 }
 
 // Re-points references inside a copied tree from the original objects to their copies.
@@ -90,7 +90,8 @@ World::World(WorldConfig config) : config_(std::move(config)) {
   random_.Seed(config_.seed);
   if (config_.dataDir.empty()) {
     dataDir_ = MakeTempDataDir();
-    ownsDataDir_ = true;
+    ownsDataDir_ = !dataDir_.empty();  // never remove a folder this world did not make
+    if (dataDir_.empty()) dataDir_ = (std::filesystem::temp_directory_path() / "blobway-unsaved").string();
   } else {
     dataDir_ = config_.dataDir;
     std::error_code ec;
