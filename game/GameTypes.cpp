@@ -3,6 +3,8 @@
 #include "game/frame/FrameTypes.h"
 #include "game/meta/MetaTypes.h"
 #include "game/persistence/PersistenceTypes.h"
+#include "game/player/PlayerTypes.h"
+#include "game/run/RunTypes.h"
 #include "game/services/ServicesTypes.h"
 #include "game/track/TrackTypes.h"
 
@@ -14,6 +16,8 @@ void RegisterGameTypes() {
   RegisterServicesTypes();
   RegisterMetaTypes();
   RegisterTrackTypes();
+  RegisterPlayerTypes();
+  RegisterRunTypes();
 }
 
 }  // namespace game

@@ -3,11 +3,9 @@
 #include "engine/io/Registry.h"
 #include "game/meta/ShopData.h"
 #include "game/meta/ShopManager.h"
-#include "game/meta/SkinModel.h"
 
 void RegisterMetaTypes() {
   engine::Registry& r = engine::Registry::Instance();
   r.RegisterAsset<ShopData>("ShopData");
   r.RegisterComponent<ShopManager>("ShopManager");
-  r.RegisterComponent<SkinModel>("SkinModel");
 }

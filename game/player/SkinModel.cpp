@@ -1,4 +1,4 @@
-#include "game/meta/SkinModel.h"
+#include "game/player/SkinModel.h"
 
 void SkinModel::Reflect(engine::Reflector& r) {
   engine::Component::Reflect(r);

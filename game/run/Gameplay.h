@@ -21,7 +21,6 @@ class Material;
 class RectTransform;
 class Text;
 }  // namespace engine
-class AdsSetting;
 class BannerAds;
 class CameraController;
 class Character;
@@ -42,6 +41,8 @@ class Gameplay : public engine::Component {
     Revive = 6,
   };
 
+  // Half-width of every road, world units.
+  static constexpr float ROAD_WIDTH = 3;
   // Width of the progress bar the arrow slides along, canvas units.
   static constexpr float PROGRESS_BAR_WIDTH = 610;
   // Speed factor and seconds of a boost; speed factor and seconds of a slow-down.
@@ -74,7 +75,6 @@ class Gameplay : public engine::Component {
   engine::Ref<engine::GameObject> Canvasmain;  // canvas the gem icons are created in
   // The banner component the first frame asks; none: the one on this object (added if missing).
   engine::Ref<BannerAds> bannerAds;
-  engine::Ref<AdsSetting> adsSetting;
 
   // Run state.
   bool Finished() const { return finished; }
@@ -129,7 +129,7 @@ class Gameplay : public engine::Component {
 
  private:
   engine::Task IEChangeSpeed(float target, float totalTime);
-  engine::Task IERequestBanner();
+  void RequestBanner();
   engine::Task IELandCamera(float delay);
   void OnLandingDone();
   float CurrentPartSpeed() const;

@@ -4,6 +4,8 @@
 // references children of its own object and does nothing per frame.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -20,6 +22,8 @@ class FinishStage : public engine::Component {
 
   engine::Camera* FinishCamera() const;
   engine::TextMesh* XText() const;
+  // Sets the text of xText (nothing without one).
+  void SetXText(const std::string& text);
 
   void Reflect(engine::Reflector& r) override;
 };

@@ -10,7 +10,7 @@
 #include "engine/io/Prefs.h"
 #include "engine/render/Texture2D.h"
 #include "game/meta/ShopManager.h"
-#include "game/meta/SkinModel.h"
+#include "game/player/SkinModel.h"
 
 using engine::LogLevel;
 using Ids = std::vector<std::string>;

@@ -12,7 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitive.h"
 #include "game/meta/ShopData.h"
-#include "game/meta/SkinModel.h"
+#include "game/player/SkinModel.h"
 
 using engine::LogLevel;
 

@@ -1,0 +1,111 @@
+#include "game/player/Character.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "game/frame/SoundManager.h"
+#include "game/player/Blob.h"
+#include "game/run/Gameplay.h"
+#include "game/track/Level.h"
+#include "game/track/LevelPart.h"
+
+::Blob* Character::Blob() const { return blob.Get(); }
+
+engine::Transform* Character::Head() const { return head ? &head->transform() : nullptr; }
+
+engine::Transform* Character::FlowCamera() const { return flowCamera ? &flowCamera->transform() : nullptr; }
+
+void Character::Init() {
+  blob = GetComponentInChildren<::Blob>();
+  if (::Blob* b = blob.Get()) b->Init();
+  else engine::Log::Error("Character '" + gameObject().name() + "': no Blob under the character");
+  const Gameplay* game = Gameplay::Instance();
+  roadWith = (game ? game->RoadWidth() : Gameplay::ROAD_WIDTH) - RADIUS;
+  jumping = false;
+}
+
+void Character::DoSwpie() {
+  engine::Transform* h = Head();
+  if (!h) return;
+
+  // 1. Drag: the head follows the finger's scaled world X from where both were at touch-down.
+  engine::Camera* cam = mainCamera.Get();
+  if (engine::Input::GetMouseButton(0) && cam) {
+    const engine::Vec2 screen = engine::Input::mousePosition();
+    const engine::Vec3 w = cam->ScreenToWorldPoint(engine::Vec3(screen.x, screen.y, TOUCH_DEPTH));
+    const float x = w.x * TOUCH_SCALE;
+    if (!isTouchDown) {
+      isTouchDown = true;
+      touchPositionOrigin = engine::Vec3(x, w.y, w.z);
+      playerPositionOrigin = h->localPosition();
+    }
+    num = engine::Clamp(playerPositionOrigin.x + (x - touchPositionOrigin.x), -roadWith, roadWith);
+    laneTime = engine::Lerp(h->localPosition().x, num, engine::Time::smoothDeltaTime() * LANE_RATE);
+  } else {
+    isTouchDown = false;
+  }
+
+  // 2. Arrow keys (not clamped to the road).
+  const float dt = engine::Time::deltaTime();
+  if (engine::Input::GetKey(engine::KeyCode::LeftArrow)) laneTime -= dt * swipeSpeed;
+  if (engine::Input::GetKey(engine::KeyCode::RightArrow)) laneTime += dt * swipeSpeed;
+
+  // 3. Place the head with last frame's height.
+  h->SetLocalPosition(engine::Vec3(laneTime, headY, h->localPosition().z));
+
+  // 4. Jump clock; it stops exactly at the total time, which ends the jump.
+  jumpTime += dt;
+  if (jumpTime > jumpTotalTime) {
+    jumpTime = jumpTotalTime;
+    jumping = false;
+  }
+
+  // 5.
+  if (engine::Input::GetKeyDown(engine::KeyCode::Space)) Jump();
+
+  // 6. Ballistic height. Once grounded the height is exactly 0: the formula at the total time is
+  // 0 only up to rounding.
+  headY = jumping ? startVelocity * jumpTime - 0.5f * gravity * jumpTime * jumpTime : 0.0f;
+}
+
+void Character::Move() {
+  const Gameplay* game = Gameplay::Instance();
+  const ::Level* level = game ? game->Level() : nullptr;
+  const LevelPart* part = level ? level->CurrentPart() : nullptr;
+  inAirLine = part && part->IsAirLine();
+}
+
+void Character::Jump() {
+  if (jumping) return;
+  jumping = true;
+  jumpTotalTime = gravity > 0 ? 2 * startVelocity / gravity : 0.0f;
+  jumpTime = 0;
+  BlobJump();
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-47", 0.6f);
+}
+
+void Character::MoveTo(const engine::Vec3& target) { transform().SetPosition(target); }
+
+void Character::SetTrigger(const char* name) {
+  ::Blob* b = blob.Get();
+  engine::Animator* anim = b ? b->Animator() : nullptr;
+  if (anim) anim->SetTrigger(name);
+}
+
+void Character::BlobJump() { SetTrigger("jump"); }
+void Character::Play() { SetTrigger("run"); }
+void Character::Lose() { SetTrigger("dead"); }
+void Character::WarmUp() { SetTrigger("idle"); }
+
+void Character::Reflect(engine::Reflector& r) {
+  engine::Component::Reflect(r);
+  engine::Field(r, "head", head);
+  engine::Field(r, "flowCamera", flowCamera);
+  engine::Field(r, "mainCamera", mainCamera);
+  engine::Field(r, "swipeSpeed", swipeSpeed);
+  engine::Field(r, "startVelocity", startVelocity);
+  engine::Field(r, "gravity", gravity);
+}

@@ -1,0 +1,4 @@
+// Registers the player's component types (character, blob, body parts, skins, camera) by name.
+#pragma once
+
+void RegisterPlayerTypes();

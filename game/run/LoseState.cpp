@@ -1,0 +1,23 @@
+#include "game/run/LoseState.h"
+
+#include "engine/core/World.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/Services.h"
+#include "game/frame/SceneMaster.h"
+#include "game/frame/SoundManager.h"
+#include "game/persistence/Profile.h"
+#include "game/services/Analytics.h"
+
+void LoseState::Enter(const std::any& data) {
+  GameStateBase::Enter(data);
+  Profile* profile = Profile::Instance();
+  const int level = profile ? profile->Level() : 0;
+  if (Analytics* a = Analytics::Instance()) a->LogEvent(Analytics::FormatLevelEvent("lose_{0}", level));
+  if (SceneMaster* scenes = SceneMaster::Instance()) scenes->OpenScene(SceneID::Result);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-44", 1);
+  engine::World::Current().services().haptics().Failure();
+}
+
+void LoseState::Execute() {}
+
+void LoseState::Exit() {}

@@ -1,0 +1,7 @@
+#include "game/run/ResumeState.h"
+
+void ResumeState::Enter(const std::any& data) { GameStateBase::Enter(data); }
+
+void ResumeState::Execute() {}
+
+void ResumeState::Exit() {}
