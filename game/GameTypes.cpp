@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "game/elements/ElementsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/meta/MetaTypes.h"
 #include "game/persistence/PersistenceTypes.h"
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
   RegisterTrackTypes();
   RegisterPlayerTypes();
   RegisterRunTypes();
+  RegisterElementsTypes();
 }
 
 }  // namespace game

@@ -1,9 +1,11 @@
 #include "game/track/GroupPath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/elements/GroupElement.h"
 #include "game/track/CurvePath.h"
 #include "game/track/LinearPath.h"
 
@@ -16,8 +18,23 @@ void GroupPath::Awake() { meshFilter = GetComponent<engine::MeshFilter>(); }
 
 void GroupPath::Init() {
   CreateRoad();
-  // The element placement (RefreshElements, then Init on each element) goes here.
+  RefreshElements();
+  for (const engine::Ref<Element>& element : elements) {
+    if (Element* e = element.Get()) e->Init();
+  }
   initialized = true;
+}
+
+void GroupPath::RefreshElements() {
+  if (length == 0.0f) return;
+  for (GroupElement* group : GetComponentsInChildren<GroupElement>()) group->Init();
+  elements.clear();
+  for (Element* element : GetComponentsInChildren<Element>()) {
+    elements.emplace_back(element);
+    const float t = std::clamp(element->Position() / length, 0.0f, 1.0f);
+    element->transform().SetPosition(GetPointAtTime(t));
+    element->transform().SetRotation(GetDirectionAtTime(t));
+  }
 }
 
 engine::MeshFilter* GroupPath::MeshSlot() {

@@ -39,10 +39,14 @@ class GroupPath : public LevelPart {
 
   void Awake() override;
 
-  // Builds the segment: CreateRoad(), then marks it initialised. Placing the elements
-  // (RefreshElements(), then Init() on each of `elements`, in order) belongs between the two
-  // steps and comes with the element base; Init() is the only place that has to call it.
+  // Builds the segment: CreateRoad(), RefreshElements(), Init() on each of `elements` in order,
+  // then marks it initialised. Called once by the level.
   void Init() override;
+  // Places the elements: Init() on every active GroupElement under the segment (before the
+  // segment is initialised this only lets each element find its segment and group), then
+  // `elements` = every active Element under it, depth first, each put at the point and facing
+  // for clamp(Position() / Length, 0, 1). A segment of length 0 places nothing.
+  void RefreshElements();
   // Builds the samples, the length and the road mesh and puts the mesh into this object's
   // MeshFilter as its shared mesh. With fewer than two control points it logs an error and
   // builds nothing.
@@ -65,7 +69,7 @@ class GroupPath : public LevelPart {
   engine::Vec3 OutDirection() const override;
   bool IsAirLine() const override { return false; }
 
-  // True once the segment has been built (and, with the element base, its elements placed).
+  // True once the segment has been built and its elements placed and initialised.
   bool Initialized() const { return initialized; }
 
   // The build results, all in local space; the three lists have the same count after a build.

@@ -1,11 +1,17 @@
 #include "game/track/TrackTypes.h"
 
 #include "engine/io/Registry.h"
+#include "game/track/AssetManager.h"
 #include "game/track/EnvironmentPart.h"
+#include "game/track/FinishStage.h"
+#include "game/track/EnvironmentSettings.h"
 #include "game/track/GroupPath.h"
 
 void RegisterTrackTypes() {
   engine::Registry& r = engine::Registry::Instance();
   r.RegisterComponent<RoadCreator::GroupPath>("GroupPath");
   r.RegisterComponent<EnvironmentPart>("EnvironmentPart");
+  r.RegisterComponent<FinishStage>("FinishStage");
+  r.RegisterComponent<AssetManager>("AssetManager");
+  r.RegisterComponent<EnvironmentSettings>("EnvironmentSettings");
 }
