@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/io/Resources.h"
 #include "engine/ui/Button.h"
@@ -263,7 +263,7 @@ const std::vector<HouseAdCreative>& HouseAdService::creatives() {
 }
 
 std::optional<std::vector<HouseAdCreative>> HouseAdService::ReadCreatives(const std::string& filePath,
-                                                                         std::string& error) {
+                                                                          std::string& error) {
   std::ifstream in(filePath, std::ios::binary);
   if (!in) {
     error = filePath + ": cannot open the file";
@@ -291,7 +291,8 @@ std::optional<std::vector<HouseAdCreative>> HouseAdService::ReadCreatives(const 
     }
     HouseAdCreative creative;
     for (auto [key, target] : {std::pair<const char*, std::string*>{"title", &creative.title},
-                               {"line", &creative.line}, {"image", &creative.imagePath}}) {
+                               {"line", &creative.line},
+                               {"image", &creative.imagePath}}) {
       const auto v = c.find(key);
       if (v == c.end()) continue;
       if (!v->is_string()) {
@@ -337,7 +338,8 @@ const HouseAdCreative& HouseAdService::NextCreative() {
 }
 
 void HouseAdService::BuildOverlay(bool rewarded, const HouseAdCreative& creative) {
-  GameObject& root = MakeRootCanvas(world_, rewarded ? "HouseAd (Rewarded)" : "HouseAd (Interstitial)", OVERLAY_SORTING);
+  GameObject& root =
+      MakeRootCanvas(world_, rewarded ? "HouseAd (Rewarded)" : "HouseAd (Interstitial)", OVERLAY_SORTING);
   overlay_ = root;
 
   // The backdrop takes every tap, so the game below cannot be played while the ad shows.

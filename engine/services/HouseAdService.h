@@ -34,8 +34,8 @@ struct HouseAdMode {
   enum class Fill { Ready, Never, FailLoad };
   Fill fill = Fill::Ready;
   bool failShow = false;
-  float loadDelay = 0;   // real seconds from a load call to its answer
-  float countdown = 5;   // real seconds before a rewarded ad rewards / an interstitial can be closed
+  float loadDelay = 0;  // real seconds from a load call to its answer
+  float countdown = 5;  // real seconds before a rewarded ad rewards / an interstitial can be closed
 
   static constexpr const char* ENV_VAR = "BLOBWAY_ADS";
   // Parses the comma-separated form above; nullopt with error naming the bad part.
@@ -46,9 +46,9 @@ struct HouseAdMode {
 
 // One house ad: what the card and the banner show.
 struct HouseAdCreative {
-  std::string title;      // "NEW SKIN: BERRY"
-  std::string line;       // "Unlock it in the shop!"
-  std::string imagePath;  // a sprite asset path ("Skins/Preview/Berry"), or "" for a plain panel
+  std::string title;                       // "NEW SKIN: BERRY"
+  std::string line;                        // "Unlock it in the shop!"
+  std::string imagePath;                   // a sprite asset path ("Skins/Preview/Berry"), or "" for a plain panel
   Color color{0.25f, 0.55f, 0.95f, 1.0f};  // the card's accent
 };
 
@@ -78,8 +78,7 @@ class HouseAdService final : public AdService {
   bool IsRewardedAdReady(const std::string& adUnitId) override;
   void ShowRewardedAd(const std::string& adUnitId) override;
   void CreateBanner(const std::string& adUnitId, BannerPosition position) override;
-  void SetBannerExtraParameter(const std::string& adUnitId, const std::string& key,
-                               const std::string& value) override;
+  void SetBannerExtraParameter(const std::string& adUnitId, const std::string& key, const std::string& value) override;
   void SetBannerBackgroundColor(const std::string& adUnitId, Color color) override;
   void ShowBanner(const std::string& adUnitId) override;
   void Pump() override;

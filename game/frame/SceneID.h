@@ -8,13 +8,13 @@
 #include "engine/core/Reflect.h"
 
 enum class SceneID : int32_t {
-  Main = 0,        // the first screen the app opens (start-up plus the gameplay content); never opened by code
-  Gameplay = 1,    // reloaded after every result and meta screen
+  Main = 0,      // the first screen the app opens (start-up plus the gameplay content); never opened by code
+  Gameplay = 1,  // reloaded after every result and meta screen
   Home = 2,
   Result = 3,
   RewardSkin = 4,
   ChestRoom = 5,
-  Settings = 6,    // never opened by code
+  Settings = 6,  // never opened by code
   Shop = 7,
 };
 

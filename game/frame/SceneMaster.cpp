@@ -1,7 +1,7 @@
 #include "game/frame/SceneMaster.h"
 
-#include "engine/core/SceneManager.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/io/Resources.h"

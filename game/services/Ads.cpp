@@ -55,8 +55,8 @@ void Ads::InternalInit() {
     service.SetSdkKey(key);
   } else if (!keyReported) {
     keyReported = true;
-    engine::Log::Info(std::string("Ads : no SDK key configured (") + AdSdkKey::ENV_VAR + " or " +
-                      AdSdkKey::FILE_NAME + " in the data folder); the house ad network needs none");
+    engine::Log::Info(std::string("Ads : no SDK key configured (") + AdSdkKey::ENV_VAR + " or " + AdSdkKey::FILE_NAME +
+                      " in the data folder); the house ad network needs none");
   }
   service.Initialize();
   RequestInterstitial();

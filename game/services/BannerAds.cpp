@@ -12,9 +12,9 @@ struct BannerHandlerOwner {
   engine::Ref<BannerAds> owner;
 };
 
-constexpr engine::AdEvent BANNER_EVENTS[] = {engine::AdEvent::BannerLoaded,      engine::AdEvent::BannerLoadFailed,
-                                             engine::AdEvent::BannerClicked,     engine::AdEvent::BannerRevenuePaid,
-                                             engine::AdEvent::BannerExpanded,    engine::AdEvent::BannerCollapsed};
+constexpr engine::AdEvent BANNER_EVENTS[] = {engine::AdEvent::BannerLoaded,   engine::AdEvent::BannerLoadFailed,
+                                             engine::AdEvent::BannerClicked,  engine::AdEvent::BannerRevenuePaid,
+                                             engine::AdEvent::BannerExpanded, engine::AdEvent::BannerCollapsed};
 
 }  // namespace
 

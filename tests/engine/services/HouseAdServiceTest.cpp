@@ -14,10 +14,10 @@
 #include "engine/core/World.h"
 #include "engine/io/Resources.h"
 #include "engine/services/HouseAdService.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -67,11 +67,12 @@ TEST(HouseAdMode, TheModeTextNamesFillFailuresAndDelays) {
     bool failShow;
     float delay;
   };
-  for (const Case& c : {Case{"ready", HouseAdMode::Fill::Ready, false, 0}, Case{"never", HouseAdMode::Fill::Never, false, 0},
-                        Case{"fail-load", HouseAdMode::Fill::FailLoad, false, 0},
-                        Case{"fail-show", HouseAdMode::Fill::Ready, true, 0},
-                        Case{"delay=2", HouseAdMode::Fill::Ready, false, 2},
-                        Case{" delay=0.5 , fail-show ", HouseAdMode::Fill::Ready, true, 0.5f}, Case{"", HouseAdMode::Fill::Ready, false, 0}}) {
+  for (const Case& c :
+       {Case{"ready", HouseAdMode::Fill::Ready, false, 0}, Case{"never", HouseAdMode::Fill::Never, false, 0},
+        Case{"fail-load", HouseAdMode::Fill::FailLoad, false, 0}, Case{"fail-show", HouseAdMode::Fill::Ready, true, 0},
+        Case{"delay=2", HouseAdMode::Fill::Ready, false, 2},
+        Case{" delay=0.5 , fail-show ", HouseAdMode::Fill::Ready, true, 0.5f},
+        Case{"", HouseAdMode::Fill::Ready, false, 0}}) {
     std::string error;
     auto mode = HouseAdMode::Parse(c.text, error);
     ASSERT_TRUE(mode) << c.text << ": " << error;

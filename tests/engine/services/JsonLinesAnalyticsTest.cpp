@@ -50,7 +50,8 @@ TEST_F(JsonLinesTest, EachEventIsOneFlushedLineWithServiceNameTimeAndLevel) {
   now = 13.25;
   sink.SetLevelSource([] { return std::optional<int>(); });
   sink.LogEvent("shop", "placement", "home");
-  EXPECT_EQ(Lines(file).back(), R"({"service":"engine","name":"shop","param":"placement","value":"home","time":13.25})");
+  EXPECT_EQ(Lines(file).back(),
+            R"({"service":"engine","name":"shop","param":"placement","value":"home","time":13.25})");
   EXPECT_EQ(sink.written(), 2);
 }
 

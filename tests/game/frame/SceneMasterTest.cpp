@@ -228,10 +228,10 @@ TEST_P(BannerShieldTest, TheReserveCoversTheBannerHeightForTheScreensWidthAndDen
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, BannerShieldTest,
-                         ::testing::Values(BannerCase{1080, 480, 150},   // 360 units wide: 50 units
-                                           BannerCase{1600, 160, 90},    // 1600 units wide: 90 units
-                                           BannerCase{1152, 160, 90},    // just above 720 units
-                                           BannerCase{720, 160, 50}));   // exactly 720 units: the small one
+                         ::testing::Values(BannerCase{1080, 480, 150},  // 360 units wide: 50 units
+                                           BannerCase{1600, 160, 90},   // 1600 units wide: 90 units
+                                           BannerCase{1152, 160, 90},   // just above 720 units
+                                           BannerCase{720, 160, 50}));  // exactly 720 units: the small one
 
 TEST(LoadingOverlayMissingTest, WithoutTheTemplateTheOverlayCallsDoNothing) {
   engine::LogCapture log;

@@ -40,8 +40,9 @@ TEST(ShopSave, ReadingKeepsMissingKeysAtTheirInitialValuesAndRefusesWrongTypes) 
     const char* text;
     const char* mentions;
   };
-  for (const Bad& bad : {Bad{"not json", "JSON"}, Bad{"[1, 2]", "object"}, Bad{R"({"owned": "Mint"})", "\"owned\""},
-                         Bad{R"({"newUnlocks": [3]})", "\"newUnlocks\"[0]"}, Bad{R"({"currentSkin": 7})", "currentSkin"}}) {
+  for (const Bad& bad :
+       {Bad{"not json", "JSON"}, Bad{"[1, 2]", "object"}, Bad{R"({"owned": "Mint"})", "\"owned\""},
+        Bad{R"({"newUnlocks": [3]})", "\"newUnlocks\"[0]"}, Bad{R"({"currentSkin": 7})", "currentSkin"}}) {
     error.clear();
     EXPECT_FALSE(ShopSave::FromJson(bad.text, error)) << bad.text;
     EXPECT_NE(error.find(bad.mentions), std::string::npos) << bad.text << " -> " << error;
@@ -119,11 +120,14 @@ TEST_F(ShopOperations, UnlockingWithoutEquippingMarksNewAndWearingItClearsTheMar
   EXPECT_TRUE(shop->IsNew("Berry"));
   EXPECT_TRUE(shop->HasNew());
   EXPECT_EQ(shop->CurrentSkin(), "SantaGold");
-  EXPECT_EQ(Stored(w), R"({"owned":["Default","SantaGold","Berry"],"newUnlocks":["Berry"],"rvLocks":[],"currentSkin":"SantaGold"})");
+  EXPECT_EQ(
+      Stored(w),
+      R"({"owned":["Default","SantaGold","Berry"],"newUnlocks":["Berry"],"rvLocks":[],"currentSkin":"SantaGold"})");
 
   shop->SetCurrentSkin("Berry");
   EXPECT_FALSE(shop->HasNew());
-  EXPECT_EQ(Stored(w), R"({"owned":["Default","SantaGold","Berry"],"newUnlocks":[],"rvLocks":[],"currentSkin":"Berry"})");
+  EXPECT_EQ(Stored(w),
+            R"({"owned":["Default","SantaGold","Berry"],"newUnlocks":[],"rvLocks":[],"currentSkin":"Berry"})");
 }
 
 TEST_F(ShopOperations, UnlockingAnOwnedSkinAddsNoCopyButStillEquipsIt) {
@@ -137,7 +141,8 @@ TEST_F(ShopOperations, ClaimingRecordsTheSkinAsClaimedAndNewWithoutOwningIt) {
   shop->Claim("Lava");
   EXPECT_FALSE(shop->Owned("Lava"));
   EXPECT_TRUE(shop->IsNew("Lava"));
-  EXPECT_EQ(Stored(w), R"({"owned":["Default","SantaGold"],"newUnlocks":["Lava"],"rvLocks":["Lava"],"currentSkin":"SantaGold"})");
+  EXPECT_EQ(Stored(w),
+            R"({"owned":["Default","SantaGold"],"newUnlocks":["Lava"],"rvLocks":["Lava"],"currentSkin":"SantaGold"})");
 }
 
 TEST_F(ShopOperations, TheCollectionIsFullOnlyWhenEveryCatalogueSkinIsOwned) {
@@ -189,12 +194,12 @@ struct ProgressCase {
 
 TEST(FiveSkins, TheSkinInProgressWrapsAroundAndFallsBackToTheFirstUnownedEntry) {
   const ProgressCase cases[] = {
-      {7, {}, "B"},                         // 7 mod 5 = entry 2
-      {2, {"B"}, "Default"},                // owned candidate: the walk, which may answer "Default"
-      {0, {}, "Default"},                   // never "Default" as the candidate, but from the walk
-      {5, {"Default"}, "A"},                // candidate "Default" skipped, the walk finds A
-      {6, {"Default", "A"}, "B"},           // 6 mod 5 = A, owned: the walk
-      {4, {"Default", "A"}, "D"},           // an unowned candidate is answered as is
+      {7, {}, "B"},                // 7 mod 5 = entry 2
+      {2, {"B"}, "Default"},       // owned candidate: the walk, which may answer "Default"
+      {0, {}, "Default"},          // never "Default" as the candidate, but from the walk
+      {5, {"Default"}, "A"},       // candidate "Default" skipped, the walk finds A
+      {6, {"Default", "A"}, "B"},  // 6 mod 5 = A, owned: the walk
+      {4, {"Default", "A"}, "D"},  // an unowned candidate is answered as is
       {3, {"Default", "A", "B", "C", "D"}, ""},
   };
   for (const ProgressCase& c : cases) {

@@ -58,7 +58,8 @@ TEST_F(AdsTest, TheSettingsComeFromTheAdssetingAssetWithUnitsOfSixteenHexDigits)
 }
 
 TEST(AdsSettingMissing, AWorldWithoutTheAssetUsesBuiltInDefaultsOfTheSameForm) {
-  engine::World world(engine::WorldConfig{.assetRoots = {std::string(BLOBWAY_SOURCE_DIR) + "/tests/game/services/fixtures/NoSettings"}});
+  engine::World world(engine::WorldConfig{
+      .assetRoots = {std::string(BLOBWAY_SOURCE_DIR) + "/tests/game/services/fixtures/NoSettings"}});
   world.scenes().CreateScene("Gameplay");
   engine::LogCapture log;
   Ads* ads = Ads::Instance();
@@ -158,9 +159,9 @@ TEST_F(AdsTest, ClosingOrFailingToShowLoadsTheNextAdAndHidesTheLoadingOverlay) {
     AdEvent event;
     const char* loadCall;
   };
-  for (const Case& c : {Case{AdEvent::InterstitialHidden, "LoadInterstitial"},
-                        Case{AdEvent::RewardedHidden, "LoadRewardedAd"},
-                        Case{AdEvent::RewardedDisplayFailed, "LoadRewardedAd"}}) {
+  for (const Case& c :
+       {Case{AdEvent::InterstitialHidden, "LoadInterstitial"}, Case{AdEvent::RewardedHidden, "LoadRewardedAd"},
+        Case{AdEvent::RewardedDisplayFailed, "LoadRewardedAd"}}) {
     master->ShowLoading(10, false);
     const int loads = service().Count(c.loadCall);
     Raise(c.event);

@@ -107,9 +107,10 @@ TEST_F(AnalyticsTest, AnUnavailableCloudServiceIsReportedOnceAndEventsStillGoThr
   RemoteAnalytics& reporter = world.CreateObject("Reporter").AddComponent<RemoteAnalytics>();
   world.RunFrames(3);
   EXPECT_FALSE(reporter.app());
-  EXPECT_EQ(log.Count(LogLevel::Error,
-                      "RemoteAnalytics : Could not resolve all cloud analytics dependencies: Unavailable (no play services)"),
-            1);
+  EXPECT_EQ(
+      log.Count(LogLevel::Error,
+                "RemoteAnalytics : Could not resolve all cloud analytics dependencies: Unavailable (no play services)"),
+      1);
   RemoteAnalytics::LogEventNoParam("ShopButton");
   EXPECT_TRUE(remoteSink().Has("ShopButton"));
 }

@@ -40,9 +40,8 @@ class DesktopAdsTest : public ::testing::Test {
   ~DesktopAdsTest() override { std::filesystem::remove_all(folder); }
 
   std::string Folder() {
-    folder = std::filesystem::temp_directory_path() /
-             ("blobway-desktop-ads-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() / ("blobway-desktop-ads-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder.string();
