@@ -1,0 +1,167 @@
+#include "game/tools/AutoPilot.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "game/elements/Element.h"
+#include "game/elements/GroupElement.h"
+#include "game/frame/GameConstanst.h"
+#include "game/player/Blob.h"
+#include "game/player/Character.h"
+#include "game/run/Gameplay.h"
+#include "game/track/Level.h"
+
+namespace {
+
+bool NameHas(const std::string& name, const char* word) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find(word) != std::string::npos;
+}
+
+// A gate shows one of its two models; the mace one hurts.
+bool ShowsMace(const engine::GameObject& g) {
+  for (size_t i = 0; i < g.childCount(); ++i) {
+    const engine::GameObject& c = g.child(i);
+    if (c.activeSelf() && NameHas(c.name(), "mace")) return true;
+  }
+  return false;
+}
+
+// The finger's world point under a screen position, as the character steering reads it.
+engine::Vec3 FingerWorld(const engine::Camera& cam, engine::Vec2 screen) {
+  return cam.ScreenToWorldPoint(engine::Vec3(screen.x, screen.y, Character::TOUCH_DEPTH));
+}
+
+}  // namespace
+
+float AutoPilot::Value(const Element& element) {
+  if (dynamic_cast<const GroupElement*>(&element)) return 0;
+  const engine::GameObject& g = element.gameObject();
+  const std::string type = element.TypeName();
+  if (NameHas(type, "obstacle") || g.CompareTag(GameConstanst::ObstacleTag) || g.layer() == GameConstanst::Obstacle)
+    return -1;
+  if (NameHas(type, "gate")) return ShowsMace(g) ? -1.0f : 1.0f;
+  // Boosters are harmless; take them when nothing better is around.
+  if (NameHas(type, "speedup") || NameHas(type, "spring") || NameHas(type, "kicker")) return 0.2f;
+  return 1;
+}
+
+void AutoPilot::Scan() {
+  things_.clear();
+  Gameplay* game = Gameplay::Instance();
+  ::Level* level = game ? game->Level() : nullptr;
+  if (!level) return;
+  for (Element* e : level->GetComponentsInChildren<Element>(true)) {
+    const float value = Value(*e);
+    if (value == 0) continue;
+    // The element's own colliders: those below it that belong to no nested element.
+    for (engine::Collider* c : e->GetComponentsInChildren<engine::Collider>(true)) {
+      if (c->gameObject().GetComponentInParent<Element>(true) != e) continue;
+      things_.push_back({c, value});
+    }
+  }
+}
+
+float AutoPilot::ChooseTarget() const {
+  Gameplay* game = Gameplay::Instance();
+  Character* ch = game ? game->Character() : nullptr;
+  if (!ch || !ch->Head()) return 0;
+  const engine::Transform& frame = ch->transform();
+  const engine::Vec3 right = frame.right();
+  const float headX = ch->Head()->localPosition().x;
+  const Blob* blob = ch->Blob();
+  const float halfWidth = BLOB_HALF_WIDTH * (blob ? blob->Size() : 1.0f);
+
+  constexpr int CANDIDATES = 53;  // -2.6 .. 2.6 in steps of 0.1
+  float score[CANDIDATES] = {};
+  for (const Thing& t : things_) {
+    const engine::Collider* c = t.collider.Get();
+    if (!c || !c->registered()) continue;
+    const engine::Bounds b = c->bounds();
+    const engine::Vec3 local = frame.InverseTransformPoint(b.center);
+    if (local.z < -0.5f || local.z > LOOK_AHEAD) continue;
+    const float half = std::abs(right.x) * b.extents.x + std::abs(right.y) * b.extents.y +
+                       std::abs(right.z) * b.extents.z;
+    // Near things matter most; a far one can still be reached or avoided later.
+    const float weight = local.z < 6 ? 1.0f : 6.0f / local.z;
+    const float value = t.value < 0 ? t.value * 5 : t.value;
+    for (int i = 0; i < CANDIDATES; ++i) {
+      const float x = -MAX_TARGET + 0.1f * static_cast<float>(i);
+      const float gap = std::abs(x - local.x) - half - halfWidth;
+      if (gap < 0) score[i] += value * weight;
+      else if (t.value < 0 && gap < 0.4f) score[i] += value * weight * 0.3f;  // keep a margin
+    }
+  }
+  int best = 0;
+  float bestScore = -1e30f;
+  for (int i = 0; i < CANDIDATES; ++i) {
+    const float x = -MAX_TARGET + 0.1f * static_cast<float>(i);
+    // Small pulls toward where the head already is and toward the centre avoid dithering.
+    const float s = score[i] - 0.05f * std::abs(x - headX) - 0.01f * std::abs(x);
+    if (s > bestScore) {
+      bestScore = s;
+      best = i;
+    }
+  }
+  return -MAX_TARGET + 0.1f * static_cast<float>(best);
+}
+
+void AutoPilot::TouchDown() {
+  const engine::ScreenInfo& screen = world_.screen();
+  finger_ = engine::Vec2(static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.4f);
+  Gameplay* game = Gameplay::Instance();
+  Character* ch = game ? game->Character() : nullptr;
+  headOrigin_ = ch && ch->Head() ? ch->Head()->localPosition().x : 0.0f;
+  world_.input().SetPointer(finger_, true);
+  down_ = true;
+  originPending_ = true;
+}
+
+void AutoPilot::BeforeFrame() {
+  Gameplay* game = Gameplay::Instance();
+  Character* ch = game ? game->Character() : nullptr;
+  engine::Camera* cam = ch ? ch->mainCamera.Get() : nullptr;
+  if (!game || !game->IsPlaying() || game->Finished() || !cam) {
+    if (down_) world_.input().SetPointer(finger_, false);
+    down_ = false;
+    return;
+  }
+  if (originPending_) {
+    // The finger went down before the last frame, whose camera the game used for the origin.
+    touchOrigin_ = FingerWorld(*cam, finger_).x * Character::TOUCH_SCALE;
+    originPending_ = false;
+  }
+  if (!down_) {
+    TouchDown();
+    return;
+  }
+  target_ = ChooseTarget();
+
+  // The head goes to headOrigin + (scaled finger X - touchOrigin): find a finger position whose
+  // world X gives the target. World X is affine in the screen position for the camera's pose.
+  const float needX = (target_ - headOrigin_ + touchOrigin_) / Character::TOUCH_SCALE;
+  const engine::Vec3 w0 = FingerWorld(*cam, finger_);
+  const float kx = FingerWorld(*cam, finger_ + engine::Vec2(1, 0)).x - w0.x;
+  const float ky = FingerWorld(*cam, finger_ + engine::Vec2(0, 1)).x - w0.x;
+  const float n2 = kx * kx + ky * ky;
+  if (n2 < 1e-12f) return;
+  const float err = needX - w0.x;
+  const engine::Vec2 next = finger_ + engine::Vec2(kx, ky) * (err / n2);
+  const engine::ScreenInfo& screen = world_.screen();
+  if (next.x < 0 || next.x > static_cast<float>(screen.width) || next.y < FINGER_MIN_Y || next.y > FINGER_MAX_Y) {
+    // Out of reach from here: lift the finger; the next frame starts a new drag.
+    world_.input().SetPointer(finger_, false);
+    down_ = false;
+    return;
+  }
+  finger_ = next;
+  world_.input().SetPointerPosition(finger_);
+}

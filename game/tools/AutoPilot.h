@@ -1,0 +1,64 @@
+// AutoPilot: the autoplay bot of the headless runs. It plays only through the World's Input, as a
+// player would: each frame it looks along the road ahead of the character (the colliders of the
+// level's elements within LOOK_AHEAD units, in the character's frame), picks the lateral place
+// that reaches the most pickups while missing the obstacles, and drags the primary pointer so the
+// head goes there. It holds references into the run's objects only; the caller calls BeforeFrame
+// before every frame of a run being played.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Collider;
+class World;
+}  // namespace engine
+class Element;
+
+class AutoPilot {
+ public:
+  // World units ahead of the character that the bot considers.
+  static constexpr float LOOK_AHEAD = 25;
+  // Half the blob's width: a collider within this much of the head's line is touched.
+  static constexpr float BLOB_HALF_WIDTH = 0.6f;
+  // The head's largest lateral offset the bot aims for (the road clamps at 2.8).
+  static constexpr float MAX_TARGET = 2.6f;
+  // Screen band (pixels from the bottom) where the finger stays, clear of the HUD buttons.
+  static constexpr float FINGER_MIN_Y = 300;
+  static constexpr float FINGER_MAX_Y = 1500;
+
+  // How much the bot wants to touch an element: > 0 pickups and gates with the blob model,
+  // < 0 obstacles and gates with the mace model, 0 groups.
+  static float Value(const Element& element);
+
+  explicit AutoPilot(engine::World& world) : world_(world) {}
+
+  // Collects the level's element colliders (once per run, after the run was built).
+  void Scan();
+  // The lateral target for this frame, in the character's frame (head local x).
+  float ChooseTarget() const;
+  // Sets the pointer for the coming frame. Call before every frame of the run.
+  void BeforeFrame();
+
+  float target() const { return target_; }
+
+ private:
+  struct Thing {
+    engine::Ref<engine::Collider> collider;
+    float value = 0;
+  };
+  // Puts the finger down at the screen centre (origins are taken by the game this frame).
+  void TouchDown();
+
+  engine::World& world_;
+  std::vector<Thing> things_;
+  float target_ = 0;
+  bool down_ = false;
+  engine::Vec2 finger_{0.0f};
+  // The drag's origins as the game takes them on the frame the finger goes down.
+  float headOrigin_ = 0;
+  float touchOrigin_ = 0;  // scaled world X of the finger at touch-down
+  bool originPending_ = false;
+};
