@@ -7,6 +7,7 @@
 #include "game/player/PlayerTypes.h"
 #include "game/run/RunTypes.h"
 #include "game/services/ServicesTypes.h"
+#include "game/tools/ToolsTypes.h"
 #include "game/track/TrackTypes.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
   RegisterPlayerTypes();
   RegisterRunTypes();
   RegisterElementsTypes();
+  RegisterToolsTypes();
 }
 
 }  // namespace game

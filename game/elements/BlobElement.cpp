@@ -1,0 +1,20 @@
+#include "game/elements/BlobElement.h"
+
+#include "engine/render/Renderer.h"
+#include "game/elements/ElementActions.h"
+#include "game/player/Blob.h"
+
+void BlobElement::OnHit(IPlayerCollider& collider) {
+  gameObject().SetActive(false);
+  if (Blob* blob = ElementActions::RunBlob(collider)) blob->Increase();
+  ElementActions::PlaySound("DM-CGS-32", 0.8f);
+}
+
+void BlobElement::SetMaterial(engine::Material* material) {
+  if (engine::Renderer* r = render.Get()) r->SetSharedMaterial(material);
+}
+
+void BlobElement::Reflect(engine::Reflector& r) {
+  Element::Reflect(r);
+  engine::Field(r, "render", render);
+}

@@ -1,0 +1,26 @@
+#include "game/elements/KeyElement.h"
+
+#include "engine/core/World.h"
+#include "engine/services/Services.h"
+#include "game/elements/ElementActions.h"
+#include "game/persistence/Profile.h"
+#include "game/run/Gameplay.h"
+
+void KeyElement::Init() {
+  if (engine::GameObject* g = fx.Get()) g->SetActive(false);
+}
+
+void KeyElement::OnHit(IPlayerCollider& collider) {
+  (void)collider;
+  if (Profile* profile = Profile::Instance()) profile->SetKeyAmount(profile->KeyAmount() + 1);
+  if (Gameplay* run = Gameplay::Instance()) run->ShowKeyAmount();
+  ElementActions::DetachEffect(fx.Get());
+  gameObject().SetActive(false);
+  ElementActions::PlaySound("DM-CGS-45", 0.5f);
+  engine::World::Current().services().haptics().Selection();
+}
+
+void KeyElement::Reflect(engine::Reflector& r) {
+  Element::Reflect(r);
+  engine::Field(r, "fx", fx);
+}

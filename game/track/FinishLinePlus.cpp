@@ -1,0 +1,67 @@
+#include "game/track/FinishLinePlus.h"
+
+#include "engine/core/GameObject.h"
+#include "game/elements/BonusCoinElement.h"
+#include "game/frame/SoundManager.h"
+#include "game/player/Character.h"
+#include "game/run/Gameplay.h"
+#include "game/track/FlightPath.h"
+
+engine::Vec3 FinishLinePlus::GetPointAtTime(float t) {
+  flyingPosition = FlightPoint(transform().position(), EndPoint(), t, flyCurve, flyHeight);
+  return flyingPosition;
+}
+
+engine::Quat FinishLinePlus::GetDirectionAtTime(float t) {
+  (void)t;
+  return engine::LookRotation(OutDirection(), engine::VEC3_UP);
+}
+
+engine::Vec3 FinishLinePlus::EndPoint() const { return transform().position() + OutDirection() * length; }
+
+engine::Vec3 FinishLinePlus::OutDirection() const { return engine::Normalize(transform().forward()); }
+
+void FinishLinePlus::Enter() {
+  active = true;
+  for (const engine::Ref<BonusCoinElement>& ref : bonusElements)
+    if (BonusCoinElement* balloon = ref.Get()) balloon->gameObject().SetActive(true);
+  // Faded at once, so far balloons never show for a frame at their authored opacity.
+  FadeBalloons();
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-46", 1.0f);
+  if (Gameplay* run = Gameplay::Instance()) {
+    if (::Character* character = run->Character()) character->Jump();
+  }
+}
+
+float FinishLinePlus::AlphaAt(float distance) const {
+  const float band = maxFogDistance - minFogDistance;
+  // A band of zero width is a hard edge at minFogDistance.
+  const float a = band != 0.0f ? (distance - minFogDistance) / band : (distance > minFogDistance ? 1.0f : 0.0f);
+  return 1.0f - engine::Clamp01(a);
+}
+
+void FinishLinePlus::Update() {
+  if (active) FadeBalloons();
+}
+
+void FinishLinePlus::FadeBalloons() {
+  Gameplay* run = Gameplay::Instance();
+  ::Character* character = run ? run->Character() : nullptr;
+  const engine::Transform* head = character ? character->Head() : nullptr;
+  if (!head) return;
+  const engine::Vec3 at = head->position();
+  for (const engine::Ref<BonusCoinElement>& ref : bonusElements) {
+    if (BonusCoinElement* balloon = ref.Get())
+      balloon->SetAlpha(AlphaAt(engine::Distance(balloon->transform().position(), at)));
+  }
+}
+
+void FinishLinePlus::Reflect(engine::Reflector& r) {
+  LevelPart::Reflect(r);
+  engine::Field(r, "flyCurve", flyCurve);
+  engine::Field(r, "flyHeight", flyHeight);
+  engine::Field(r, "length", length);
+  engine::Field(r, "minFogDistance", minFogDistance);
+  engine::Field(r, "maxFogDistance", maxFogDistance);
+  engine::Field(r, "bonusElements", bonusElements);
+}
