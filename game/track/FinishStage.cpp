@@ -1,5 +1,6 @@
 #include "game/track/FinishStage.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 

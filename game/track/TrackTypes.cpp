@@ -3,9 +3,12 @@
 #include "engine/io/Registry.h"
 #include "game/track/AssetManager.h"
 #include "game/track/EnvironmentPart.h"
+#include "game/track/FinishLine.h"
 #include "game/track/FinishStage.h"
 #include "game/track/EnvironmentSettings.h"
 #include "game/track/GroupPath.h"
+#include "game/track/Level.h"
+#include "game/track/WinTrigger.h"
 
 void RegisterTrackTypes() {
   engine::Registry& r = engine::Registry::Instance();
@@ -14,4 +17,7 @@ void RegisterTrackTypes() {
   r.RegisterComponent<FinishStage>("FinishStage");
   r.RegisterComponent<AssetManager>("AssetManager");
   r.RegisterComponent<EnvironmentSettings>("EnvironmentSettings");
+  r.RegisterComponent<Level>("Level");
+  r.RegisterComponent<FinishLine>("FinishLine");
+  r.RegisterComponent<WinTrigger>("WinTrigger");
 }

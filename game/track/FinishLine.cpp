@@ -1,0 +1,75 @@
+#include "game/track/FinishLine.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "game/elements/Element.h"
+#include "game/frame/SoundManager.h"
+#include "game/player/Blob.h"
+#include "game/player/Character.h"
+#include "game/run/Gameplay.h"
+
+void FinishLine::Init() {
+  // Every element under the finish is one of its gates.
+  elements.clear();
+  for (Element* gate : GetComponentsInChildren<Element>(true)) elements.emplace_back(gate);
+  const int count = static_cast<int>(elements.size());
+  amount = engine::Random::Range(MIN_GATES, count);
+  for (int i = 0; i < count; ++i) {
+    Element* gate = elements[static_cast<size_t>(i)].Get();
+    if (i < amount) gate->Init();
+    gate->gameObject().SetActive(false);
+  }
+
+  engine::GameObject* trigger = winTrigger.Get();
+  if (!trigger) return;
+  if (amount > count) {
+    // Without any gate the finish is a plain flight; a few gates short of five is an authoring
+    // error worth telling.
+    if (count == 0) return;
+    engine::Log::Warning("FinishLine on '" + gameObject().name() + "': " + std::to_string(count) +
+                         " gates, at least " + std::to_string(MIN_GATES) +
+                         " are needed to place the win trigger; it stays where it was authored");
+    return;
+  }
+  const Element* last = elements[static_cast<size_t>(amount - 1)].Get();
+  trigger->transform().SetPosition(last->transform().position());
+  trigger->transform().SetRotation(engine::LookRotation(OutDirection(), engine::VEC3_UP));
+}
+
+engine::Vec3 FinishLine::GetPointAtTime(float t) {
+  const engine::Vec3 s = transform().position();
+  const engine::Vec3 e = EndPoint();
+  flyingPosition = engine::Lerp(s, e, t);
+  const float y = flyCurve.Evaluate(t) * flyHeight + s.y - (s.y - e.y) * t;
+  flyingPosition.y = y;
+  return flyingPosition;
+}
+
+engine::Quat FinishLine::GetDirectionAtTime(float t) {
+  (void)t;
+  return engine::LookRotation(OutDirection(), engine::VEC3_UP);
+}
+
+engine::Vec3 FinishLine::EndPoint() const { return transform().position() + OutDirection() * length; }
+
+engine::Vec3 FinishLine::OutDirection() const { return engine::Normalize(transform().TransformDirection(engine::VEC3_FORWARD)); }
+
+void FinishLine::Enter() {
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (Element* gate = elements[i].Get()) gate->gameObject().SetActive(static_cast<int>(i) < amount);
+  }
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-46", 1);
+  Gameplay* run = Gameplay::Instance();
+  ::Character* character = run ? run->Character() : nullptr;
+  if (::Blob* blob = character ? character->Blob() : nullptr) blob->BubbleMode();
+}
+
+void FinishLine::Reflect(engine::Reflector& r) {
+  LevelPart::Reflect(r);
+  engine::Field(r, "flyCurve", flyCurve);
+  engine::Field(r, "flyHeight", flyHeight);
+  engine::Field(r, "length", length);
+  engine::Field(r, "winTrigger", winTrigger);
+}

@@ -1,0 +1,19 @@
+#include "game/track/WinTrigger.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "game/run/Gameplay.h"
+
+void WinTrigger::OnTriggerEnter(engine::Collider& other) {
+  // A contact from any other layer leaves the trigger armed.
+  if (other.gameObject().layer() != playerLayer) return;
+  // Contacts found in the same physics step still arrive after the first one switched it off.
+  if (!gameObject().activeInHierarchy()) return;
+  gameObject().SetActive(false);
+  if (Gameplay* run = Gameplay::Instance()) run->Land();
+}
+
+void WinTrigger::Reflect(engine::Reflector& r) {
+  Component::Reflect(r);
+  engine::Field(r, "playerLayer", playerLayer);
+}
