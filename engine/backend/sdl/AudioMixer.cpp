@@ -1,0 +1,70 @@
+#include "engine/backend/sdl/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+AudioMixer::AudioMixer(int outputRate) : outputRate_(std::max(1, outputRate)) {}
+
+std::shared_ptr<const std::vector<float>> AudioMixer::Converted(const AudioClip& clip) {
+  auto it = converted_.find(clip.Id());
+  if (it != converted_.end()) return it->second;
+  const std::vector<float>& src = clip.samples();
+  const int ch = clip.channels() >= 2 ? 2 : 1;
+  const size_t inFrames = clip.sampleCount();
+  auto out = std::make_shared<std::vector<float>>();
+  if (inFrames > 0 && clip.frequency() > 0) {
+    const double step = static_cast<double>(clip.frequency()) / static_cast<double>(outputRate_);
+    const size_t outFrames = static_cast<size_t>(std::floor(static_cast<double>(inFrames - 1) / step)) + 1;
+    out->resize(outFrames * CHANNELS);
+    const size_t stride = static_cast<size_t>(clip.channels());
+    for (size_t f = 0; f < outFrames; ++f) {
+      const double at = static_cast<double>(f) * step;
+      const size_t i0 = std::min(static_cast<size_t>(at), inFrames - 1);
+      const size_t i1 = std::min(i0 + 1, inFrames - 1);
+      const float u = static_cast<float>(at - static_cast<double>(i0));
+      for (int c = 0; c < CHANNELS; ++c) {
+        const size_t sc = ch == 2 ? static_cast<size_t>(c) : 0;
+        const float a = src[i0 * stride + sc], b = src[i1 * stride + sc];
+        (*out)[f * CHANNELS + static_cast<size_t>(c)] = a + (b - a) * u;
+      }
+    }
+  }
+  converted_.emplace(clip.Id(), out);
+  return out;
+}
+
+void AudioMixer::Play(const AudioClip& clip, float volume) {
+  auto samples = Converted(clip);
+  if (samples->empty()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (voices_.size() >= MAX_VOICES) voices_.erase(voices_.begin());
+  voices_.push_back({std::move(samples), 0, Clamp01(volume)});
+}
+
+void AudioMixer::Mix(float* out, int frames) {
+  const size_t n = static_cast<size_t>(std::max(0, frames)) * CHANNELS;
+  std::fill(out, out + n, 0.0f);
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (Voice& v : voices_) {
+    const std::vector<float>& s = *v.samples;
+    const size_t take = std::min(n, s.size() - v.position);
+    for (size_t i = 0; i < take; ++i) out[i] += s[v.position + i] * v.volume;
+    v.position += take;
+  }
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                               [](const Voice& v) { return v.position >= v.samples->size(); }),
+                voices_.end());
+  for (size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+size_t AudioMixer::activeVoices() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return voices_.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// Font: one TrueType face read with stb_truetype. Glyphs are made on first use as signed
+// distance fields (so one bitmap serves every size, crisp and smooth) and put into the shared
+// GlyphAtlas; the Font keeps each glyph's placement. Measures are in em units (multiply by the
+// em size to get pixels or world units), y up from the baseline. Owns the font file's bytes;
+// does not own the atlas (FontLibrary owns both).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Math.h"
+
+namespace engine::gl {
+
+class GlyphAtlas;
+
+struct Glyph {
+  float advance = 0;   // em
+  Vec2 quadMin{0.0f};  // em, relative to the pen on the baseline (padding included)
+  Vec2 quadMax{0.0f};
+  Vec2 uvMin{0.0f};    // atlas coordinates (0..1, v down from the atlas's top row)
+  Vec2 uvMax{0.0f};
+  bool visible = false;  // has a bitmap (a space has none)
+};
+
+class Font {
+ public:
+  // Pixels per em of the distance-field bitmaps, and the distance they encode on either side of
+  // the outline (pixels at that size).
+  static constexpr float BAKE_EM = 56.0f;
+  static constexpr int SDF_PADDING = 8;
+
+  Font();
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  // Reads a .ttf file; false with error "<file>: <reason>".
+  bool Load(const std::string& path, std::string& error);
+  bool loaded() const { return loaded_; }
+
+  float ascent() const { return ascent_; }    // em above the baseline
+  float descent() const { return descent_; }  // em below it (positive)
+  float lineGap() const { return lineGap_; }
+  // Baseline-to-baseline distance of single-spaced lines, em.
+  float lineHeight() const { return ascent_ + descent_ + lineGap_; }
+
+  // The glyph of codepoint (made and packed on first use; a face without it draws '?').
+  const Glyph& GetGlyph(uint32_t codepoint, GlyphAtlas& atlas);
+  // Extra advance between two codepoints, em.
+  float Kerning(uint32_t left, uint32_t right) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool loaded_ = false;
+  float ascent_ = 0.8f;
+  float descent_ = 0.2f;
+  float lineGap_ = 0;
+  std::unordered_map<uint32_t, Glyph> glyphs_;
+};
+
+// Decodes one UTF-8 sequence at text[i] and advances i; malformed bytes read as U+FFFD.
+uint32_t NextCodepoint(const std::string& text, size_t& i);
+
+}  // namespace engine::gl

@@ -1,0 +1,98 @@
+#include "engine/backend/sdl/GlMeshCache.h"
+
+#include "engine/render/Mesh.h"
+
+namespace engine::gl {
+
+namespace {
+constexpr int FLOATS_PER_VERTEX = 12;  // position 3, normal 3, uv 2, colour 4
+}
+
+GlMeshCache::~GlMeshCache() { Clear(); }
+
+void GlMeshCache::Free(GpuMesh& gpu) {
+  if (gpu.ebo) glDeleteBuffers(1, &gpu.ebo);
+  if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
+  if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
+  gpu = {};
+}
+
+void GlMeshCache::Clear() {
+  for (auto& [id, gpu] : entries_) Free(gpu);
+  entries_.clear();
+}
+
+void GlMeshCache::Sweep(uint64_t frame, uint64_t maxAge) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.lastUsed + maxAge < frame) {
+      Free(it->second);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+const GpuMesh& GlMeshCache::Get(const Mesh& mesh, uint64_t frame) {
+  GpuMesh& gpu = entries_[mesh.Id()];
+  if (gpu.vao == 0 || gpu.version != mesh.version()) Upload(mesh, gpu);
+  gpu.lastUsed = frame;
+  return gpu;
+}
+
+void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
+  if (gpu.vao == 0) {
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glGenBuffers(1, &gpu.ebo);
+  }
+  const size_t n = mesh.vertices.size();
+  scratch_.resize(n * FLOATS_PER_VERTEX);
+  for (size_t i = 0; i < n; ++i) {
+    float* v = &scratch_[i * FLOATS_PER_VERTEX];
+    const Vec3& p = mesh.vertices[i];
+    Vec3 nrm = i < mesh.normals.size() ? mesh.normals[i] : Vec3(0, 1, 0);
+    Vec2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vec2(0.0f);
+    Color c = i < mesh.colors.size() ? mesh.colors[i] : Color::White();
+    v[0] = p.x, v[1] = p.y, v[2] = p.z;
+    v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z;
+    v[6] = uv.x, v[7] = uv.y;
+    v[8] = c.r, v[9] = c.g, v[10] = c.b, v[11] = c.a;
+  }
+  indexScratch_.clear();
+  gpu.subMeshes.clear();
+  for (const auto& list : mesh.subMeshes) {
+    GpuMesh::Range r;
+    const size_t first = indexScratch_.size();
+    r.offset = first * sizeof(uint32_t);
+    // Indices past the vertex arrays would read outside the buffer: drop those triangles.
+    for (size_t t = 0; t + 2 < list.size(); t += 3) {
+      if (list[t] >= n || list[t + 1] >= n || list[t + 2] >= n) continue;
+      indexScratch_.insert(indexScratch_.end(), {list[t], list[t + 1], list[t + 2]});
+    }
+    r.count = static_cast<GLsizei>(indexScratch_.size() - first);
+    gpu.subMeshes.push_back(r);
+  }
+
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(uint32_t)),
+               indexScratch_.data(), GL_STATIC_DRAW);
+  const GLsizei stride = FLOATS_PER_VERTEX * sizeof(float);
+  glEnableVertexAttribArray(ATTR_POSITION);
+  glVertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(ATTR_NORMAL);
+  glVertexAttribPointer(ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(ATTR_UV);
+  glVertexAttribPointer(ATTR_UV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glEnableVertexAttribArray(ATTR_COLOR);
+  glVertexAttribPointer(ATTR_COLOR, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  glBindVertexArray(0);
+  gpu.version = mesh.version();
+  ++uploads_;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,64 @@
+// GlMeshCache: the GPU copies of the engine's meshes. Each Mesh is uploaded once (one vertex
+// buffer of interleaved position, normal, texture coordinate and colour, one index buffer with
+// every sub-mesh one after another) and again only when its version changes. Entries are keyed
+// by the mesh's object id, so a destroyed mesh never aliases a new one; entries unused for a
+// while are freed by Sweep. Owns its GL objects; needs a current GL context for its whole life.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+class Mesh;
+}
+
+namespace engine::gl {
+
+// Vertex attribute slots shared by every mesh shader.
+enum MeshAttribute : GLuint { ATTR_POSITION = 0, ATTR_NORMAL = 1, ATTR_UV = 2, ATTR_COLOR = 3 };
+
+struct GpuMesh {
+  GLuint vao = 0;
+  GLuint vbo = 0;
+  GLuint ebo = 0;
+  uint64_t version = 0;
+  uint64_t lastUsed = 0;
+  struct Range {
+    GLsizei count = 0;
+    size_t offset = 0;  // bytes into the index buffer
+  };
+  std::vector<Range> subMeshes;
+};
+
+class GlMeshCache {
+ public:
+  GlMeshCache() = default;
+  ~GlMeshCache();
+  GlMeshCache(const GlMeshCache&) = delete;
+  GlMeshCache& operator=(const GlMeshCache&) = delete;
+
+  // The uploaded copy of mesh, uploading it when it is new or changed. frame marks it used.
+  const GpuMesh& Get(const Mesh& mesh, uint64_t frame);
+  // Frees the entries not used since frame - maxAge.
+  void Sweep(uint64_t frame, uint64_t maxAge);
+  void Clear();
+  size_t size() const { return entries_.size(); }
+  // Meshes uploaded since the cache was made (a changed mesh counts again).
+  uint64_t uploads() const { return uploads_; }
+
+ private:
+  void Upload(const Mesh& mesh, GpuMesh& gpu);
+  static void Free(GpuMesh& gpu);
+
+  std::unordered_map<ObjectId, GpuMesh, ObjectIdHash> entries_;
+  std::vector<float> scratch_;
+  std::vector<uint32_t> indexScratch_;
+  uint64_t uploads_ = 0;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,64 @@
+#include "engine/backend/sdl/GlRenderer.h"
+
+#include <algorithm>
+
+#include "engine/backend/sdl/OverlayToastService.h"
+#include "engine/core/World.h"
+
+namespace engine::gl {
+
+namespace {
+// GPU copies of meshes and textures not drawn for this many frames are freed (checked every
+// SWEEP_EVERY frames), so screens that come and go do not pile up buffers.
+constexpr uint64_t SWEEP_EVERY = 300;
+constexpr uint64_t MAX_IDLE_FRAMES = 600;
+}  // namespace
+
+GlRenderer::GlRenderer() : scene_(meshes_, textures_, atlasTexture_, fonts_), ui_(textures_, atlasTexture_, fonts_) {}
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init() {
+  bool ok = scene_.Init();
+  ok = ui_.Init() && ok;
+  return ok;
+}
+
+void GlRenderer::Render(World& world, int width, int height) {
+  if (world_ != &world) {
+    // Object ids belong to a World: another World's ids could alias the cached ones.
+    meshes_.Clear();
+    textures_.Clear();
+    world_ = &world;
+  }
+  ++frame_;
+  list_.Collect(world);
+  scene_.Draw(list_, width, height, frame_);
+  ui_.Draw(world, width, height, frame_);
+  DrawToast(width, height);
+  if (frame_ % SWEEP_EVERY == 0) {
+    meshes_.Sweep(frame_, MAX_IDLE_FRAMES);
+    textures_.Sweep(frame_, MAX_IDLE_FRAMES);
+  }
+}
+
+void GlRenderer::DrawToast(int width, int height) {
+  if (!toasts_) return;
+  OverlayToastService::Visible t = toasts_->Current();
+  if (t.text.empty() || t.alpha <= 0) return;
+  // Sized from the window's width, as the interface is: a pill of about 80 % of the width.
+  const float unit = static_cast<float>(width) / 1080.0f;
+  const float em = 44.0f * unit;
+  const float boxW = static_cast<float>(width) * 0.8f;
+  const float padX = 40.0f * unit, padY = 26.0f * unit;
+  const Rect textBox{{(static_cast<float>(width) - boxW) * 0.5f + padX, 0}, {boxW - 2 * padX, em * 1.3f}};
+  const Rect panel{{(static_cast<float>(width) - boxW) * 0.5f, static_cast<float>(height) * 0.14f},
+                   {boxW, textBox.size.y + 2 * padY}};
+  ui_.Begin(width, height, frame_);
+  ui_.AddPanel(panel, panel.size.y * 0.5f, {0.08f, 0.09f, 0.12f, 0.86f * t.alpha}, true);
+  Rect inner{{textBox.min.x, panel.min.y + padY}, textBox.size};
+  ui_.AddText(t.text, inner, em, true, 0.5f, 0.5f, {1, 1, 1, t.alpha});
+  ui_.End();
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,61 @@
+// GlRenderer: draws one frame of a World with OpenGL 3.3: the 3D view of every camera
+// (SceneRenderer), then the user interface (UiRenderer), then the current toast. It owns the
+// GPU caches (meshes, textures, the glyph atlas), the fonts and both passes, and frees GPU
+// copies of assets not drawn for a while. A GL context must be current from Init to
+// destruction. Call Render once per frame from the World's render callback.
+#pragma once
+
+#include <memory>
+
+#include "engine/backend/sdl/FontLibrary.h"
+#include "engine/backend/sdl/GlAtlasTexture.h"
+#include "engine/backend/sdl/GlMeshCache.h"
+#include "engine/backend/sdl/GlTextureCache.h"
+#include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/backend/sdl/UiRenderer.h"
+#include "engine/render/RenderList.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::gl {
+
+class OverlayToastService;
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Builds the shaders; false (logged) when the GL driver cannot build them.
+  bool Init();
+  // Draws world's current state into the bound framebuffer of width x height pixels.
+  void Render(World& world, int width, int height);
+  // Draws toasts from this service over the frame (none: no toasts).
+  void SetToasts(OverlayToastService* toasts) { toasts_ = toasts; }
+
+  const SceneStats& sceneStats() const { return scene_.stats(); }
+  const UiStats& uiStats() const { return ui_.stats(); }
+  const RenderList& renderList() const { return list_; }
+  GlMeshCache& meshCache() { return meshes_; }
+  FontLibrary& fonts() { return fonts_; }
+
+ private:
+  void DrawToast(int width, int height);
+
+  FontLibrary fonts_;
+  GlMeshCache meshes_;
+  GlTextureCache textures_;
+  GlAtlasTexture atlasTexture_;
+  SceneRenderer scene_;
+  UiRenderer ui_;
+  RenderList list_;
+  OverlayToastService* toasts_ = nullptr;
+  const World* world_ = nullptr;  // the World the caches were filled from
+  uint64_t frame_ = 0;
+};
+
+}  // namespace engine::gl

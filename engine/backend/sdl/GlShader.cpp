@@ -1,0 +1,79 @@
+#include "engine/backend/sdl/GlShader.h"
+
+#include <vector>
+
+#include "engine/backend/sdl/GlslPrelude.h"
+#include "engine/core/Log.h"
+
+namespace engine::gl {
+
+namespace {
+
+GLuint Compile(const std::string& name, GLenum kind, const char* body) {
+  GLuint s = glCreateShader(kind);
+  const char* parts[2] = {GLSL_PRELUDE, body};
+  glShaderSource(s, 2, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1), '\0');
+    glGetShaderInfoLog(s, len, nullptr, text.data());
+    Log::Error("gl: shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+               " does not compile: " + text.data());
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+GlShader::~GlShader() {
+  if (program_) glDeleteProgram(program_);
+}
+
+bool GlShader::Build(const std::string& name, const char* vertexBody, const char* fragmentBody) {
+  name_ = name;
+  locations_.clear();
+  if (program_) glDeleteProgram(program_);
+  program_ = 0;
+  GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexBody);
+  GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentBody);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return false;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1), '\0');
+    glGetProgramInfoLog(p, len, nullptr, text.data());
+    Log::Error("gl: shader " + name + " does not link: " + text.data());
+    glDeleteProgram(p);
+    return false;
+  }
+  program_ = p;
+  return true;
+}
+
+GLint GlShader::Location(const char* uniform) {
+  auto it = locations_.find(uniform);
+  if (it != locations_.end()) return it->second;
+  GLint loc = program_ ? glGetUniformLocation(program_, uniform) : -1;
+  locations_.emplace(uniform, loc);
+  return loc;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,40 @@
+// GlStreamBuffer: a vertex array whose vertices are rebuilt on the CPU every frame (text
+// glyphs, particles, interface quads) and drawn as triangles, six vertices a quad. The caller
+// describes the float attributes once; Upload replaces the buffer's contents (orphaning the old
+// storage so the driver never waits for a draw still reading it). Owns its VAO and VBO; needs a
+// current GL context for its whole life.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace engine::gl {
+
+class GlStreamBuffer {
+ public:
+  struct Attribute {
+    GLuint location;
+    GLint components;  // floats
+  };
+
+  GlStreamBuffer() = default;
+  ~GlStreamBuffer();
+  GlStreamBuffer(const GlStreamBuffer&) = delete;
+  GlStreamBuffer& operator=(const GlStreamBuffer&) = delete;
+
+  void Init(std::initializer_list<Attribute> attributes);
+  int floatsPerVertex() const { return floatsPerVertex_; }
+  // Uploads floats (a whole number of vertices) and binds the vertex array for drawing.
+  void Upload(const std::vector<float>& floats);
+  void Draw(GLint firstVertex, GLsizei vertexCount) const;
+
+ private:
+  GLuint vao_ = 0;
+  GLuint vbo_ = 0;
+  int floatsPerVertex_ = 0;
+  size_t capacity_ = 0;  // bytes
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,29 @@
+#include "engine/backend/sdl/GlyphAtlas.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine::gl {
+
+GlyphAtlas::GlyphAtlas(int size) : size_(std::max(16, size)), pixels_(static_cast<size_t>(size_) * size_, 0) {}
+
+bool GlyphAtlas::Add(int w, int h, const uint8_t* bitmap, int& x, int& y) {
+  if (w <= 0 || h <= 0 || w + 2 > size_ || h + 2 > size_) return false;
+  if (shelfX_ + w + 1 > size_) {
+    shelfY_ += shelfHeight_ + 1;
+    shelfX_ = 1;
+    shelfHeight_ = 0;
+  }
+  if (shelfY_ + h + 1 > size_) return false;
+  x = shelfX_;
+  y = shelfY_;
+  for (int row = 0; row < h; ++row)
+    std::memcpy(&pixels_[static_cast<size_t>(y + row) * size_ + x], bitmap + static_cast<size_t>(row) * w,
+                static_cast<size_t>(w));
+  shelfX_ += w + 1;
+  shelfHeight_ = std::max(shelfHeight_, h);
+  ++version_;
+  return true;
+}
+
+}  // namespace engine::gl

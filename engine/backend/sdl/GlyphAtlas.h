@@ -1,0 +1,33 @@
+// GlyphAtlas: one single-channel image holding the signed-distance glyphs of every font the
+// renderer uses, packed in shelves as glyphs are first needed. CPU side only: the renderer
+// uploads pixels() again when version() changes. Owned by the FontLibrary.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::gl {
+
+class GlyphAtlas {
+ public:
+  explicit GlyphAtlas(int size = 1024);
+
+  int size() const { return size_; }
+  // size * size bytes, row 0 at the top (glyph bitmaps are copied in as they come).
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  uint64_t version() const { return version_; }
+
+  // Finds room for a w x h bitmap (plus a 1 pixel gutter) and copies it there; answers false
+  // when the atlas is full. x, y: where its top-left corner went.
+  bool Add(int w, int h, const uint8_t* bitmap, int& x, int& y);
+
+ private:
+  int size_;
+  std::vector<uint8_t> pixels_;
+  uint64_t version_ = 1;
+  int shelfX_ = 1;
+  int shelfY_ = 1;
+  int shelfHeight_ = 0;
+};
+
+}  // namespace engine::gl

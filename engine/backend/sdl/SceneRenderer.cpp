@@ -1,0 +1,364 @@
+#include "engine/backend/sdl/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/FontLibrary.h"
+#include "engine/backend/sdl/GlAtlasTexture.h"
+#include "engine/backend/sdl/GlMeshCache.h"
+#include "engine/backend/sdl/GlTextureCache.h"
+#include "engine/backend/sdl/SceneShaders.h"
+#include "engine/backend/sdl/TextLayout.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine::gl {
+
+namespace {
+
+Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// The light used when a scene has none: soft, from above and behind the viewer's right shoulder.
+constexpr Vec3 DEFAULT_LIGHT_DIR{-0.35f, -0.8f, 0.5f};
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(GlMeshCache& meshes, GlTextureCache& textures, GlAtlasTexture& atlasTexture,
+                             FontLibrary& fonts)
+    : meshes_(meshes), textures_(textures), atlasTexture_(atlasTexture), fonts_(fonts) {}
+
+SceneRenderer::~SceneRenderer() {
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool SceneRenderer::Init() {
+  bool ok = mesh_.Build("mesh", shaders::MESH_VERTEX, shaders::MESH_FRAGMENT);
+  ok = sky_.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT) && ok;
+  ok = particle_.Build("particles", shaders::PARTICLE_VERTEX, shaders::PARTICLE_FRAGMENT) && ok;
+  ok = text_.Build("text3d", shaders::TEXT_VERTEX, shaders::TEXT_FRAGMENT) && ok;
+  GlShader& m = mesh_;
+  mu_ = {m.Location("uModel"),      m.Location("uNormalMatrix"), m.Location("uViewProj"),
+         m.Location("uCameraPos"),  m.Location("uCameraForward"), m.Location("uUvTransform"),
+         m.Location("uColor"),      m.Location("uLit"),          m.Location("uRim"),
+         m.Location("uRimColor"),   m.Location("uEmission"),     m.Location("uLightDir"),
+         m.Location("uLightColor"), m.Location("uAmbientSky"),   m.Location("uAmbientGround"),
+         m.Location("uFogMode"),    m.Location("uFogParams"),    m.Location("uFogColor"),
+         m.Location("uTexture")};
+  particleStream_.Init({{ATTR_POSITION, 3}, {ATTR_UV, 2}, {ATTR_COLOR, 4}});
+  textStream_.Init({{ATTR_POSITION, 3}, {ATTR_UV, 2}});
+  glGenVertexArrays(1, &emptyVao_);
+  return ok;
+}
+
+void SceneRenderer::SetBlend(bool transparent) {
+  int want = transparent ? 1 : 0;
+  if (blend_ == want) return;
+  blend_ = want;
+  if (transparent) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+}
+
+void SceneRenderer::SetCull(bool doubleSided, bool mirrored) {
+  int want = doubleSided ? 0 : 1;
+  if (cull_ != want) {
+    cull_ = want;
+    if (doubleSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+  }
+  // Meshes wind clockwise seen from the front; a mirroring transform turns that around.
+  int front = mirrored ? 1 : 0;
+  if (front_ != front) {
+    front_ = front;
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+  }
+}
+
+void SceneRenderer::SetFog(GlShader& s, bool on) {
+  s.Set("uFogMode", on ? fog_.mode : 0);
+  s.Set("uFogParams", fog_.params);
+  s.Set("uFogColor", Rgb(fog_.color));
+}
+
+void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t frame) {
+  frame_ = frame;
+  stats_ = {};
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  blend_ = cull_ = front_ = -1;
+  SetBlend(false);
+  SetCull(false, false);
+
+  const RenderSettings& rs = list.settings();
+  fog_.mode = 0;
+  if (rs.fog) {
+    fog_.mode = rs.fogMode == FogMode::Linear ? 1 : rs.fogMode == FogMode::Exponential ? 2 : 3;
+    fog_.params = {rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity};
+    fog_.color = rs.fogColor;
+  }
+
+  if (list.cameras().empty()) {
+    const Color& c = rs.skyHorizonColor;
+    glClearColor(c.r, c.g, c.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+
+  for (const RenderCamera& cam : list.cameras()) {
+    ++stats_.cameras;
+    BeginCamera(cam, list);
+    list.DrawOrder(cam, order_);
+    for (const DrawRef& ref : order_) {
+      switch (ref.kind) {
+        case DrawKind::Mesh: DrawMesh(list.meshes()[ref.index]); break;
+        case DrawKind::Text: DrawText(list.texts()[ref.index]); break;
+        case DrawKind::Particles: DrawParticles(list.particles()[ref.index]); break;
+      }
+    }
+  }
+  SetBlend(false);
+  SetCull(true, false);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list) {
+  viewProj_ = cam.projection * cam.view;
+  cameraPos_ = cam.position;
+  cameraForward_ = Normalize(cam.forward);
+  // The view matrix's rows are the camera's axes in world space (its z row negated).
+  cameraRight_ = Vec3(cam.view[0][0], cam.view[1][0], cam.view[2][0]);
+  cameraUp_ = Vec3(cam.view[0][1], cam.view[1][1], cam.view[2][1]);
+
+  glDepthMask(GL_TRUE);
+  blend_ = -1;
+  switch (cam.camera->clearFlags) {
+    case CameraClearFlags::Skybox:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawSky(cam, list.settings());
+      break;
+    case CameraClearFlags::SolidColor: {
+      const Color& c = cam.camera->backgroundColor;
+      glClearColor(c.r, c.g, c.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+  }
+
+  // Camera-wide mesh uniforms.
+  mesh_.Use();
+  glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
+  glUniform3f(mu_.cameraPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
+  glUniform3f(mu_.cameraForward, cameraForward_.x, cameraForward_.y, cameraForward_.z);
+  const LightItem* light = list.mainLight();
+  Vec3 dir = light ? Normalize(light->direction) : Normalize(DEFAULT_LIGHT_DIR);
+  Vec3 lc = light ? Rgb(light->color) * light->intensity : Vec3(0.85f);
+  glUniform3f(mu_.lightDir, dir.x, dir.y, dir.z);
+  glUniform3f(mu_.lightColor, lc.x, lc.y, lc.z);
+  const RenderSettings& rs = list.settings();
+  Vec3 amb = Rgb(rs.ambientLight);
+  Vec3 sky = amb * 1.1f + Rgb(rs.skyTopColor) * 0.08f;
+  Vec3 ground = amb * 0.72f;
+  glUniform3f(mu_.ambientSky, sky.x, sky.y, sky.z);
+  glUniform3f(mu_.ambientGround, ground.x, ground.y, ground.z);
+  glUniform3f(mu_.fogParams, fog_.params.x, fog_.params.y, fog_.params.z);
+  glUniform3f(mu_.fogColor, fog_.color.r, fog_.color.g, fog_.color.b);
+  glUniform1i(mu_.texture, 0);
+  meshShaderBound_ = true;
+  boundMaterial_ = nullptr;
+}
+
+void SceneRenderer::DrawSky(const RenderCamera& cam, const RenderSettings& rs) {
+  // With fog on, the horizon takes the fog's colour so that far geometry melts into the sky.
+  Color horizon = rs.fog ? rs.fogColor : rs.skyHorizonColor;
+  Color top = rs.fog ? Lerp(rs.skyTopColor, rs.fogColor, 0.35f) : rs.skyTopColor;
+  Color ground = Lerp(horizon, Color(0.35f, 0.38f, 0.42f), 0.35f);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  SetCull(true, false);  // the full-screen triangle winds the other way
+  sky_.Use();
+  sky_.Set("uInvViewProj", glm::inverse(cam.projection * cam.view));
+  sky_.Set("uTop", Rgb(top));
+  sky_.Set("uHorizon", Rgb(horizon));
+  sky_.Set("uGround", Rgb(ground));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  meshShaderBound_ = false;
+}
+
+void SceneRenderer::UseMeshShader() {
+  if (meshShaderBound_) return;
+  mesh_.Use();
+  meshShaderBound_ = true;
+  boundMaterial_ = nullptr;
+}
+
+void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride) {
+  if (boundMaterial_ == &m && !colorOverride) return;
+  boundMaterial_ = colorOverride ? nullptr : &m;
+  const Color c = colorOverride ? *colorOverride : m.color;
+  glUniform4f(mu_.color, c.r, c.g, c.b, c.a);
+  glUniform1i(mu_.lit, m.lit ? 1 : 0);
+  glUniform1f(mu_.rim, m.rim);
+  glUniform3f(mu_.rimColor, m.rimColor.r, m.rimColor.g, m.rimColor.b);
+  glUniform3f(mu_.emission, m.emission.r, m.emission.g, m.emission.b);
+  glUniform1i(mu_.fogMode, m.fog ? fog_.mode : 0);
+  glUniform4f(mu_.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+              m.mainTextureOffset.y);
+  glActiveTexture(GL_TEXTURE0);
+  const Texture2D* tex = m.mainTexture.Get();
+  glBindTexture(GL_TEXTURE_2D, tex ? textures_.Get(*tex, frame_) : textures_.White());
+  SetBlend(m.isTransparent());
+}
+
+void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model) {
+  const GpuMesh& gpu = meshes_.Get(mesh, frame_);
+  if (subMesh >= gpu.subMeshes.size() || gpu.subMeshes[subMesh].count == 0) return;
+  const Mat4 normalMatrix = glm::transpose(glm::inverse(model));
+  glUniformMatrix4fv(mu_.model, 1, GL_FALSE, &model[0][0]);
+  glUniformMatrix4fv(mu_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+  const GpuMesh::Range& r = gpu.subMeshes[subMesh];
+  glBindVertexArray(gpu.vao);
+  glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(r.offset));
+  ++stats_.drawCalls;
+}
+
+void SceneRenderer::DrawMesh(const MeshDraw& d) {
+  UseMeshShader();
+  ApplyMaterial(*d.material, nullptr);
+  const bool mirrored = glm::determinant(Mat4(glm::mat3(d.localToWorld))) < 0;
+  SetCull(d.material->doubleSided, mirrored);
+  DrawMeshAt(*d.mesh, d.subMesh, d.localToWorld);
+  ++stats_.meshDraws;
+}
+
+void SceneRenderer::DrawText(const TextDraw& d) {
+  const TextMesh& tm = *d.text;
+  Font* font = fonts_.Get(tm.fontStyle == engine::FontStyle::Bold || tm.fontStyle == engine::FontStyle::BoldItalic);
+  if (!font) return;
+  const float lineHeight = tm.lineHeight();
+  if (!(lineHeight > 0)) return;
+  TextLayoutParams p;
+  p.emSize = lineHeight / font->lineHeight();
+  p.lineAdvance = lineHeight * tm.lineSpacing;
+  p.alignment = tm.AlignmentFactor();
+  static thread_local TextBlock block;
+  LayoutText(*font, fonts_.atlas(), tm.text, p, block);
+  if (block.quads.empty()) return;
+  const size_t lines = block.lineWidths.size();
+  const float h = lineHeight * (1.0f + static_cast<float>(lines - 1) * tm.lineSpacing);
+  const Vec2 pivot = tm.AnchorPivot();
+  const Vec2 offset{-pivot.x * block.size.x, (1.0f - pivot.y) * h};
+
+  scratch_.clear();
+  const Mat4& m = d.localToWorld;
+  auto put = [&](Vec2 local, Vec2 uv) {
+    Vec4 w = m * Vec4(local.x + offset.x, local.y + offset.y, 0.0f, 1.0f);
+    scratch_.insert(scratch_.end(), {w.x, w.y, w.z, uv.x, uv.y});
+  };
+  for (const GlyphQuad& q : block.quads) {
+    // The atlas's v runs down: the glyph's top edge samples uvMin.y.
+    Vec2 bl = q.min, tr = q.max, tl{q.min.x, q.max.y}, br{q.max.x, q.min.y};
+    Vec2 uvBl{q.uvMin.x, q.uvMax.y}, uvTr{q.uvMax.x, q.uvMin.y}, uvTl = q.uvMin, uvBr = q.uvMax;
+    put(bl, uvBl), put(tl, uvTl), put(tr, uvTr);
+    put(bl, uvBl), put(tr, uvTr), put(br, uvBr);
+  }
+  GLuint atlas = atlasTexture_.Sync(fonts_.atlas());
+  text_.Use();
+  meshShaderBound_ = false;
+  text_.Set("uViewProj", viewProj_);
+  text_.Set("uCameraPos", cameraPos_);
+  text_.Set("uCameraForward", cameraForward_);
+  text_.Set("uColor", d.color);
+  text_.Set("uAtlas", 1);
+  SetFog(text_, !d.material || d.material->fog);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, atlas);
+  glActiveTexture(GL_TEXTURE0);
+  blend_ = -1;
+  SetBlend(true);
+  SetCull(true, false);
+  textStream_.Upload(scratch_);
+  textStream_.Draw(0, static_cast<GLsizei>(scratch_.size() / 5));
+  ++stats_.drawCalls;
+  ++stats_.texts;
+}
+
+void SceneRenderer::DrawParticles(const ParticleDraw& d) {
+  const std::vector<Particle>& ps = d.system->particles();
+  if (ps.empty()) return;
+  ++stats_.particles;
+  const Mat4& toWorld = d.particleToWorld;
+  if (d.mesh) {
+    // Mesh mode: the small shape once per particle, lit like any mesh, in the particle's colour.
+    UseMeshShader();
+    const Material& mat = d.material ? *d.material : Material::Default();
+    SetCull(mat.doubleSided, false);
+    for (const Particle& p : ps) {
+      Vec3 pos = Vec3(toWorld * Vec4(p.position, 1.0f));
+      Mat4 model = glm::translate(Mat4(1.0f), pos) * glm::mat4_cast(AngleAxis(p.rotation, VEC3_FORWARD)) *
+                   glm::scale(Mat4(1.0f), Vec3(p.size));
+      Color c = Mul(mat.color, p.color);
+      ApplyMaterial(mat, &c);
+      DrawMeshAt(*d.mesh, 0, model);
+    }
+    return;
+  }
+  scratch_.clear();
+  for (const Particle& p : ps) {
+    Vec3 c = Vec3(toWorld * Vec4(p.position, 1.0f));
+    float half = p.size * 0.5f;
+    float a = glm::radians(p.rotation);
+    Vec3 r = (cameraRight_ * std::cos(a) + cameraUp_ * std::sin(a)) * half;
+    Vec3 u = (cameraUp_ * std::cos(a) - cameraRight_ * std::sin(a)) * half;
+    const Color& col = p.color;
+    auto put = [&](const Vec3& v, float s, float t) {
+      scratch_.insert(scratch_.end(), {v.x, v.y, v.z, s, t, col.r, col.g, col.b, col.a});
+    };
+    Vec3 bl = c - r - u, br = c + r - u, tr = c + r + u, tl = c - r + u;
+    put(bl, 0, 0), put(tl, 0, 1), put(tr, 1, 1);
+    put(bl, 0, 0), put(tr, 1, 1), put(br, 1, 0);
+  }
+  particle_.Use();
+  meshShaderBound_ = false;
+  particle_.Set("uViewProj", viewProj_);
+  particle_.Set("uCameraPos", cameraPos_);
+  particle_.Set("uCameraForward", cameraForward_);
+  const Material* mat = d.material;
+  const Texture2D* tex = mat ? mat->mainTexture.Get() : nullptr;
+  particle_.Set("uTint", mat ? mat->color : Color::White());
+  particle_.Set("uTextured", tex ? 1 : 0);
+  particle_.Set("uTexture", 0);
+  SetFog(particle_, !mat || mat->fog);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex ? textures_.Get(*tex, frame_) : textures_.White());
+  blend_ = -1;
+  SetBlend(true);
+  SetCull(true, false);
+  particleStream_.Upload(scratch_);
+  particleStream_.Draw(0, static_cast<GLsizei>(scratch_.size() / 9));
+  ++stats_.drawCalls;
+}
+
+}  // namespace engine::gl

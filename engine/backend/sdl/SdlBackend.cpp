@@ -1,0 +1,264 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/DesktopUrlOpener.h"
+#include "engine/backend/sdl/OverlayToastService.h"
+#include "engine/backend/sdl/PngWriter.h"
+#include "engine/backend/sdl/SdlAudioDevice.h"
+#include "engine/backend/sdl/SdlScreenCapture.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/services/DesktopServices.h"
+#include "engine/services/RecordingAudioDevice.h"
+#include "engine/services/RecordingScreenCapture.h"
+#include "engine/services/RecordingToast.h"
+#include "engine/services/RecordingUrlOpener.h"
+#include "engine/services/Services.h"
+
+namespace engine {
+
+namespace {
+
+double Seconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+float SdlBackend::PhoneDensity(int drawableWidth) { return 480.0f * static_cast<float>(std::max(1, drawableWidth)) / 1080.0f; }
+
+SdlBackend::SdlBackend(World& world, SdlBackendOptions options) : world_(world), options_(std::move(options)) {}
+
+SdlBackend::~SdlBackend() {
+  RestoreServices();
+  if (context_) {
+    SDL_GL_MakeCurrent(window_, context_);
+    gui_.Shutdown();
+    renderer_.reset();
+    offscreen_.reset();
+    SDL_GL_DeleteContext(context_);
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlBackend::Open(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError() + " (is there a display? DISPLAY or WAYLAND_DISPLAY)";
+    return false;
+  }
+  sdlVideo_ = true;
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options_.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+  // OpenGL 3.3 core; multisampling when the driver has it, else without.
+  for (int attempt = 0; attempt < 2 && !context_; ++attempt) {
+    const int samples = attempt == 0 ? options_.msaa : 0;
+    if (attempt == 1 && options_.msaa <= 0) break;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, options_.width), std::max(1, options_.height), flags);
+    if (!window_) continue;
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ && samples <= 1) options_.msaa = 0;
+  }
+  if (!window_ || !context_) {
+    error = std::string("cannot create an OpenGL 3.3 core window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  if (epoxy_gl_version() < 33) {
+    error = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
+            std::to_string(epoxy_gl_version() % 10) + "; blobway needs 3.3";
+    return false;
+  }
+  if (options_.vsync) {
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive when offered
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  fullscreen_ = options_.fullscreen;
+  if (options_.msaa > 1) glEnable(GL_MULTISAMPLE);
+
+  renderer_ = std::make_unique<gl::GlRenderer>();
+  if (!renderer_->Init()) {
+    error = "the OpenGL driver cannot build the game's shaders (see the log above)";
+    return false;
+  }
+  UpdateSizes();
+  guiReady_ = gui_.Init(window_, context_, std::max(1.0f, static_cast<float>(drawableWidth_) / 540.0f));
+  InstallServices();
+  Log::Info(std::string("window: ") + std::to_string(drawableWidth_) + "x" + std::to_string(drawableHeight_) +
+            " pixels, " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return true;
+}
+
+void SdlBackend::InstallServices() {
+  Services& s = world_.services();
+  if (options_.desktopServices) InstallDesktopServices(world_);
+  if (options_.audio) s.SetAudio(std::make_unique<SdlAudioDevice>());
+  World* w = &world_;
+  s.SetToast(std::make_unique<gl::OverlayToastService>([w] { return w->time().realtimeSinceStartup; }));
+  s.SetUrlOpener(std::make_unique<DesktopUrlOpener>());
+  s.SetScreenCapture(std::make_unique<SdlScreenCapture>());
+  servicesInstalled_ = true;
+}
+
+void SdlBackend::RestoreServices() {
+  if (!servicesInstalled_) return;
+  Services& s = world_.services();
+  if (options_.audio) s.SetAudio(std::make_unique<RecordingAudioDevice>());
+  s.SetToast(std::make_unique<RecordingToast>());
+  s.SetUrlOpener(std::make_unique<RecordingUrlOpener>());
+  s.SetScreenCapture(std::make_unique<RecordingScreenCapture>());
+  servicesInstalled_ = false;
+}
+
+void SdlBackend::UpdateSizes() {
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+  drawableWidth_ = std::max(1, drawableWidth_);
+  drawableHeight_ = std::max(1, drawableHeight_);
+  mapper_.SetSizes(windowWidth_, windowHeight_, drawableWidth_, drawableHeight_);
+}
+
+void SdlBackend::SetFullscreen(bool on) {
+  if (!window_) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  UpdateSizes();
+}
+
+bool SdlBackend::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    const bool live = options_.windowInput;
+    if (live && guiReady_) mapper_.SetPointerCaptured(gui_.ProcessEvent(e));
+    // Scripted runs read the window's events into a throw-away input, so a stray mouse or key
+    // cannot change the run; closing the window still ends it.
+    if (!live && !ignoredInput_) ignoredInput_ = std::make_unique<Input>();
+    Input& in = live ? world_.input() : *ignoredInput_;
+    switch (mapper_.Apply(e, in)) {
+      case SdlInputMapper::Action::Quit: closeRequested_ = true; break;
+      case SdlInputMapper::Action::FocusLost:
+        if (live && focused_) {
+          focused_ = false;
+          world_.SendApplicationPause(true);
+        }
+        break;
+      case SdlInputMapper::Action::FocusGained:
+        if (live && !focused_) {
+          focused_ = true;
+          world_.SendApplicationPause(false);
+        }
+        break;
+      case SdlInputMapper::Action::Resized: UpdateSizes(); break;
+      case SdlInputMapper::Action::ToggleFullscreen:
+        if (live) SetFullscreen(!fullscreen_);
+        break;
+      case SdlInputMapper::Action::None: break;
+    }
+    if (!live) ignoredInput_->EndFrame();
+  }
+  return !closeRequested_;
+}
+
+void SdlBackend::RunFrame(double dt, Output output) {
+  UpdateSizes();
+  ScreenInfo& screen = world_.screen();
+  screen.width = drawableWidth_;
+  screen.height = drawableHeight_;
+  screen.dpi = PhoneDensity(drawableWidth_);
+  lastRenderSeconds_ = 0;
+  if (output == Output::None) {
+    world_.RunFrame(dt);
+    return;
+  }
+  world_.RunFrame(dt, [this, output] { Render(output); });
+  if (output == Output::Window) {
+    SDL_GL_SwapWindow(window_);
+  } else if (output == Output::Offscreen) {
+    if (offscreen_) offscreen_->BlitToWindow(drawableWidth_, drawableHeight_);
+    SDL_GL_SwapWindow(window_);
+  }
+}
+
+void SdlBackend::Render(Output output) {
+  const double start = Seconds();
+  const int w = drawableWidth_, h = drawableHeight_;
+  if (output == Output::Offscreen) {
+    if (!offscreen_) offscreen_ = std::make_unique<gl::GlRenderTarget>();
+    if (offscreen_->width() != w || offscreen_->height() != h) {
+      std::string error;
+      if (!offscreen_->Create(w, h, options_.msaa, error) && !offscreen_->Create(w, h, 0, error)) {
+        Log::Error("render: " + error);
+        return;
+      }
+    }
+    offscreen_->Bind();
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  renderer_->SetToasts(dynamic_cast<gl::OverlayToastService*>(&world_.services().toast()));
+  renderer_->Render(world_, w, h);
+  if (guiReady_) gui_.Frame(world_);
+
+  auto* capture = dynamic_cast<SdlScreenCapture*>(&world_.services().screenCapture());
+  if (output == Output::Offscreen) {
+    offscreen_->ReadPixels(lastFrame_);
+    lastFrameWidth_ = w;
+    lastFrameHeight_ = h;
+    if (capture && capture->pending()) capture->Complete(lastFrame_, w, h);
+  } else if (capture && capture->pending()) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl::FlipRows(rgba, w, h);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    capture->Complete(rgba, w, h);
+  }
+  lastRenderSeconds_ = Seconds() - start;
+}
+
+int SdlBackend::Run() {
+  double last = Seconds();
+  bool first = true;
+  while (PumpEvents()) {
+    const double now = Seconds();
+    double dt = first ? 1.0 / 60.0 : now - last;
+    first = false;
+    last = now;
+    RunFrame(dt);
+    if (world_.quitRequested()) break;
+    if (options_.frameCap) {
+      const int target = world_.time().targetFrameRate;
+      pacer_.SetTargetRate(target > 0 ? target : 60);
+      const double wait = pacer_.SleepAfterFrame(Seconds());
+      if (wait >= 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+  }
+  world_.Quit();
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+// SdlBackend: runs a World in a desktop window — SDL2 window and input, an OpenGL 3.3 core
+// context (libepoxy), the GL renderer, the immediate-mode GUI, and the desktop's platform
+// services installed into the World (house ads and JSON-lines analytics, SDL audio, toasts drawn
+// over the game, the browser for web addresses, PNG screen captures). The World belongs to the
+// caller and must outlive the backend; the backend owns the window, the context and the
+// renderer, and on destruction puts the World's window-bound services back to the recording
+// ones. Per frame: events -> World::screen() = drawable size -> World::RunFrame with the frame
+// drawn in its render callback -> GUI -> captures -> swap.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/FramePacer.h"
+#include "engine/backend/sdl/GlRenderTarget.h"
+#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/ImGuiLayer.h"
+#include "engine/backend/sdl/SdlInputMapper.h"
+
+namespace engine {
+
+class World;
+class Input;
+
+struct SdlBackendOptions {
+  int width = 540;   // window size in screen coordinates (portrait, like a phone)
+  int height = 960;
+  bool fullscreen = false;
+  bool resizable = true;
+  bool hidden = false;       // no visible window (tests)
+  bool highDpi = true;       // the drawable may be larger than the window on high-DPI screens
+  bool vsync = true;
+  bool frameCap = true;      // pace to the World's target frame rate (60 when unset)
+  int msaa = 4;              // multisample anti-aliasing samples (0: off)
+  bool windowInput = true;   // false: the window's input and focus events are ignored (scripted runs)
+  bool audio = true;         // SDL audio output; false keeps the World's current audio device
+  bool desktopServices = true;  // house ads and JSON-lines analytics
+  std::string title = "blobway";
+};
+
+class SdlBackend {
+ public:
+  SdlBackend(World& world, SdlBackendOptions options);
+  ~SdlBackend();
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // Opens the window and the GL context, builds the renderer and the GUI, installs the services.
+  // False with error when there is no window or no OpenGL 3.3 (the only fatal failure).
+  bool Open(std::string& error);
+
+  // Handles the window's pending events; false once the window was asked to close.
+  bool PumpEvents();
+
+  // Where a frame's picture goes.
+  enum class Output { Window, Offscreen, None };
+  // One World frame of dt real seconds, drawn to the window (and shown), drawn offscreen at the
+  // drawable size (read back into lastFrame()), or not drawn at all.
+  void RunFrame(double dt, Output output = Output::Window);
+  // The play loop: events, frames of the measured real time, pacing to the World's target rate,
+  // until the window closes or the game asks to quit; then World::Quit. Returns 0.
+  int Run();
+
+  // The pixels of the last Offscreen frame (row 0 at the top) and their size.
+  const std::vector<uint8_t>& lastFrame() const { return lastFrame_; }
+  int lastFrameWidth() const { return lastFrameWidth_; }
+  int lastFrameHeight() const { return lastFrameHeight_; }
+
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  int drawableWidth() const { return drawableWidth_; }
+  int drawableHeight() const { return drawableHeight_; }
+  gl::GlRenderer& renderer() { return *renderer_; }
+  SDL_Window* window() const { return window_; }
+  // Seconds the last RunFrame spent drawing (the render callback plus the GUI), for benchmarks.
+  double lastRenderSeconds() const { return lastRenderSeconds_; }
+
+  // Pixels per inch the World reports for a drawable width: the window stands for a phone
+  // screen, so the density scales with its width (1080 pixels across at 480 dpi).
+  static float PhoneDensity(int drawableWidth);
+
+ private:
+  void UpdateSizes();
+  void Render(Output output);
+  void InstallServices();
+  void RestoreServices();
+
+  World& world_;
+  SdlBackendOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool sdlVideo_ = false;
+  std::unique_ptr<gl::GlRenderer> renderer_;
+  ImGuiLayer gui_;
+  bool guiReady_ = false;
+  SdlInputMapper mapper_;
+  FramePacer pacer_;
+  std::unique_ptr<gl::GlRenderTarget> offscreen_;
+  std::unique_ptr<Input> ignoredInput_;  // takes the window's input in scripted runs
+  std::vector<uint8_t> lastFrame_;
+  int lastFrameWidth_ = 0;
+  int lastFrameHeight_ = 0;
+  int windowWidth_ = 0;
+  int windowHeight_ = 0;
+  int drawableWidth_ = 0;
+  int drawableHeight_ = 0;
+  bool fullscreen_ = false;
+  bool focused_ = true;
+  bool closeRequested_ = false;
+  bool servicesInstalled_ = false;
+  double lastRenderSeconds_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+// UiRenderer: draws the user interface over the 3D view from the EventSystem's draw list (the
+// same list the pointer is hit-tested against, so what is drawn is what is tapped): images
+// (sprites, plain or rounded panels, horizontal, vertical and radial fills, kept aspect),
+// text laid out in its rectangle with the DejaVu faces, canvas-group alpha, clipping by
+// RectMask2D, and the pressed and disabled looks of buttons. Overlays (toasts) use the same
+// quads through Begin / AddPanel / AddText / End. Quads are collected into batches that change
+// only with the sprite texture or the clip rectangle. Owns its shader and stream buffer;
+// borrows the texture cache and the fonts. Needs a current GL context for its whole life.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/GlShader.h"
+#include "engine/backend/sdl/GlStreamBuffer.h"
+#include "engine/core/Math.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+class World;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace engine::gl {
+
+class GlTextureCache;
+class GlAtlasTexture;
+class FontLibrary;
+
+struct UiStats {
+  int items = 0;
+  int quads = 0;
+  int batches = 0;
+};
+
+class UiRenderer {
+ public:
+  // How much smaller a pressed button is drawn (the press-in look).
+  static constexpr float PRESSED_SCALE = 0.95f;
+
+  UiRenderer(GlTextureCache& textures, GlAtlasTexture& atlasTexture, FontLibrary& fonts);
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  bool Init();
+  // Draws every canvas of world over the bound framebuffer (width x height pixels).
+  void Draw(World& world, int width, int height, uint64_t frame);
+  const UiStats& stats() const { return stats_; }
+
+  // Overlay drawing in screen pixels (origin bottom-left), flushed by End.
+  void Begin(int width, int height, uint64_t frame);
+  void AddPanel(const Rect& pixels, float cornerRadius, Color color, bool shadow);
+  // Text inside box: hAlign / vAlign 0 (left / top), 0.5, 1 (right / bottom); wraps to the box.
+  void AddText(const std::string& text, const Rect& box, float emPixels, bool bold, float hAlign, float vAlign,
+               Color color);
+  void End();
+
+ private:
+  struct Batch {
+    GLuint texture = 0;
+    bool clipped = false;
+    Rect clip;
+    GLint first = 0;
+    GLsizei count = 0;
+  };
+  struct Quad {
+    Vec2 pos[4];    // bottom-left, top-left, top-right, bottom-right
+    Vec2 uv[4];
+    Vec2 local[4];  // pixels from the rectangle's centre
+    Vec2 half{0.0f};
+    Color color;
+    Vec4 params{0.0f};
+    Vec4 fill{0.0f, 0.0f, 0.0f, -1.0f};
+  };
+
+  void DrawItem(const UiDrawItem& item);
+  void DrawImage(const Image& image, const UiDrawItem& item, const Mat4& m, Color color, bool isButton);
+  void DrawText(const Text& text, const UiDrawItem& item, const Mat4& m, Color color);
+  void PushQuad(const Quad& q, GLuint texture);
+  void SetClip(bool clipped, const Rect& clip);
+  void Flush();
+
+  GlTextureCache& textures_;
+  GlAtlasTexture& atlasTexture_;
+  FontLibrary& fonts_;
+  GlShader shader_;
+  GlStreamBuffer stream_;
+  std::vector<float> vertices_;
+  std::vector<Batch> batches_;
+  std::vector<UiDrawItem> items_;
+  bool clipped_ = false;
+  Rect clip_;
+  int width_ = 0;
+  int height_ = 0;
+  uint64_t frame_ = 0;
+  UiStats stats_;
+};
+
+}  // namespace engine::gl

@@ -1,0 +1,78 @@
+// UiShaders: the GLSL bodies of the interface pass. One program draws every interface quad:
+// sprites and plain panels (with a rounded-corner mask and the radial fill cut), signed-distance
+// text, and soft drop shadows, picked per vertex, so a screen draws in a few batches. Output is
+// premultiplied alpha.
+#pragma once
+
+namespace engine::gl::shaders {
+
+inline constexpr const char* UI_VERTEX = R"(
+layout(location = 0) in vec2 aPosition;  // screen pixels, origin bottom-left
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;     // straight alpha
+layout(location = 3) in vec4 aShape;     // local x, y (pixels from the rectangle's centre), half width, half height
+layout(location = 4) in vec4 aParams;    // corner radius, mode, shadow blur, unused
+layout(location = 5) in vec4 aFill;      // radial: origin direction x, y, clockwise (1/-1), amount; amount < 0: none
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec4 vParams;
+out vec4 vFill;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vShape = aShape;
+  vParams = aParams;
+  vFill = aFill;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* UI_FRAGMENT = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec4 vParams;
+in vec4 vFill;
+uniform sampler2D uSprite;
+uniform sampler2D uAtlas;
+layout(location = 0) out vec4 fragColor;
+float roundedBox(vec2 p, vec2 halfSize, float r) {
+  vec2 q = abs(p) - halfSize + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  int mode = int(vParams.y + 0.5);
+  vec2 p = vShape.xy;
+  vec2 halfSize = vShape.zw;
+  float radius = min(vParams.x, min(halfSize.x, halfSize.y));
+  vec3 rgb = vColor.rgb;
+  float a = vColor.a;
+  if (mode == 1) {
+    float d = texture(uAtlas, vUv).r;
+    float w = max(fwidth(d) * 0.75, 0.002);
+    a *= smoothstep(0.5 - w, 0.5 + w, d);
+  } else if (mode == 2) {
+    float blur = max(vParams.z, 0.5);
+    float dist = roundedBox(p, halfSize - blur, radius);
+    a *= 1.0 - smoothstep(-blur, blur, dist);
+  } else {
+    vec4 t = texture(uSprite, vUv);
+    rgb *= t.rgb / max(t.a, 0.0001);
+    a *= t.a;
+    if (radius > 0.0) a *= clamp(0.5 - roundedBox(p, halfSize, radius), 0.0, 1.0);
+    if (vFill.w >= 0.0) {
+      vec2 start = vFill.xy;
+      vec2 side = vec2(start.y, -start.x) * vFill.z;
+      float turn = atan(dot(p, side), dot(p, start));
+      if (turn < 0.0) turn += 6.2831853;
+      if (turn > vFill.w * 6.2831853) a = 0.0;
+    }
+  }
+  if (a <= 0.002) discard;
+  fragColor = vec4(rgb * a, a);
+}
+)";
+
+}  // namespace engine::gl::shaders

@@ -1,0 +1,96 @@
+// RenderHarness: a headless-style World drawn by the real GL renderer into an offscreen frame
+// of a chosen size (a hidden SDL window holds the context), with pixel reads in screen
+// coordinates (origin bottom-left, as the engine's screen). Set BLOBWAY_TEST_PNG_DIR to keep
+// each test's frame as a PNG for a look.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "DisplayFixture.h"
+#include "engine/backend/sdl/PngWriter.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+
+namespace sdltest {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+inline engine::WorldConfig ScreenConfig(int w, int h) {
+  engine::WorldConfig c;
+  c.screen.width = w;
+  c.screen.height = h;
+  return c;
+}
+
+class RenderHarness {
+ public:
+  RenderHarness(int width, int height) : world(ScreenConfig(width, height)) { world.scenes().CreateScene("Test"); }
+
+  // Opens the hidden window; false (with a test failure) when it cannot.
+  bool Open(int msaa = 0) {
+    engine::SdlBackendOptions o;
+    o.width = world.screen().width;
+    o.height = world.screen().height;
+    o.hidden = true;
+    o.highDpi = false;
+    o.resizable = false;
+    o.vsync = false;
+    o.msaa = msaa;
+    o.windowInput = false;
+    o.audio = false;
+    o.desktopServices = false;
+    backend = std::make_unique<engine::SdlBackend>(world, o);
+    std::string error;
+    if (!backend->Open(error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    return true;
+  }
+
+  // Runs one frame and draws it offscreen.
+  void Frame() {
+    backend->PumpEvents();
+    backend->RunFrame(1.0 / 60.0, engine::SdlBackend::Output::Offscreen);
+    if (const char* dir = std::getenv("BLOBWAY_TEST_PNG_DIR")) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      std::string name = std::string(dir) + "/" + info->test_suite_name() + "." + info->name() + ".png";
+      std::string error;
+      engine::gl::WritePng(name, width(), height(), backend->lastFrame(), error);
+    }
+  }
+
+  int width() const { return backend->lastFrameWidth(); }
+  int height() const { return backend->lastFrameHeight(); }
+  // The pixel at screen (x, y), origin bottom-left.
+  Rgb At(int x, int y) const {
+    const auto& px = backend->lastFrame();
+    size_t i = (static_cast<size_t>(height() - 1 - y) * static_cast<size_t>(width()) + static_cast<size_t>(x)) * 4;
+    return {px[i], px[i + 1], px[i + 2]};
+  }
+
+  engine::World world;
+  std::unique_ptr<engine::SdlBackend> backend;
+};
+
+inline bool Near(Rgb a, Rgb b, int tolerance = 6) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+inline Rgb ToRgb(const engine::Color& c) {
+  auto q = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
+  return {q(c.r), q(c.g), q(c.b)};
+}
+
+}  // namespace sdltest
