@@ -21,8 +21,8 @@ struct Node : engine::Component {
   void Update() override {
     travelled += engine::Time::deltaTime();
     if (root) {
-      transform().SetLocalPositionAndRotation({0.0f, 0.0f, travelled * 10.0f},
-                                              engine::AngleAxis(travelled * 20.0f, engine::VEC3_UP));
+      static const engine::Quat kTurn = engine::AngleAxis(0.3f, engine::VEC3_UP);
+      transform().SetLocalPositionAndRotation({0.0f, 0.0f, travelled * 10.0f}, transform().localRotation() * kTurn);
     }
   }
   void LateUpdate() override {

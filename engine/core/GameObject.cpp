@@ -85,6 +85,7 @@ void GameObject::RefreshActive() {
 void GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {
   GameObject& c = *child;
   c.parent_ = this;
+  c.transform_.parent_ = &transform_;
   if (index < 0 || index > static_cast<int>(children_.size()))
     children_.push_back(std::move(child));
   else
@@ -99,6 +100,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
       std::unique_ptr<GameObject> owned = std::move(*it);
       children_.erase(it);
       owned->parent_ = nullptr;
+      owned->transform_.parent_ = nullptr;
       return owned;
     }
   }

@@ -9,6 +9,7 @@ Scene::~Scene() { roots_.clear(); }
 GameObject& Scene::AddRoot(std::unique_ptr<GameObject> obj, int index) {
   GameObject& g = *obj;
   g.parent_ = nullptr;
+  g.transform_.parent_ = nullptr;
   if (index < 0 || index > static_cast<int>(roots_.size()))
     roots_.push_back(std::move(obj));
   else

@@ -76,20 +76,14 @@ const Mat4& Transform::localToWorldMatrix() const {
 }
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vec3 Transform::position() const {
-  UpdateWorld();
-  return worldPosition_;
-}
+
 void Transform::SetPosition(const Vec3& p) {
   if (Transform* par = parent())
     SetLocalPosition(par->InverseTransformPoint(p));
   else
     SetLocalPosition(p);
 }
-Quat Transform::rotation() const {
-  UpdateWorld();
-  return worldRotation_;
-}
+
 void Transform::SetRotation(const Quat& q) {
   if (Transform* par = parent())
     SetLocalRotation(glm::inverse(par->rotation()) * q);
@@ -163,10 +157,6 @@ Vec3 Transform::InverseTransformVector(const Vec3& v) const {
   return DivideByScale(glm::conjugate(worldRotation_) * v, worldScale_);
 }
 
-Transform* Transform::parent() const {
-  GameObject* p = owner_->parent();
-  return p ? &p->transform() : nullptr;
-}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   GameObject& self = *owner_;

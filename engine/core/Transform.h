@@ -33,9 +33,15 @@ class Transform {
   void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
 
   // World pose.
-  Vec3 position() const;
+  Vec3 position() const {
+    if (dirty_) UpdateWorld();
+    return worldPosition_;
+  }
   void SetPosition(const Vec3& p);
-  Quat rotation() const;
+  Quat rotation() const {
+    if (dirty_) UpdateWorld();
+    return worldRotation_;
+  }
   void SetRotation(const Quat& q);
   Vec3 eulerAngles() const;
   void SetEulerAngles(const Vec3& degrees);
@@ -67,7 +73,7 @@ class Transform {
   Vec3 InverseTransformVector(const Vec3& worldVec) const;
 
   // Hierarchy (forwarded to the GameObject tree).
-  Transform* parent() const;
+  Transform* parent() const { return parent_; }
   // worldPositionStays keeps the world pose; otherwise the local pose is kept.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
   int childCount() const;
@@ -89,6 +95,11 @@ class Transform {
  private:
   void UpdateWorld() const;
 
+  friend class GameObject;
+  friend class Scene;
+
+  // Hot data first: what a world-pose update reads of itself and of its parent.
+  Transform* parent_ = nullptr;  // mirrors the GameObject tree, kept here for the pose walk
   GameObject* owner_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
@@ -99,9 +110,9 @@ class Transform {
   mutable Vec3 worldPosition_{0.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1.0f};
-  mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
   mutable bool matrixDirty_ = true;
+  mutable Mat4 world_{1.0f};
   uint64_t changeStamp_ = 0;
 };
 

@@ -28,7 +28,6 @@
 
 namespace engine {
 namespace {
-World* g_current = nullptr;
 
 std::string MakeTempDataDir() {
   namespace fs = std::filesystem;
@@ -74,19 +73,14 @@ class RemapReflector final : public Reflector {
 
 }  // namespace
 
-World& World::Current() {
-  if (!g_current) {
-    Log::Error("No World is current");
-    std::abort();
-  }
-  return *g_current;
+void World::NoCurrentWorld() {
+  Log::Error("No World is current");
+  std::abort();
 }
 
-World* World::CurrentOrNull() { return g_current; }
-
 World::World(WorldConfig config) : config_(std::move(config)) {
-  previous_ = g_current;
-  g_current = this;
+  previous_ = current_;
+  current_ = this;
   random_.Seed(config_.seed);
   if (config_.dataDir.empty()) {
     dataDir_ = MakeTempDataDir();
@@ -114,7 +108,7 @@ World::World(WorldConfig config) : config_(std::move(config)) {
 World::~World() {
   // Teardown hooks (OnDisable, OnDestroy, destructors) reach process-wide state through
   // World::Current(): make sure that is this world while it goes.
-  g_current = this;
+  current_ = this;
   scenes_->UnloadAll();
   tweens_.reset();
   tasks_.reset();
@@ -131,7 +125,7 @@ World::~World() {
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
   }
-  g_current = previous_;
+  current_ = previous_;
 }
 
 void World::OnComponentAwake(Component& c) {
@@ -202,8 +196,8 @@ void World::CompactRunning() {
 }
 
 void World::RunFrame(double unscaledDt, const std::function<void()>& render) {
-  World* outer = g_current;
-  g_current = this;
+  World* outer = current_;
+  current_ = this;
   time_.BeginFrame(unscaledDt);
   scenes_->ApplyQueued();
   ui_->ProcessPointer();
@@ -230,7 +224,7 @@ void World::RunFrame(double unscaledDt, const std::function<void()>& render) {
   if (render) render();
   tasks_->ResumeEndOfFrame();
   input_->EndFrame();
-  g_current = outer;
+  current_ = outer;
 }
 
 void World::RunFrames(int n, double dt) {

@@ -61,8 +61,12 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  static World& Current();
-  static World* CurrentOrNull();
+  static World& Current() {
+    if (!current_) [[unlikely]]
+      NoCurrentWorld();
+    return *current_;
+  }
+  static World* CurrentOrNull() { return current_; }
 
   const WorldConfig& config() const { return config_; }
   ObjectTable& objects() { return objects_; }
@@ -152,6 +156,9 @@ class World {
     if (!slot) slot = std::make_unique<StaticHolderT<T>>();
     return static_cast<StaticHolderT<T>*>(slot.get())->value;
   }
+
+  [[noreturn]] static void NoCurrentWorld();
+  static inline World* current_ = nullptr;
 
   static std::unique_ptr<GameObject> CloneTree(const GameObject& src,
                                                std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map,
