@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/inspect.h"
 #include "game/GameTypes.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: blobway [--help] [--version]\n"
+               "       blobway inspect level N --json   a built level as JSON\n"
                "  --help     show this text\n"
                "  --version  show the version\n");
 }
@@ -18,6 +20,7 @@ void PrintUsage(std::FILE* out) {
 
 int main(int argc, char** argv) {
   game::RegisterGameTypes();
+  if (argc > 1 && std::strcmp(argv[1], "inspect") == 0) return RunInspect(argc - 2, argv + 2);
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
