@@ -14,7 +14,9 @@ namespace {
 
 nlohmann::ordered_json Number(float v) { return engine::JsonWriter::Tidy(v); }
 
-nlohmann::ordered_json Vec(const engine::Vec3& v) { return nlohmann::ordered_json::array({Number(v.x), Number(v.y), Number(v.z)}); }
+nlohmann::ordered_json Vec(const engine::Vec3& v) {
+  return nlohmann::ordered_json::array({Number(v.x), Number(v.y), Number(v.z)});
+}
 
 nlohmann::ordered_json Rotation(const engine::Quat& q) {
   return nlohmann::ordered_json::array({Number(q.x), Number(q.y), Number(q.z), Number(q.w)});
@@ -43,7 +45,9 @@ nlohmann::ordered_json DescribePart(int index, LevelPart& part) {
     p["samples"] = road->EvenlyPoints().size();
     nlohmann::ordered_json probe = nlohmann::ordered_json::array();
     for (float t : PROBES) {
-      probe.push_back({{"t", Number(t)}, {"point", Vec(road->GetPointAtTime(t))}, {"rotation", Rotation(road->GetDirectionAtTime(t))}});
+      probe.push_back({{"t", Number(t)},
+                       {"point", Vec(road->GetPointAtTime(t))},
+                       {"rotation", Rotation(road->GetDirectionAtTime(t))}});
     }
     p["probe"] = std::move(probe);
   }
@@ -75,7 +79,8 @@ std::optional<nlohmann::ordered_json> LevelInspector::Inspect(int level, std::st
   out["length"] = Number(runner->Length());
   const engine::EnumNames& themes = engine::EnumNamesOf<EnvironmentTheme>();
   const size_t theme = static_cast<size_t>(runner->theme);
-  out["theme"] = theme < themes.count ? nlohmann::ordered_json(themes.names[theme]) : nlohmann::ordered_json(static_cast<int>(theme));
+  out["theme"] = theme < themes.count ? nlohmann::ordered_json(themes.names[theme])
+                                      : nlohmann::ordered_json(static_cast<int>(theme));
 
   const std::vector<engine::Ref<LevelPart>>& parts = runner->LevelParts();
   nlohmann::ordered_json partList = nlohmann::ordered_json::array();

@@ -21,7 +21,8 @@ engine::GameObject* AssetManager::GetLevelOrFirst() {
   const int number = LevelNumber(level);
   if (engine::GameObject* found = GetLevel(number)) return found;
   engine::GameObject* first = GetLevel(1);
-  engine::Log::Error("AssetManager: no level template \"" + LevelPath(number) + "\" for level " + std::to_string(level) +
+  engine::Log::Error("AssetManager: no level template \"" + LevelPath(number) + "\" for level " +
+                     std::to_string(level) +
                      (first ? "; the first level \"" + LevelPath(1) + "\" is used instead"
                             : "; the first level \"" + LevelPath(1) + "\" is missing too"));
   return first;

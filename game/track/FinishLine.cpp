@@ -28,8 +28,8 @@ void FinishLine::Init() {
     // Without any gate the finish is a plain flight; a few gates short of five is an authoring
     // error worth telling.
     if (count == 0) return;
-    engine::Log::Warning("FinishLine on '" + gameObject().name() + "': " + std::to_string(count) +
-                         " gates, at least " + std::to_string(MIN_GATES) +
+    engine::Log::Warning("FinishLine on '" + gameObject().name() + "': " + std::to_string(count) + " gates, at least " +
+                         std::to_string(MIN_GATES) +
                          " are needed to place the win trigger; it stays where it was authored");
     return;
   }
@@ -54,7 +54,9 @@ engine::Quat FinishLine::GetDirectionAtTime(float t) {
 
 engine::Vec3 FinishLine::EndPoint() const { return transform().position() + OutDirection() * length; }
 
-engine::Vec3 FinishLine::OutDirection() const { return engine::Normalize(transform().TransformDirection(engine::VEC3_FORWARD)); }
+engine::Vec3 FinishLine::OutDirection() const {
+  return engine::Normalize(transform().TransformDirection(engine::VEC3_FORWARD));
+}
 
 void FinishLine::Enter() {
   for (size_t i = 0; i < elements.size(); ++i) {

@@ -17,7 +17,8 @@ using Json = nlohmann::ordered_json;
 void ExpectVecNear(const Json& a, const Json& b, float eps = 1e-3f) {
   ASSERT_EQ(a.size(), 3u);
   ASSERT_EQ(b.size(), 3u);
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i].get<double>(), b[i].get<double>(), eps) << a.dump() << " vs " << b.dump();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(a[i].get<double>(), b[i].get<double>(), eps) << a.dump() << " vs " << b.dump();
 }
 
 TEST(LevelInspector, DescribesTheFirstStarterLevelPartByPartAsBuilt) {

@@ -49,9 +49,10 @@ TEST_F(LevelTemplates, AMissingLevelTemplateFallsBackToTheFirstLevelWithAnErrorN
   Profile::Instance()->SetLevel(7);
   engine::LogCapture log;
   EXPECT_EQ(AssetManager::Instance()->GetLevelOrFirst(), Template("Levels/Level1"));
-  EXPECT_TRUE(log.Has(engine::LogLevel::Error,
-                      "AssetManager: no level template \"Levels/Level7\" for level 7; the first level \"Levels/Level1\" is "
-                      "used instead"));
+  EXPECT_TRUE(
+      log.Has(engine::LogLevel::Error,
+              "AssetManager: no level template \"Levels/Level7\" for level 7; the first level \"Levels/Level1\" is "
+              "used instead"));
 
   log.Clear();
   Profile::Instance()->SetLevel(1);

@@ -110,7 +110,9 @@ struct LevelRun : ::testing::Test {
     }
     return level;
   }
-  ProbePart& Probe(Level& level, int i) { return *level.transform().GetChild(i).gameObject().GetComponent<ProbePart>(); }
+  ProbePart& Probe(Level& level, int i) {
+    return *level.transform().GetChild(i).gameObject().GetComponent<ProbePart>();
+  }
 
  private:
   int unused = 0;
@@ -120,8 +122,9 @@ TEST_F(LevelRun, TheFirstFrameStandsTheCharacterSixUnitsIntoTheFirstPart) {
   engine::LogCapture log;
   Level& level = Spawn("Levels/Run");
   level.Init();
-  EXPECT_TRUE(log.Has(engine::LogLevel::Warning,
-                      "Level 'Run': no \"FinishLine\" template in the assets; the level runs without the shared finish part"));
+  EXPECT_TRUE(
+      log.Has(engine::LogLevel::Warning,
+              "Level 'Run': no \"FinishLine\" template in the assets; the level runs without the shared finish part"));
   EXPECT_FLOAT_EQ(level.TravelDistance(), GameConstanst::StartPosition);
   GroupPath* first = dynamic_cast<GroupPath*>(level.CurrentPart());
   ASSERT_NE(first, nullptr);
@@ -144,7 +147,7 @@ TEST_F(LevelRun, PassingTheEndOfAPartSwitchesAndDropsTheOvershoot) {
   Frame(level, 1.6f);  // 9.9 -> 10.3 on a part of length 10
   EXPECT_EQ(level.PartIndex(), 1);
   EXPECT_FLOAT_EQ(level.TravelDistance(), 0.0f);
-  EXPECT_FLOAT_EQ(level.GlobalTravelDistance(), 10.0f);  // the 0.3 is lost
+  EXPECT_FLOAT_EQ(level.GlobalTravelDistance(), 10.0f);   // the 0.3 is lost
   EXPECT_FLOAT_EQ(run->Speed(), 12.0f);                   // the new part's speed
   ExpectNear(character->transform().position(), before);  // not moved in a switching frame
   EXPECT_EQ(wins, 0);
@@ -183,7 +186,9 @@ TEST_F(LevelRun, PartsArePlacedEndToEndAndLinked) {
 TEST_F(LevelRun, OnlyTheCurrentAndTheNextPartShowTheirSceneryInTheLevelsTheme) {
   Level& level = Spawn("Levels/Run");
   level.Init();
-  auto shown = [&](int part) { return level.LevelParts()[part]->GetComponentInChildren<EnvironmentPart>(true)->gameObject().activeSelf(); };
+  auto shown = [&](int part) {
+    return level.LevelParts()[part]->GetComponentInChildren<EnvironmentPart>(true)->gameObject().activeSelf();
+  };
   EXPECT_TRUE(shown(0));
   EXPECT_TRUE(shown(1));
   EXPECT_FALSE(shown(2));
