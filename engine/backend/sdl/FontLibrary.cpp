@@ -10,6 +10,13 @@ FontLibrary::FontLibrary(const std::string& regularPath, const std::string& bold
   if (!bold_.Load(boldPath, error)) Log::Error("text: " + error + " (bold text falls back to the regular face)");
 }
 
+void FontLibrary::Prebake() {
+  for (Font* f : {&regular_, &bold_}) {
+    if (!f->loaded()) continue;
+    for (uint32_t c = 33; c < 127; ++c) f->GetGlyph(c, atlas_);
+  }
+}
+
 Font* FontLibrary::Get(bool bold) {
   Font& want = bold ? bold_ : regular_;
   Font& other = bold ? regular_ : bold_;

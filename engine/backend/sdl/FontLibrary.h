@@ -18,6 +18,9 @@ class FontLibrary {
 
   explicit FontLibrary(const std::string& regularPath = REGULAR_PATH, const std::string& boldPath = BOLD_PATH);
 
+  // Makes the printable ASCII glyphs of both faces now (about a millisecond a glyph), so the
+  // first screens do not stall while their text is first drawn.
+  void Prebake();
   // The face to draw with (bold or regular, falling back to the other), or nullptr.
   Font* Get(bool bold);
   GlyphAtlas& atlas() { return atlas_; }

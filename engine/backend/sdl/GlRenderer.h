@@ -30,8 +30,9 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Builds the shaders; false (logged) when the GL driver cannot build them.
-  bool Init();
+  // Builds the shaders (and, with prebakeText, the common glyphs); false (logged) when the GL
+  // driver cannot build them.
+  bool Init(bool prebakeText = true);
   // Draws world's current state into the bound framebuffer of width x height pixels.
   void Render(World& world, int width, int height);
   // Draws toasts from this service over the frame (none: no toasts).

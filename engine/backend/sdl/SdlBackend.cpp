@@ -101,7 +101,7 @@ bool SdlBackend::Open(std::string& error) {
   if (options_.msaa > 1) glEnable(GL_MULTISAMPLE);
 
   renderer_ = std::make_unique<gl::GlRenderer>();
-  if (!renderer_->Init()) {
+  if (!renderer_->Init(options_.prebakeText)) {
     error = "the OpenGL driver cannot build the game's shaders (see the log above)";
     return false;
   }

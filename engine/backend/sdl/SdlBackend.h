@@ -39,6 +39,7 @@ struct SdlBackendOptions {
   bool windowInput = true;   // false: the window's input and focus events are ignored (scripted runs)
   bool audio = true;         // SDL audio output; false keeps the World's current audio device
   bool desktopServices = true;  // house ads and JSON-lines analytics
+  bool prebakeText = true;      // make the common glyphs at start-up rather than on first use
   std::string title = "blobway";
 };
 

@@ -46,6 +46,7 @@ class RenderHarness {
     o.windowInput = false;
     o.audio = false;
     o.desktopServices = false;
+    o.prebakeText = false;
     backend = std::make_unique<engine::SdlBackend>(world, o);
     std::string error;
     if (!backend->Open(error)) {

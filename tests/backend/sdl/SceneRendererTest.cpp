@@ -106,3 +106,121 @@ TEST_F(SceneRendererTest, FogTurnsFarObjectsIntoTheFogColour) {
                                              << Centre();
   }
 }
+
+TEST_F(SceneRendererTest, TransparentObjectsBlendOverWhatIsBehindThemInBackToFrontOrder) {
+  Shape("Red", PrimitiveShape::Quad, {0, 0, 5}, Mat({1, 0, 0}), {40, 40, 1});
+  // Two see-through quads, listed near one first: drawn back to front, the near one ends on top.
+  Shape("NearBlue", PrimitiveShape::Quad, {0, 0, 0}, Mat({0, 0, 1, 0.5f}, false, true), {40, 40, 1});
+  Shape("FarGreen", PrimitiveShape::Quad, {0, 0, 2}, Mat({0, 1, 0, 0.5f}, false, true), {40, 40, 1});
+  h.Frame();
+  // red, then green at half, then blue at half: (64, 64, 128)
+  EXPECT_TRUE(Near(Centre(), {64, 64, 128}, 8)) << Centre();
+}
+
+TEST_F(SceneRendererTest, TheCameraWithTheHighestDepthDrawsLast) {
+  Shape("Red", PrimitiveShape::Cube, {0, 0, 0}, Mat({1, 0, 0}));
+  Camera& finish = h.world.CreateObject("FinishCamera").AddComponent<Camera>();
+  finish.transform().SetPosition({0, 0, -10});
+  finish.clearFlags = CameraClearFlags::SolidColor;
+  finish.backgroundColor = {0, 0, 1, 1};
+  finish.depth = 1;
+  finish.cullingMask = LayerMask{0};  // sees nothing: only its blue clear shows
+  h.Frame();
+  EXPECT_TRUE(Near(Centre(), {0, 0, 255})) << Centre();
+  finish.SetEnabled(false);
+  h.Frame();
+  EXPECT_TRUE(Near(Centre(), {255, 0, 0})) << Centre();
+}
+
+TEST_F(SceneRendererTest, LitFacesTowardTheLightAreBrighterAndTheRimBrightensTheEdges) {
+  GameObject& sun = h.world.CreateObject("Sun");
+  sun.AddComponent<Light>();
+  sun.transform().SetRotation(LookRotation({0, 0, 1}));  // shines along +Z, onto faces looking at the camera
+  Material* m = Mat({0.5f, 0.5f, 0.5f}, true);
+  GameObject& ball = Shape("Ball", PrimitiveShape::Sphere, {0, 0, 0}, m, VEC3_ONE);
+  ball.GetComponent<Primitive>()->radius = 3;
+  ball.GetComponent<Primitive>()->Rebuild();
+  h.Frame();
+  Rgb facing = Centre();
+  sun.transform().SetRotation(LookRotation({0, 0, -1}));  // now from behind
+  h.Frame();
+  Rgb away = Centre();
+  EXPECT_GT(facing.r, away.r + 60) << facing << " vs " << away;
+  EXPECT_GT(away.r, 30) << "the shadow side keeps some ambient light: " << away;
+
+  // Rim: the silhouette of the sphere lightens when the material has a rim.
+  const int edgeX = h.width() / 2 + static_cast<int>(0.9f * 3 / (10 * std::tan(glm::radians(30.0f))) * h.height() / 2);
+  h.Frame();
+  Rgb edgeWithout = h.At(edgeX, h.height() / 2);
+  m->rim = 1;
+  h.Frame();
+  Rgb edgeWith = h.At(edgeX, h.height() / 2);
+  EXPECT_GT(edgeWith.r, edgeWithout.r + 30) << edgeWith << " vs " << edgeWithout;
+}
+
+TEST_F(SceneRendererTest, BackFacesAreCulledUnlessTheMaterialIsDoubleSided) {
+  // A quad faces -Z (toward a camera looking along +Z); turned around it shows its back.
+  Material* m = Mat({1, 1, 0});
+  GameObject& q = Shape("Quad", PrimitiveShape::Quad, {0, 0, 0}, m, {20, 20, 1});
+  h.Frame();
+  EXPECT_TRUE(Near(Centre(), {255, 255, 0})) << "front " << Centre();
+  q.transform().SetRotation(Euler(0, 180, 0));
+  h.Frame();
+  EXPECT_TRUE(Near(Centre(), {0, 0, 0})) << "back " << Centre();
+  m->doubleSided = true;
+  h.Frame();
+  EXPECT_TRUE(Near(Centre(), {255, 255, 0})) << "double-sided back " << Centre();
+  // A mirrored object (negative scale) keeps its front faces visible.
+  m->doubleSided = false;
+  q.transform().SetRotation(QuatIdentity());
+  q.transform().SetLocalScale({-1, 1, 1});
+  h.Frame();
+  EXPECT_TRUE(Near(Centre(), {255, 255, 0})) << "mirrored " << Centre();
+}
+
+TEST_F(SceneRendererTest, TextMeshGlyphsAppearInTheTextColourAroundTheAnchor) {
+  GameObject& g = h.world.CreateObject("X5");
+  auto& t = g.AddComponent<TextMesh>();
+  t.text = "X5";
+  t.color = {1, 1, 1};
+  t.characterSize = 2;
+  t.anchor = TextAnchor::MiddleCenter;
+  t.alignment = TextAlignment::Center;
+  h.Frame();
+  int lit = 0, leftHalf = 0;
+  for (int y = 0; y < h.height(); ++y)
+    for (int x = 0; x < h.width(); ++x)
+      if (h.At(x, y).r > 200) {
+        ++lit;
+        if (x < h.width() / 2) ++leftHalf;
+      }
+  EXPECT_GT(lit, 150);
+  // Centred on the origin: about as much ink on each side.
+  EXPECT_NEAR(static_cast<double>(leftHalf) / lit, 0.5, 0.15);
+  // A disabled renderer beside the text hides it.
+  auto& mr = g.AddComponent<MeshRenderer>();
+  mr.SetEnabled(false);
+  h.Frame();
+  EXPECT_TRUE(Near(Centre(), {0, 0, 0}));
+}
+
+TEST_F(SceneRendererTest, ParticlesDrawAsCameraFacingDotsInTheirColour) {
+  GameObject& g = h.world.CreateObject("Burst");
+  ParticleSystemDef def;
+  def.looping = false;
+  def.startSpeed = 0;
+  def.startSize = 3;
+  def.startLifetime = 10;
+  def.startColor = {0, 1, 1, 1};
+  def.rateOverTime = 0;
+  def.bursts = {{0, 1}};
+  def.radius = 0.0001f;
+  auto& ps = g.AddComponent<ParticleSystem>(def);
+  ps.Play();
+  h.Frame();
+  ASSERT_GT(ps.particleCount(), 0u);
+  EXPECT_TRUE(Near(Centre(), {0, 255, 255}, 10)) << Centre();
+  // The dot is round: its corner stays clear.
+  const int r = static_cast<int>(1.5f / (10 * std::tan(glm::radians(30.0f))) * h.height() / 2);
+  EXPECT_TRUE(Near(h.At(h.width() / 2 + r - 1, h.height() / 2 + r - 1), {0, 0, 0}, 10));
+}
