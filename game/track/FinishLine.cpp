@@ -4,20 +4,19 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/elements/Element.h"
+#include "game/elements/GateElement.h"
 #include "game/frame/SoundManager.h"
 #include "game/player/Blob.h"
 #include "game/player/Character.h"
 #include "game/run/Gameplay.h"
 
 void FinishLine::Init() {
-  // Every element under the finish is one of its gates.
   elements.clear();
-  for (Element* gate : GetComponentsInChildren<Element>(true)) elements.emplace_back(gate);
+  for (GateElement* gate : GetComponentsInChildren<GateElement>(true)) elements.emplace_back(gate);
   const int count = static_cast<int>(elements.size());
   amount = engine::Random::Range(MIN_GATES, count);
   for (int i = 0; i < count; ++i) {
-    Element* gate = elements[static_cast<size_t>(i)].Get();
+    GateElement* gate = elements[static_cast<size_t>(i)].Get();
     if (i < amount) gate->Init();
     gate->gameObject().SetActive(false);
   }
@@ -33,7 +32,7 @@ void FinishLine::Init() {
                          " are needed to place the win trigger; it stays where it was authored");
     return;
   }
-  const Element* last = elements[static_cast<size_t>(amount - 1)].Get();
+  const GateElement* last = elements[static_cast<size_t>(amount - 1)].Get();
   trigger->transform().SetPosition(last->transform().position());
   trigger->transform().SetRotation(engine::LookRotation(OutDirection(), engine::VEC3_UP));
 }
@@ -60,7 +59,7 @@ engine::Vec3 FinishLine::OutDirection() const {
 
 void FinishLine::Enter() {
   for (size_t i = 0; i < elements.size(); ++i) {
-    if (Element* gate = elements[i].Get()) gate->gameObject().SetActive(static_cast<int>(i) < amount);
+    if (GateElement* gate = elements[i].Get()) gate->gameObject().SetActive(static_cast<int>(i) < amount);
   }
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-46", 1);
   Gameplay* run = Gameplay::Instance();

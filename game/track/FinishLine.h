@@ -11,7 +11,7 @@
 #include "engine/render/AnimationCurve.h"
 #include "game/track/LevelPart.h"
 
-class Element;
+class GateElement;
 
 class FinishLine : public LevelPart {
   ENGINE_COMPONENT(FinishLine)
@@ -28,7 +28,7 @@ class FinishLine : public LevelPart {
   // The WinTrigger object of this finish (none: the level's end-of-parts rule ends the run).
   engine::Ref<engine::GameObject> winTrigger;
   // The gates under the part, inactive ones included, in scene-tree order (filled by Init).
-  std::vector<engine::Ref<Element>> elements;
+  std::vector<engine::Ref<GateElement>> elements;
   // How many gates this run shows (chosen by Init).
   int amount = MIN_GATES;
   // The last point computed by GetPointAtTime, world space.
