@@ -1,5 +1,7 @@
 #include "game/player/BlobMuscle.h"
 
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
@@ -13,20 +15,37 @@
 
 void BlobMuscle::Init(::Blob& owner) { blob = &owner; }
 
+namespace {
+
+// The visible piece lives in the skin model, so it copies the part's scale while it tweens.
+std::function<void()> FollowPart(BlobMuscle& part) {
+  return [muscle = engine::Ref<BlobMuscle>(&part)] {
+    const BlobMuscle* m = muscle.Get();
+    if (BlobRenderer* r = m ? m->blobRenderer.Get() : nullptr) r->FollowScale(m->transform().localScale().x);
+  };
+}
+
+}  // namespace
+
 void BlobMuscle::Connect() {
   alive = true;
   scaleTween.Kill();
-  if (BlobRenderer* r = blobRenderer.Get()) r->Show();
-  scaleTween = engine::Tween::Scale(gameObject(), engine::Vec3(1.0f), SCALE_TIME);
+  if (BlobRenderer* r = blobRenderer.Get()) {
+    r->Show();
+    r->FollowScale(transform().localScale().x);
+  }
+  scaleTween = engine::Tween::Scale(gameObject(), engine::Vec3(1.0f), SCALE_TIME).OnUpdate(FollowPart(*this));
 }
 
 void BlobMuscle::Disconnect() {
   alive = false;
   scaleTween.Kill();
   engine::Ref<BlobRenderer> renderer = blobRenderer;
-  scaleTween = engine::Tween::Scale(gameObject(), engine::Vec3(0.0f), SCALE_TIME).OnComplete([renderer] {
-    if (BlobRenderer* r = renderer.Get()) r->Hide();
-  });
+  scaleTween = engine::Tween::Scale(gameObject(), engine::Vec3(0.0f), SCALE_TIME)
+                   .OnUpdate(FollowPart(*this))
+                   .OnComplete([renderer] {
+                     if (BlobRenderer* r = renderer.Get()) r->Hide();
+                   });
 }
 
 void BlobMuscle::OnTriggerEnter(engine::Collider& other) {

@@ -38,7 +38,7 @@ nlohmann::json SimRunResult::ToJson(const std::string& botName) const {
   return j;
 }
 
-SimRunResult RunSimulator::RunOnce(int index) const {
+SimRunResult RunSimulator::RunOnce(int index, const RunEndHook& onEnd) const {
   SimRunResult result;
   result.run = index;
   result.level = options_.level;
@@ -47,6 +47,7 @@ SimRunResult RunSimulator::RunOnce(int index) const {
   engine::WorldConfig config;
   config.seed = result.seed;
   config.dataDir = options_.dataDir;
+  config.assetRoots = options_.assetRoots;
   engine::World world(config);
   engine::HeadlessBackend backend(world);
 
@@ -97,5 +98,6 @@ SimRunResult RunSimulator::RunOnce(int index) const {
   const Blob* blob = ch ? ch->Blob() : nullptr;
   result.size = blob ? blob->Size() : 0.0f;
   result.earnedGem = game->EarnedGem();
+  if (onEnd) onEnd(world, result);
   return result;
 }

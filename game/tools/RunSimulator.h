@@ -5,9 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+namespace engine {
+class World;
+}
 
 struct SimOptions {
   int level = 1;
@@ -22,6 +28,8 @@ struct SimOptions {
   int maxFrames = 60 * 300;
   // Frames to wait for the home screen's start control to appear.
   int maxStartFrames = 600;
+  // Asset folders of each run's World; empty: the game's own.
+  std::vector<std::string> assetRoots;
 };
 
 struct SimRunResult {
@@ -43,8 +51,11 @@ class RunSimulator {
  public:
   explicit RunSimulator(SimOptions options) : options_(std::move(options)) {}
 
+  // Called at the end of each run, before its World goes (tests look at the services).
+  using RunEndHook = std::function<void(engine::World&, const SimRunResult&)>;
+
   // Plays run index (0-based) of the options.
-  SimRunResult RunOnce(int index) const;
+  SimRunResult RunOnce(int index, const RunEndHook& onEnd = {}) const;
 
   const SimOptions& options() const { return options_; }
 
