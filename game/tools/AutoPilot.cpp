@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "game/elements/Element.h"
+#include "game/elements/GateElement.h"
 #include "game/elements/GroupElement.h"
 #include "game/frame/GameConstanst.h"
 #include "game/player/Blob.h"
@@ -27,12 +28,10 @@ bool NameHas(const std::string& name, const char* word) {
 }
 
 // A gate shows one of its two models; the mace one hurts.
-bool ShowsMace(const engine::GameObject& g) {
-  for (size_t i = 0; i < g.childCount(); ++i) {
-    const engine::GameObject& c = g.child(i);
-    if (c.activeSelf() && NameHas(c.name(), "mace")) return true;
-  }
-  return false;
+bool ShowsMace(const Element& element) {
+  const auto* gate = dynamic_cast<const GateElement*>(&element);
+  const engine::GameObject* mace = gate ? gate->maceModel.Get() : nullptr;
+  return mace && mace->activeSelf();
 }
 
 // The finger's world point under a screen position, as the character steering reads it.
@@ -48,7 +47,7 @@ float AutoPilot::Value(const Element& element) {
   const std::string type = element.TypeName();
   if (NameHas(type, "obstacle") || g.CompareTag(GameConstanst::ObstacleTag) || g.layer() == GameConstanst::Obstacle)
     return -1;
-  if (NameHas(type, "gate")) return ShowsMace(g) ? -1.0f : 1.0f;
+  if (NameHas(type, "gate")) return ShowsMace(element) ? -1.0f : 1.0f;
   // Boosters are harmless; take them when nothing better is around.
   if (NameHas(type, "speedup") || NameHas(type, "spring") || NameHas(type, "kicker")) return 0.2f;
   return 1;

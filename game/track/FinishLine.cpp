@@ -9,6 +9,7 @@
 #include "game/player/Blob.h"
 #include "game/player/Character.h"
 #include "game/run/Gameplay.h"
+#include "game/track/FlightPath.h"
 
 void FinishLine::Init() {
   elements.clear();
@@ -38,11 +39,7 @@ void FinishLine::Init() {
 }
 
 engine::Vec3 FinishLine::GetPointAtTime(float t) {
-  const engine::Vec3 s = transform().position();
-  const engine::Vec3 e = EndPoint();
-  flyingPosition = engine::Lerp(s, e, t);
-  const float y = flyCurve.Evaluate(t) * flyHeight + s.y - (s.y - e.y) * t;
-  flyingPosition.y = y;
+  flyingPosition = FlightPoint(transform().position(), EndPoint(), t, flyCurve, flyHeight);
   return flyingPosition;
 }
 

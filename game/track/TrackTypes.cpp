@@ -1,9 +1,11 @@
 #include "game/track/TrackTypes.h"
 
 #include "engine/io/Registry.h"
+#include "game/track/AirLine.h"
 #include "game/track/AssetManager.h"
 #include "game/track/EnvironmentPart.h"
 #include "game/track/FinishLine.h"
+#include "game/track/FinishLinePlus.h"
 #include "game/track/FinishStage.h"
 #include "game/track/EnvironmentSettings.h"
 #include "game/track/GroupPath.h"
@@ -20,4 +22,6 @@ void RegisterTrackTypes() {
   r.RegisterComponent<Level>("Level");
   r.RegisterComponent<FinishLine>("FinishLine");
   r.RegisterComponent<WinTrigger>("WinTrigger");
+  r.RegisterComponent<AirLine>("AirLine");
+  r.RegisterComponent<FinishLinePlus>("FinishLinePlus");
 }
