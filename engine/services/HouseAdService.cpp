@@ -356,8 +356,10 @@ void HouseAdService::BuildOverlay(bool rewarded, const HouseAdCreative& creative
     Send(rewarded ? AdEvent::RewardedClicked : AdEvent::InterstitialClicked, showingUnit_);
   });
 
-  GameObject& tag = MakeUi(world_, "Sponsored", &card, {0.5f, 1}, {0.5f, 1}, {0, -70}, {760, 60});
-  AddText(tag, rewarded ? "REWARDED AD  ·  HOUSE AD" : "AD  ·  HOUSE AD", 34, MUTED, FontStyle::Bold);
+  // Left-aligned, clear of the close control in the top right corner.
+  GameObject& tag = MakeUi(world_, "Sponsored", &card, {0, 1}, {0, 1}, {70, -70}, {600, 60}, {0, 0.5f});
+  AddText(tag, rewarded ? "REWARDED AD  ·  HOUSE AD" : "AD  ·  HOUSE AD", 34, MUTED, FontStyle::Bold,
+          TextAnchor::MiddleLeft);
 
   GameObject& stage = MakeUi(world_, "Stage", &card, {0.5f, 1}, {0.5f, 1}, {0, -500}, {760, 700});
   AddImage(stage, Lighter(creative.color, 0.55f), 48);
@@ -401,7 +403,7 @@ void HouseAdService::UpdateCountdownText() {
   if (!text || showing_ == Showing::None) return;
   const bool rewarded = showing_ == Showing::Rewarded;
   if (countdownDone_) {
-    text->SetText(rewarded ? "Reward granted!" : "Thanks for watching");
+    text->SetText(rewarded ? "Reward granted!" : "Tap X to close");
     return;
   }
   const int seconds = static_cast<int>(std::ceil(countdownLeft()));
