@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/io/Resources.h"
 #include "engine/services/RecordingAdService.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
@@ -247,4 +248,15 @@ TEST(LoadingOverlayMissingTest, WithoutTheTemplateTheOverlayCallsDoNothing) {
   master->HideLoading();
   world.RunSeconds(1);
   EXPECT_EQ(master->loadingPanelObject(), nullptr);
+}
+
+TEST(SceneIDTest, EveryScreenIdNamesAScreenAssetOfTheGame) {
+  engine::World world(engine::WorldConfig{.assetRoots = {kAssets}});
+  const char* names[] = {"Main", "Gameplay", "Home", "Result", "RewardSkin", "ChestRoom", "Settings", "Shop"};
+  for (int i = 0; i < 8; ++i) {
+    const auto id = static_cast<SceneID>(i);
+    EXPECT_EQ(SceneName(id), names[i]);
+    EXPECT_TRUE(world.resources().HasScene(SceneName(id))) << names[i];
+  }
+  EXPECT_EQ(SceneName(static_cast<SceneID>(8)), "");
 }
