@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/frame/CoolPool.h"
 
@@ -93,6 +94,16 @@ TEST_F(CoolPoolTest, DespawnDeactivatesAtOnceOrAfterTheDelayInGameTime) {
   world.RunSeconds(0.2);
   EXPECT_FALSE(later->activeSelf());
   EXPECT_FALSE(goneRef);
+
+  // The delay is game time: at half speed, 5 seconds take 10 seconds of real time.
+  engine::GameObject* slow = pool->Spawn<engine::GameObject>("fx");
+  ASSERT_NE(slow, nullptr);
+  engine::Time::SetTimeScale(0.5f);
+  pool->Despawn("fx", slow, 5);
+  world.RunSeconds(9.8);
+  EXPECT_TRUE(slow->activeSelf());
+  world.RunSeconds(0.4);
+  EXPECT_FALSE(slow->activeSelf());
 }
 
 TEST_F(CoolPoolTest, DespawnOfAnObjectThatWasNeverPooledStillDeactivatesIt) {

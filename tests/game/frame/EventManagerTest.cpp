@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct Screen : engine::Component {
   std::string label = "s";
   bool removeSelf = false;
   bool addLate = false;
+  bool fail = false;
   engine::Component* lastSender = nullptr;
   std::any lastParam;
 
@@ -25,6 +27,7 @@ struct Screen : engine::Component {
     g_calls.push_back(label);
     lastSender = sender;
     lastParam = param;
+    if (fail) throw std::runtime_error(label + " failed");
     if (removeSelf) EventManager::Instance()->RemoveEvent(e, Handler());
     if (addLate) {
       addLate = false;
@@ -117,6 +120,17 @@ TEST_F(EventManagerTest, AHandlerThatRemovesItselfDuringAPostMakesTheNextOneSkip
   g_calls.clear();
   Post();
   EXPECT_EQ(g_calls, (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(EventManagerTest, AFailingHandlerStopsThePostAndTheFailureReachesThePoster) {
+  Screen& a = MakeScreen("a");
+  Screen& b = MakeScreen("b");
+  a.fail = true;
+  bus->AddListener(GameEvent::OnCoinChange, a.Handler());
+  bus->AddListener(GameEvent::OnCoinChange, b.Handler());
+  EXPECT_THROW(Post(), std::runtime_error);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(bus->listeners().at(GameEvent::OnCoinChange)->size(), 2u);
 }
 
 TEST_F(EventManagerTest, AHandlerAddedDuringAPostIsCalledInTheSamePost) {

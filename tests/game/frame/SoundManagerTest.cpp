@@ -54,9 +54,17 @@ TEST_F(SoundManagerTest, AMissingClipIsReportedOnEveryCallAndPlaysNothing) {
   EXPECT_EQ(cap.Count(LogLevel::Error, "Sounds/nope not exist"), 2);
   EXPECT_TRUE(device().plays().empty());
 
-  sound->resourceFolder = "Sfx";
+  // A clip is loaded once per name and kept: "gem", played before the folder changes, still
+  // plays from the cache; "hit-01" is looked for in the new folder.
   sound->PlaySFX("gem", 1);
-  EXPECT_EQ(cap.Count(LogLevel::Error, "Sfx/gem not exist"), 1);
+  sound->resourceFolder = "Sfx";
+  sound->PlaySFX("gem", 0.7f);
+  sound->PlaySFX("hit-01", 1);
+  EXPECT_EQ(cap.Count(LogLevel::Error, "Sfx/hit-01 not exist"), 1);
+  EXPECT_EQ(cap.CountContaining("Sfx/gem"), 0);
+  ASSERT_EQ(device().plays().size(), 2u);
+  EXPECT_EQ(device().plays()[1].clipPath, "Sounds/gem");
+  EXPECT_FLOAT_EQ(device().plays()[1].volume, 0.7f);
 }
 
 TEST_F(SoundManagerTest, WithSoundOffNothingPlaysAndAMissingClipLogsNothing) {

@@ -31,7 +31,10 @@ struct Recording : State {
     warnedBeforeEnterEnded = capture && capture->Has(engine::LogLevel::Warning, "Change state to: " + name);
     log.push_back(name + ".Enter");
   }
-  void Exit() override { log.push_back(name + ".Exit"); }
+  void Exit() override {
+    keyInExit = machine.CurrentStateKey() ? machine.CurrentStateKey()->name() : "none";
+    log.push_back(name + ".Exit");
+  }
   void Execute() override { log.push_back(name + ".Execute"); }
 
   std::string name;
@@ -39,6 +42,7 @@ struct Recording : State {
   StateManager& machine;
   Owner* enteredWith = nullptr;
   std::string keyInEnter;
+  std::string keyInExit;
   engine::LogCapture* capture = nullptr;
   bool warnedBeforeEnterEnded = false;
 };
@@ -98,11 +102,12 @@ TEST_F(StateManagerTest, AnUnregisteredKeyFailsWithItsNameAndChangesNothing) {
   EXPECT_EQ(log, (std::vector<std::string>{"Play.Enter"}));
 }
 
-TEST_F(StateManagerTest, EnterSeesTheNewKeyAndTheWarningIsLoggedAfterIt) {
+TEST_F(StateManagerTest, ExitSeesTheOldKeyEnterTheNewOneAndTheWarningIsLoggedAfterEnter) {
   engine::LogCapture cap;
   StateOf(RunKey::Win).capture = &cap;
   machine.ChangeState(RunKey::Play);
   machine.ChangeState(RunKey::Win);
+  EXPECT_EQ(StateOf(RunKey::Play).keyInExit, "Play");
   EXPECT_EQ(StateOf(RunKey::Win).keyInEnter, "Win");
   EXPECT_FALSE(StateOf(RunKey::Win).warnedBeforeEnterEnded);
   EXPECT_EQ(cap.Count(engine::LogLevel::Warning, "Change state to: Win"), 1);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -23,12 +24,16 @@ namespace {
 struct CoinDisplay : engine::Component {
   ENGINE_COMPONENT(CoinDisplay)
  public:
-  void OnCoin(GameEvent, engine::Component* sender, const std::any&) {
+  void OnCoin(GameEvent, engine::Component* sender, const std::any& param) {
     ++calls;
     lastSender = sender;
+    lastHadParam = param.has_value();
+    seen.push_back(Profile::Instance()->Coins());
   }
   int calls = 0;
   engine::Component* lastSender = nullptr;
+  bool lastHadParam = true;
+  std::vector<int> seen;  // the balance each post found in the profile
 };
 
 class ProfileTest : public ::testing::Test {
@@ -79,6 +84,8 @@ TEST_F(ProfileTest, TwoCoinChangesInOneFramePostTwoEventsAndWriteOnce) {
   p->SetCoins(7);
   EXPECT_EQ(display.calls, 2);
   EXPECT_EQ(display.lastSender, p);
+  EXPECT_FALSE(display.lastHadParam);
+  EXPECT_EQ(display.seen, (std::vector<int>{5, 7}));  // the new value is stored before the post
 
   world.RunFrame(1.0 / 60);
   EXPECT_EQ(Stored()["coins"], 7);
