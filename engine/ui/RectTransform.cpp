@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -127,6 +128,10 @@ Vec2 RectTransform::ScreenToLocalPoint(Vec2 screenPoint) const {
 }
 
 bool RectTransform::ContainsScreenPoint(Vec2 screenPoint) const {
+  // A rectangle squashed flat (a zero scale, as at the start of a pop-in) covers no point; its
+  // inverse transform would be meaningless.
+  const Vec3 s = transform().lossyScale();
+  if (std::abs(s.x) < 1e-6f || std::abs(s.y) < 1e-6f) return false;
   return rect().Contains(ScreenToLocalPoint(screenPoint));
 }
 

@@ -1,0 +1,101 @@
+#include "game/meta/HomeScene.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "game/frame/EventManager.h"
+#include "game/meta/LiveEventBus.h"
+#include "game/persistence/Profile.h"
+#include "game/services/Ads.h"
+#include "game/services/RemoteAnalytics.h"
+
+int HomeScene::num() { return engine::World::Current().Statics<HomeSceneStatics>().num; }
+
+void HomeScene::SetNum(int value) { engine::World::Current().Statics<HomeSceneStatics>().num = value; }
+
+void HomeScene::Awake() {
+  if (num() != 0) {
+    if (engine::GameObject* overlay = LoadingScreenStart.Get()) overlay->SetActive(false);
+    return;
+  }
+  if (engine::GameObject* overlay = LoadingScreenStart.Get()) overlay->SetActive(true);
+  SetNum(1);
+  SetLoadingText("LOADING RESOURCES");
+  StartCoroutine(StartUpSequence());
+}
+
+// Status texts only: nothing is loaded or checked here. The two interstitial loads are made just
+// before their steps' texts; the waits add up to 6.0 s of game time.
+engine::Task HomeScene::StartUpSequence() {
+  co_await engine::WaitForSeconds{0.6f};
+  SetLoadingText("GETTING RESOURCES");
+  co_await engine::WaitForSeconds{1.0f};
+  SetLoadingText("CHECKING REQUIRED FILES");
+  co_await engine::WaitForSeconds{0.7f};
+  SetLoadingText("VERIFYING FILES");
+  co_await engine::WaitForSeconds{0.3f};
+  Ads::Instance()->LoadInterstitial();
+  SetLoadingText("WINTER MODE UNLOCKING");
+  co_await engine::WaitForSeconds{0.5f};
+  SetLoadingText("MODE UNLOCKED");
+  co_await engine::WaitForSeconds{0.4f};
+  SetLoadingText("SKIN UNLOCKING");
+  co_await engine::WaitForSeconds{1.5f};
+  Ads::Instance()->LoadInterstitial();
+  SetLoadingText("SKIN UNLOCKED");
+  co_await engine::WaitForSeconds{1.0f};
+  SetLoadingText("TAP TO CONTINUE");
+  if (engine::GameObject* button = Continuebtn.Get()) button->SetActive(true);
+}
+
+void HomeScene::SetLoadingText(const char* text) {
+  if (engine::Text* t = Loadingtxt.Get()) t->SetText(text);
+}
+
+void HomeScene::Continue() {
+  Ads::Instance()->ShowInterstitialIfReady();
+  if (engine::GameObject* overlay = LoadingScreenStart.Get()) overlay->SetActive(false);
+}
+
+void HomeScene::OnNoAds() {}
+
+void HomeScene::OnEnable() {
+  EventManager::Instance()->AddListener(GameEvent::OnCoinChange,
+                                        EventManager::OnEvent::Bind(this, &HomeScene::OnCoinChange));
+  Profile* profile = Profile::Instance();
+  if (engine::Text* t = globalGemText.Get()) t->SetText(std::to_string(profile->Coins()));
+  if (engine::Text* t = levelText.Get()) t->SetText("LEVEL " + std::to_string(profile->Level()));
+}
+
+void HomeScene::OnDisable() {
+  if (EventManager* bus = LiveEventBus())
+    bus->RemoveEvent(GameEvent::OnCoinChange, EventManager::OnEvent::Bind(this, &HomeScene::OnCoinChange));
+}
+
+void HomeScene::OnCoinChange(GameEvent, engine::Component*, const std::any&) {
+  if (engine::Text* t = globalGemText.Get()) t->SetText(std::to_string(Profile::Instance()->Coins()));
+}
+
+bool HomeScene::PressedOutsideInterface() {
+  engine::EventSystem& ui = engine::EventSystem::current();
+  if (engine::Input::touchCount() > 0) return !ui.IsPointerOverGameObject(engine::Input::GetTouch(0).fingerId);
+  return engine::Input::GetMouseButton(0) && !ui.IsPointerOverGameObject();
+}
+
+void HomeScene::Update() {
+  if (clicked_ || !PressedOutsideInterface()) return;
+  RemoteAnalytics::LogEventNoParam("TapClick_Level_" + std::to_string(Profile::Instance()->Level()));
+  clicked_ = true;
+}
+
+void HomeScene::Reflect(engine::Reflector& r) {
+  Scene::Reflect(r);
+  Field(r, "levelText", levelText);
+  Field(r, "globalGemText", globalGemText);
+  Field(r, "LoadingScreenStart", LoadingScreenStart);
+  Field(r, "Loadingtxt", Loadingtxt);
+  Field(r, "Continuebtn", Continuebtn);
+}

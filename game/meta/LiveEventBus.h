@@ -1,0 +1,17 @@
+// LiveEventBus: how a screen reaches the event bus when it unsubscribes while being hidden. A
+// screen hidden during a World's teardown may outlive the bus; asking EventManager::Instance()
+// then would warn (or make a new bus), so hiding code asks here and skips when the bus is gone.
+// Owns nothing; nothing runs per frame.
+#pragma once
+
+#include "engine/core/World.h"
+#include "game/frame/EventManager.h"
+
+// The bus if it exists and is not shutting down, else nullptr. Never creates one.
+inline EventManager* LiveEventBus() {
+  engine::World* world = engine::World::CurrentOrNull();
+  if (!world) return nullptr;
+  SingletonState<EventManager>& s = world->Statics<SingletonState<EventManager>>();
+  if (s.m_ShuttingDown) return nullptr;
+  return s.m_Instance.Get();
+}
