@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/inspect.h"
+#include "app/play.h"
+#include "app/screenshot.h"
 #include "app/sim.h"
 #include "game/GameTypes.h"
 
@@ -14,6 +16,9 @@ void PrintUsage(std::FILE* out) {
                "usage: blobway [--help] [--version]\n"
                "       blobway inspect level N --json   a built level as JSON\n"
                "       blobway sim --level N [--runs K] [--seed S] [--bot auto|none] --json   headless runs\n"
+               "       blobway [play] [--level N] [--window WxH] [--fullscreen] [--data-dir DIR]   the game\n"
+               "       blobway play --benchmark FRAMES [--level N]   frame times with the autoplay bot\n"
+               "       blobway screenshot OUT.png [--level N] [--at SECONDS] [--bot auto|none] [--window WxH]\n"
                "  --help     show this text\n"
                "  --version  show the version\n");
 }
@@ -24,6 +29,12 @@ int main(int argc, char** argv) {
   game::RegisterGameTypes();
   if (argc > 1 && std::strcmp(argv[1], "inspect") == 0) return RunInspect(argc - 2, argv + 2);
   if (argc > 1 && std::strcmp(argv[1], "sim") == 0) return RunSim(argc - 2, argv + 2);
+  if (argc > 1 && std::strcmp(argv[1], "play") == 0) return RunPlay(argc - 2, argv + 2);
+  if (argc > 1 && std::strcmp(argv[1], "screenshot") == 0) return RunScreenshot(argc - 2, argv + 2);
+  // No subcommand: the game itself, with the play flags if any.
+  if (argc == 1) return RunPlay(0, argv + 1);
+  if (std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "--version") != 0)
+    return RunPlay(argc - 1, argv + 1);
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {

@@ -9,10 +9,10 @@ namespace engine::gl {
 
 namespace {
 
-GLuint Compile(const std::string& name, GLenum kind, const char* body) {
+GLuint Compile(const std::string& name, GLenum kind, const char* defines, const char* body) {
   GLuint s = glCreateShader(kind);
-  const char* parts[2] = {GLSL_PRELUDE, body};
-  glShaderSource(s, 2, parts, nullptr);
+  const char* parts[3] = {GLSL_PRELUDE, defines, body};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -35,13 +35,13 @@ GlShader::~GlShader() {
   if (program_) glDeleteProgram(program_);
 }
 
-bool GlShader::Build(const std::string& name, const char* vertexBody, const char* fragmentBody) {
+bool GlShader::Build(const std::string& name, const char* vertexBody, const char* fragmentBody, const char* defines) {
   name_ = name;
   locations_.clear();
   if (program_) glDeleteProgram(program_);
   program_ = 0;
-  GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexBody);
-  GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentBody);
+  GLuint vs = Compile(name, GL_VERTEX_SHADER, defines, vertexBody);
+  GLuint fs = Compile(name, GL_FRAGMENT_SHADER, defines, fragmentBody);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);

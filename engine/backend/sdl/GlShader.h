@@ -20,8 +20,9 @@ class GlShader {
   GlShader& operator=(const GlShader&) = delete;
 
   // Compiles and links; on failure logs "<name>: <GL message>" and answers false (the shader
-  // then draws nothing: Use() binds program 0).
-  bool Build(const std::string& name, const char* vertexBody, const char* fragmentBody);
+  // then draws nothing: Use() binds program 0). defines (lines like "#define TEXTURED 1\n")
+  // go between the prelude and both bodies, to build variants of one shader.
+  bool Build(const std::string& name, const char* vertexBody, const char* fragmentBody, const char* defines = "");
   bool valid() const { return program_ != 0; }
   GLuint program() const { return program_; }
   void Use() const { glUseProgram(program_); }

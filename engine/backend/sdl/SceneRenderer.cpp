@@ -25,6 +25,9 @@ namespace {
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// Queues from here on draw after the sky (see-through things).
+constexpr int SKY_QUEUE = 2500;
+
 // The light used when a scene has none: soft, from above and behind the viewer's right shoulder.
 constexpr Vec3 DEFAULT_LIGHT_DIR{-0.35f, -0.8f, 0.5f};
 
@@ -38,19 +41,25 @@ SceneRenderer::~SceneRenderer() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool SceneRenderer::Init() {
-  bool ok = mesh_.Build("mesh", shaders::MESH_VERTEX, shaders::MESH_FRAGMENT);
-  ok = sky_.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT) && ok;
-  ok = particle_.Build("particles", shaders::PARTICLE_VERTEX, shaders::PARTICLE_FRAGMENT) && ok;
-  ok = text_.Build("text3d", shaders::TEXT_VERTEX, shaders::TEXT_FRAGMENT) && ok;
-  GlShader& m = mesh_;
-  mu_ = {m.Location("uModel"),      m.Location("uNormalMatrix"), m.Location("uViewProj"),
+bool SceneRenderer::BuildMeshProgram(MeshProgram& p, const char* name, const char* defines) {
+  GlShader& m = p.shader;
+  bool ok = m.Build(name, shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, defines);
+  p.u = {m.Location("uModel"),      m.Location("uNormalMatrix"), m.Location("uViewProj"),
          m.Location("uCameraPos"),  m.Location("uCameraForward"), m.Location("uUvTransform"),
          m.Location("uColor"),      m.Location("uLit"),          m.Location("uRim"),
          m.Location("uRimColor"),   m.Location("uEmission"),     m.Location("uLightDir"),
          m.Location("uLightColor"), m.Location("uAmbientSky"),   m.Location("uAmbientGround"),
          m.Location("uFogMode"),    m.Location("uFogParams"),    m.Location("uFogColor"),
          m.Location("uTexture")};
+  return ok;
+}
+
+bool SceneRenderer::Init() {
+  bool ok = BuildMeshProgram(plain_, "mesh", "");
+  ok = BuildMeshProgram(textured_, "mesh (textured)", "#define TEXTURED 1\n") && ok;
+  ok = sky_.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT) && ok;
+  ok = particle_.Build("particles", shaders::PARTICLE_VERTEX, shaders::PARTICLE_FRAGMENT) && ok;
+  ok = text_.Build("text3d", shaders::TEXT_VERTEX, shaders::TEXT_FRAGMENT) && ok;
   particleStream_.Init({{ATTR_POSITION, 3}, {ATTR_UV, 2}, {ATTR_COLOR, 4}});
   textStream_.Init({{ATTR_POSITION, 3}, {ATTR_UV, 2}});
   glGenVertexArrays(1, &emptyVao_);
@@ -125,13 +134,21 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t
     ++stats_.cameras;
     BeginCamera(cam, list);
     list.DrawOrder(cam, order_);
+    // The sky goes after the opaque queues, behind everything already drawn, so only the pixels
+    // the scene leaves open are shaded; see-through things then blend over it.
+    bool skyPending = cam.camera->clearFlags == CameraClearFlags::Skybox;
     for (const DrawRef& ref : order_) {
+      if (skyPending && ref.queue >= SKY_QUEUE) {
+        DrawSky(cam, list.settings());
+        skyPending = false;
+      }
       switch (ref.kind) {
         case DrawKind::Mesh: DrawMesh(list.meshes()[ref.index]); break;
         case DrawKind::Text: DrawText(list.texts()[ref.index]); break;
         case DrawKind::Particles: DrawParticles(list.particles()[ref.index]); break;
       }
     }
+    if (skyPending) DrawSky(cam, list.settings());
   }
   SetBlend(false);
   SetCull(true, false);
@@ -149,10 +166,7 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
   glDepthMask(GL_TRUE);
   blend_ = -1;
   switch (cam.camera->clearFlags) {
-    case CameraClearFlags::Skybox:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      DrawSky(cam, list.settings());
-      break;
+    case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
     case CameraClearFlags::SolidColor: {
       const Color& c = cam.camera->backgroundColor;
       glClearColor(c.r, c.g, c.b, 1.0f);
@@ -163,26 +177,29 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
     case CameraClearFlags::Nothing: break;
   }
 
-  // Camera-wide mesh uniforms.
-  mesh_.Use();
-  glUniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
-  glUniform3f(mu_.cameraPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
-  glUniform3f(mu_.cameraForward, cameraForward_.x, cameraForward_.y, cameraForward_.z);
+  // Camera-wide mesh uniforms, in both variants.
   const LightItem* light = list.mainLight();
-  Vec3 dir = light ? Normalize(light->direction) : Normalize(DEFAULT_LIGHT_DIR);
-  Vec3 lc = light ? Rgb(light->color) * light->intensity : Vec3(0.85f);
-  glUniform3f(mu_.lightDir, dir.x, dir.y, dir.z);
-  glUniform3f(mu_.lightColor, lc.x, lc.y, lc.z);
+  const Vec3 dir = light ? Normalize(light->direction) : Normalize(DEFAULT_LIGHT_DIR);
+  const Vec3 lc = light ? Rgb(light->color) * light->intensity : Vec3(0.85f);
   const RenderSettings& rs = list.settings();
-  Vec3 amb = Rgb(rs.ambientLight);
-  Vec3 sky = amb * 1.1f + Rgb(rs.skyTopColor) * 0.08f;
-  Vec3 ground = amb * 0.72f;
-  glUniform3f(mu_.ambientSky, sky.x, sky.y, sky.z);
-  glUniform3f(mu_.ambientGround, ground.x, ground.y, ground.z);
-  glUniform3f(mu_.fogParams, fog_.params.x, fog_.params.y, fog_.params.z);
-  glUniform3f(mu_.fogColor, fog_.color.r, fog_.color.g, fog_.color.b);
-  glUniform1i(mu_.texture, 0);
-  meshShaderBound_ = true;
+  const Vec3 amb = Rgb(rs.ambientLight);
+  const Vec3 sky = amb * 1.1f + Rgb(rs.skyTopColor) * 0.08f;
+  const Vec3 ground = amb * 0.72f;
+  for (MeshProgram* p : {&plain_, &textured_}) {
+    const MeshUniforms& u = p->u;
+    p->shader.Use();
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
+    glUniform3f(u.cameraPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
+    glUniform3f(u.cameraForward, cameraForward_.x, cameraForward_.y, cameraForward_.z);
+    glUniform3f(u.lightDir, dir.x, dir.y, dir.z);
+    glUniform3f(u.lightColor, lc.x, lc.y, lc.z);
+    glUniform3f(u.ambientSky, sky.x, sky.y, sky.z);
+    glUniform3f(u.ambientGround, ground.x, ground.y, ground.z);
+    glUniform3f(u.fogParams, fog_.params.x, fog_.params.y, fog_.params.z);
+    glUniform3f(u.fogColor, fog_.color.r, fog_.color.g, fog_.color.b);
+    glUniform1i(u.texture, 0);
+  }
+  bound_ = nullptr;
   boundMaterial_ = nullptr;
 }
 
@@ -191,44 +208,49 @@ void SceneRenderer::DrawSky(const RenderCamera& cam, const RenderSettings& rs) {
   Color horizon = rs.fog ? rs.fogColor : rs.skyHorizonColor;
   Color top = rs.fog ? Lerp(rs.skyTopColor, rs.fogColor, 0.35f) : rs.skyTopColor;
   Color ground = Lerp(horizon, Color(0.35f, 0.38f, 0.42f), 0.35f);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, behind what is drawn: depth test on, no depth writes.
+  SetBlend(false);
   glDepthMask(GL_FALSE);
   SetCull(true, false);  // the full-screen triangle winds the other way
   sky_.Use();
   sky_.Set("uInvViewProj", glm::inverse(cam.projection * cam.view));
+  sky_.Set("uCameraPos", cam.position);
   sky_.Set("uTop", Rgb(top));
   sky_.Set("uHorizon", Rgb(horizon));
   sky_.Set("uGround", Rgb(ground));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
-  glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
-  meshShaderBound_ = false;
+  bound_ = nullptr;
 }
 
-void SceneRenderer::UseMeshShader() {
-  if (meshShaderBound_) return;
-  mesh_.Use();
-  meshShaderBound_ = true;
+void SceneRenderer::UseMeshProgram(MeshProgram& p) {
+  if (bound_ == &p) return;
+  p.shader.Use();
+  bound_ = &p;
   boundMaterial_ = nullptr;
 }
 
 void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride) {
+  const Texture2D* tex = m.mainTexture.Get();
+  UseMeshProgram(tex ? textured_ : plain_);
   if (boundMaterial_ == &m && !colorOverride) return;
   boundMaterial_ = colorOverride ? nullptr : &m;
+  const MeshUniforms& u = bound_->u;
   const Color c = colorOverride ? *colorOverride : m.color;
-  glUniform4f(mu_.color, c.r, c.g, c.b, c.a);
-  glUniform1i(mu_.lit, m.lit ? 1 : 0);
-  glUniform1f(mu_.rim, m.rim);
-  glUniform3f(mu_.rimColor, m.rimColor.r, m.rimColor.g, m.rimColor.b);
-  glUniform3f(mu_.emission, m.emission.r, m.emission.g, m.emission.b);
-  glUniform1i(mu_.fogMode, m.fog ? fog_.mode : 0);
-  glUniform4f(mu_.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-              m.mainTextureOffset.y);
-  glActiveTexture(GL_TEXTURE0);
-  const Texture2D* tex = m.mainTexture.Get();
-  glBindTexture(GL_TEXTURE_2D, tex ? textures_.Get(*tex, frame_) : textures_.White());
+  glUniform4f(u.color, c.r, c.g, c.b, c.a);
+  glUniform1i(u.lit, m.lit ? 1 : 0);
+  glUniform1f(u.rim, m.rim);
+  glUniform3f(u.rimColor, m.rimColor.r, m.rimColor.g, m.rimColor.b);
+  glUniform3f(u.emission, m.emission.r, m.emission.g, m.emission.b);
+  glUniform1i(u.fogMode, m.fog ? fog_.mode : 0);
+  if (tex) {
+    glUniform4f(u.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                m.mainTextureOffset.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.Get(*tex, frame_));
+  }
   SetBlend(m.isTransparent());
 }
 
@@ -236,8 +258,8 @@ void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& m
   const GpuMesh& gpu = meshes_.Get(mesh, frame_);
   if (subMesh >= gpu.subMeshes.size() || gpu.subMeshes[subMesh].count == 0) return;
   const Mat4 normalMatrix = glm::transpose(glm::inverse(model));
-  glUniformMatrix4fv(mu_.model, 1, GL_FALSE, &model[0][0]);
-  glUniformMatrix4fv(mu_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+  glUniformMatrix4fv(bound_->u.model, 1, GL_FALSE, &model[0][0]);
+  glUniformMatrix4fv(bound_->u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
   const GpuMesh::Range& r = gpu.subMeshes[subMesh];
   glBindVertexArray(gpu.vao);
   glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(r.offset));
@@ -245,7 +267,6 @@ void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& m
 }
 
 void SceneRenderer::DrawMesh(const MeshDraw& d) {
-  UseMeshShader();
   ApplyMaterial(*d.material, nullptr);
   const bool mirrored = glm::determinant(Mat4(glm::mat3(d.localToWorld))) < 0;
   SetCull(d.material->doubleSided, mirrored);
@@ -286,7 +307,7 @@ void SceneRenderer::DrawText(const TextDraw& d) {
   }
   GLuint atlas = atlasTexture_.Sync(fonts_.atlas());
   text_.Use();
-  meshShaderBound_ = false;
+  bound_ = nullptr;
   text_.Set("uViewProj", viewProj_);
   text_.Set("uCameraPos", cameraPos_);
   text_.Set("uCameraForward", cameraForward_);
@@ -312,7 +333,6 @@ void SceneRenderer::DrawParticles(const ParticleDraw& d) {
   const Mat4& toWorld = d.particleToWorld;
   if (d.mesh) {
     // Mesh mode: the small shape once per particle, lit like any mesh, in the particle's colour.
-    UseMeshShader();
     const Material& mat = d.material ? *d.material : Material::Default();
     SetCull(mat.doubleSided, false);
     for (const Particle& p : ps) {
@@ -341,7 +361,7 @@ void SceneRenderer::DrawParticles(const ParticleDraw& d) {
     put(bl, 0, 0), put(tr, 1, 1), put(br, 1, 0);
   }
   particle_.Use();
-  meshShaderBound_ = false;
+  bound_ = nullptr;
   particle_.Set("uViewProj", viewProj_);
   particle_.Set("uCameraPos", cameraPos_);
   particle_.Set("uCameraForward", cameraForward_);

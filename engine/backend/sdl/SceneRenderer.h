@@ -54,6 +54,11 @@ class SceneRenderer {
     GLint model, normalMatrix, viewProj, cameraPos, cameraForward, uvTransform, color, lit, rim, rimColor, emission,
         lightDir, lightColor, ambientSky, ambientGround, fogMode, fogParams, fogColor, texture;
   };
+  // The mesh shader in one variant (with or without the texture fetch) and its uniforms.
+  struct MeshProgram {
+    GlShader shader;
+    MeshUniforms u{};
+  };
   struct FogState {
     int mode = 0;
     Vec3 params{0.0f};
@@ -62,7 +67,8 @@ class SceneRenderer {
 
   void BeginCamera(const RenderCamera& cam, const RenderList& list);
   void DrawSky(const RenderCamera& cam, const RenderSettings& settings);
-  void UseMeshShader();
+  bool BuildMeshProgram(MeshProgram& p, const char* name, const char* defines);
+  void UseMeshProgram(MeshProgram& p);
   void ApplyMaterial(const Material& m, const Color* colorOverride);
   void DrawMesh(const MeshDraw& d);
   void DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model);
@@ -77,11 +83,11 @@ class SceneRenderer {
   GlAtlasTexture& atlasTexture_;
   FontLibrary& fonts_;
 
-  GlShader mesh_;
+  MeshProgram plain_;
+  MeshProgram textured_;
   GlShader sky_;
   GlShader particle_;
   GlShader text_;
-  MeshUniforms mu_{};
   GlStreamBuffer particleStream_;
   GlStreamBuffer textStream_;
   GLuint emptyVao_ = 0;
@@ -100,7 +106,7 @@ class SceneRenderer {
   int blend_ = -1;
   int cull_ = -1;
   int front_ = -1;
-  bool meshShaderBound_ = false;
+  MeshProgram* bound_ = nullptr;  // the mesh program in use, or null when another program is
 
   std::vector<DrawRef> order_;
   std::vector<float> scratch_;

@@ -1,26 +1,29 @@
 // SceneShaders: the GLSL bodies of the 3D pass (lit and unlit meshes, the gradient sky,
 // particles and 3D text), kept in one place so their shared lighting and fog code is written
-// once. Plain strings; GlShader puts GlslPrelude in front of each.
+// once. Plain strings; GlShader puts GlslPrelude (and a variant's defines) in front of each.
+// Fog is worked out per vertex (the road and the scenery are finely cut, so it stays smooth)
+// to keep the per-pixel work small on software renderers.
 #pragma once
 
 namespace engine::gl::shaders {
 
-// Fog and light helpers shared by the fragment bodies. uFogMode: 0 off, 1 linear, 2 exp,
+// Vertex-side fog: 1 keeps the colour, 0 is all fog. uFogMode: 0 off, 1 linear, 2 exp,
 // 3 exp squared; uFogParams: start, end, density.
-#define BLOBWAY_FOG_GLSL                                                        \
-  "uniform int uFogMode;\n"                                                     \
-  "uniform vec3 uFogParams;\n"                                                  \
-  "uniform vec3 uFogColor;\n"                                                   \
-  "vec3 applyFog(vec3 color, float depth) {\n"                                  \
-  "  if (uFogMode == 0) return color;\n"                                        \
-  "  float f;\n"                                                                \
-  "  if (uFogMode == 1) f = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.0001);\n" \
-  "  else if (uFogMode == 2) f = exp(-uFogParams.z * depth);\n"                 \
-  "  else { float e = uFogParams.z * depth; f = exp(-e * e); }\n"               \
-  "  return mix(uFogColor, color, clamp(f, 0.0, 1.0));\n"                       \
+#define BLOBWAY_FOG_GLSL                                                                            \
+  "uniform int uFogMode;\n"                                                                         \
+  "uniform vec3 uFogParams;\n"                                                                      \
+  "float fogFactor(float depth) {\n"                                                                \
+  "  if (uFogMode == 0) return 1.0;\n"                                                              \
+  "  float f;\n"                                                                                    \
+  "  if (uFogMode == 1) f = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.0001);\n"   \
+  "  else if (uFogMode == 2) f = exp(-uFogParams.z * depth);\n"                                     \
+  "  else { float e = uFogParams.z * depth; f = exp(-e * e); }\n"                                   \
+  "  return clamp(f, 0.0, 1.0);\n"                                                                  \
   "}\n"
 
-inline constexpr const char* MESH_VERTEX = R"(
+inline constexpr const char* MESH_VERTEX =
+    BLOBWAY_FOG_GLSL
+    R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -35,26 +38,25 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out float vDepth;
+out float vFog;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = mat3(uNormalMatrix) * aNormal;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vColor = aColor;
-  vDepth = dot(world.xyz - uCameraPos, uCameraForward);
+  vFog = fogFactor(dot(world.xyz - uCameraPos, uCameraForward));
   gl_Position = uViewProj * world;
 }
 )";
 
-inline constexpr const char* MESH_FRAGMENT =
-    BLOBWAY_FOG_GLSL
-    R"(
+// Variant: TEXTURED samples the material's texture (untextured materials skip the fetch).
+inline constexpr const char* MESH_FRAGMENT = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in float vDepth;
+in float vFog;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uLit;
@@ -66,11 +68,15 @@ uniform vec3 uLightDir;     // the direction the light travels
 uniform vec3 uLightColor;   // colour times intensity
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
+  vec4 base = uColor * vColor;
+#ifdef TEXTURED
   vec4 tex = texture(uTexture, vUv);
   tex.rgb /= max(tex.a, 0.0001);  // textures are stored premultiplied
-  vec4 base = uColor * vColor * tex;
+  base *= tex;
+#endif
   vec3 color = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
@@ -81,43 +87,53 @@ void main() {
     // lifts faces that look up and darkens those that look down.
     float wrap = clamp(dot(n, l) * 0.6 + 0.4, 0.0, 1.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float spec = pow(max(dot(n, normalize(l + v)), 0.0), 40.0) * 0.12;
-    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * uRim;
-    color = base.rgb * (ambient + uLightColor * wrap) + uLightColor * spec + uRimColor * rim;
+    float h = max(dot(n, normalize(l + v)), 0.0);
+    float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
+    float spec = h16 * h16 * h8 * 0.12;  // h^40: a small soft highlight
+    float edge = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+    float rim = edge * edge * edge * uRim;
+    // The weights keep a face in full light near its own colour (ambient plus light would
+    // otherwise wash light colours out to white).
+    const float AMBIENT_WEIGHT = 0.75;
+    const float DIRECT_WEIGHT = 0.7;
+    color = base.rgb * (ambient * AMBIENT_WEIGHT + uLightColor * wrap * DIRECT_WEIGHT) + uLightColor * spec +
+            uRimColor * rim;
   }
   color += uEmission;
-  fragColor = vec4(applyFog(color, vDepth), base.a);
+  fragColor = vec4(mix(uFogColor, color, vFog), base.a);
 }
 )";
 
 inline constexpr const char* SKY_VERTEX = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;  // the far-plane point under this corner, homogeneous (divided per pixel)
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* SKY_FRAGMENT = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
+uniform vec3 uCameraPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPos);
   float up = dir.y;
-  vec3 color = up >= 0.0 ? mix(uHorizon, uTop, pow(clamp(up * 1.6, 0.0, 1.0), 0.7))
+  float t = 1.0 - clamp(up * 1.6, 0.0, 1.0);
+  vec3 color = up >= 0.0 ? mix(uHorizon, uTop, 1.0 - t * t)
                          : mix(uHorizon, uGround, clamp(-up * 3.0, 0.0, 1.0));
   fragColor = vec4(color, 1.0);
 }
 )";
 
-inline constexpr const char* PARTICLE_VERTEX = R"(
+inline constexpr const char* PARTICLE_VERTEX =
+    BLOBWAY_FOG_GLSL
+    R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
@@ -126,24 +142,23 @@ uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 out vec2 vUv;
 out vec4 vColor;
-out float vDepth;
+out float vFog;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vDepth = dot(aPosition - uCameraPos, uCameraForward);
+  vFog = fogFactor(dot(aPosition - uCameraPos, uCameraForward));
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
-inline constexpr const char* PARTICLE_FRAGMENT =
-    BLOBWAY_FOG_GLSL
-    R"(
+inline constexpr const char* PARTICLE_FRAGMENT = R"(
 in vec2 vUv;
 in vec4 vColor;
-in float vDepth;
+in float vFog;
 uniform sampler2D uTexture;
 uniform int uTextured;
 uniform vec4 uTint;
+uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 c = vColor * uTint;
@@ -157,39 +172,40 @@ void main() {
     c.a *= 1.0 - smoothstep(0.55, 1.0, r);
   }
   if (c.a <= 0.003) discard;
-  fragColor = vec4(applyFog(c.rgb, vDepth), c.a);
+  fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
 }
 )";
 
-inline constexpr const char* TEXT_VERTEX = R"(
+inline constexpr const char* TEXT_VERTEX =
+    BLOBWAY_FOG_GLSL
+    R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 out vec2 vUv;
-out float vDepth;
+out float vFog;
 void main() {
   vUv = aUv;
-  vDepth = dot(aPosition - uCameraPos, uCameraForward);
+  vFog = fogFactor(dot(aPosition - uCameraPos, uCameraForward));
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
-inline constexpr const char* TEXT_FRAGMENT =
-    BLOBWAY_FOG_GLSL
-    R"(
+inline constexpr const char* TEXT_FRAGMENT = R"(
 in vec2 vUv;
-in float vDepth;
+in float vFog;
 uniform sampler2D uAtlas;
 uniform vec4 uColor;
+uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
   float d = texture(uAtlas, vUv).r;
   float w = max(fwidth(d) * 0.75, 0.002);
   float a = smoothstep(0.5 - w, 0.5 + w, d) * uColor.a;
   if (a <= 0.003) discard;
-  fragColor = vec4(applyFog(uColor.rgb, vDepth), a);
+  fragColor = vec4(mix(uFogColor, uColor.rgb, vFog), a);
 }
 )";
 

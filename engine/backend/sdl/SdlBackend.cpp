@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/backend/sdl/DesktopUrlOpener.h"
 #include "engine/backend/sdl/OverlayToastService.h"
@@ -41,6 +42,7 @@ SdlBackend::~SdlBackend() {
     gui_.Shutdown();
     renderer_.reset();
     offscreen_.reset();
+    windowTarget_.reset();
     SDL_GL_DeleteContext(context_);
   }
   if (window_) SDL_DestroyWindow(window_);
@@ -56,32 +58,38 @@ bool SdlBackend::Open(std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
+  bool samplesForced = false;
+  if (const char* env = std::getenv(MSAA_ENV); env && *env) {
+    char* end = nullptr;
+    long v = std::strtol(env, &end, 10);
+    if (*end == '\0' && v >= 0 && v <= 16) {
+      options_.msaa = static_cast<int>(v);
+      samplesForced = true;
+    } else {
+      Log::Warning(std::string("window: ") + MSAA_ENV + "='" + env + "' is not a sample count from 0 to 16; ignored");
+    }
+  }
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (options_.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options_.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
-  // OpenGL 3.3 core; multisampling when the driver has it, else without.
-  for (int attempt = 0; attempt < 2 && !context_; ++attempt) {
-    const int samples = attempt == 0 ? options_.msaa : 0;
-    if (attempt == 1 && options_.msaa <= 0) break;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(1, options_.width), std::max(1, options_.height), flags);
-    if (!window_) continue;
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_ && samples <= 1) options_.msaa = 0;
-  }
+  // OpenGL 3.3 core. The window's own framebuffer is single-sampled: anti-aliased frames are
+  // drawn into a multisampled offscreen target and resolved into it, so the sample count can
+  // follow the driver found.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, options_.width), std::max(1, options_.height), flags);
+  if (window_) context_ = SDL_GL_CreateContext(window_);
   if (!window_ || !context_) {
     error = std::string("cannot create an OpenGL 3.3 core window: ") + SDL_GetError();
     return false;
@@ -92,13 +100,20 @@ bool SdlBackend::Open(std::string& error) {
             std::to_string(epoxy_gl_version() % 10) + "; blobway needs 3.3";
     return false;
   }
+  const GLubyte* name = glGetString(GL_RENDERER);
+  glRenderer_ = name ? reinterpret_cast<const char*>(name) : "unknown renderer";
+  // A software rasteriser pays for every sample on the CPU: the live window goes without
+  // multisampling there (screenshots keep it) unless BLOBWAY_MSAA asks otherwise.
+  const bool software = glRenderer_.find("llvmpipe") != std::string::npos ||
+                        glRenderer_.find("softpipe") != std::string::npos ||
+                        glRenderer_.find("Software Rasterizer") != std::string::npos;
+  windowSamples_ = software && !samplesForced ? 0 : options_.msaa;
   if (options_.vsync) {
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive when offered
   } else {
     SDL_GL_SetSwapInterval(0);
   }
   fullscreen_ = options_.fullscreen;
-  if (options_.msaa > 1) glEnable(GL_MULTISAMPLE);
 
   renderer_ = std::make_unique<gl::GlRenderer>();
   if (!renderer_->Init(options_.prebakeText)) {
@@ -108,8 +123,8 @@ bool SdlBackend::Open(std::string& error) {
   UpdateSizes();
   guiReady_ = gui_.Init(window_, context_, std::max(1.0f, static_cast<float>(drawableWidth_) / 540.0f));
   InstallServices();
-  Log::Info(std::string("window: ") + std::to_string(drawableWidth_) + "x" + std::to_string(drawableHeight_) +
-            " pixels, " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  Log::Info("window: " + std::to_string(drawableWidth_) + "x" + std::to_string(drawableHeight_) + " pixels, " +
+            glRenderer_ + (windowSamples_ > 1 ? ", " + std::to_string(windowSamples_) + "x anti-aliasing" : ""));
   return true;
 }
 
@@ -189,32 +204,37 @@ void SdlBackend::RunFrame(double dt, Output output) {
   screen.height = drawableHeight_;
   screen.dpi = PhoneDensity(drawableWidth_);
   lastRenderSeconds_ = 0;
+  lastSwapSeconds_ = 0;
   if (output == Output::None) {
     world_.RunFrame(dt);
     return;
   }
   world_.RunFrame(dt, [this, output] { Render(output); });
-  if (output == Output::Window) {
-    SDL_GL_SwapWindow(window_);
-  } else if (output == Output::Offscreen) {
-    if (offscreen_) offscreen_->BlitToWindow(drawableWidth_, drawableHeight_);
-    SDL_GL_SwapWindow(window_);
-  }
+  const double swapStart = Seconds();
+  gl::GlRenderTarget* shown = output == Output::Offscreen ? offscreen_.get() : windowTarget_.get();
+  if (shown && shown->width() == drawableWidth_ && shown->height() == drawableHeight_)
+    shown->BlitToWindow(drawableWidth_, drawableHeight_);
+  SDL_GL_SwapWindow(window_);
+  lastSwapSeconds_ = Seconds() - swapStart;
 }
 
 void SdlBackend::Render(Output output) {
   const double start = Seconds();
   const int w = drawableWidth_, h = drawableHeight_;
-  if (output == Output::Offscreen) {
-    if (!offscreen_) offscreen_ = std::make_unique<gl::GlRenderTarget>();
-    if (offscreen_->width() != w || offscreen_->height() != h) {
+  // Offscreen frames, and window frames with anti-aliasing, go to a target of the drawable's size.
+  std::unique_ptr<gl::GlRenderTarget>& target = output == Output::Offscreen ? offscreen_ : windowTarget_;
+  const int samples = output == Output::Offscreen ? options_.msaa : windowSamples_;
+  if (output == Output::Offscreen || samples > 1) {
+    if (!target) target = std::make_unique<gl::GlRenderTarget>();
+    if (target->width() != w || target->height() != h) {
       std::string error;
-      if (!offscreen_->Create(w, h, options_.msaa, error) && !offscreen_->Create(w, h, 0, error)) {
+      if (!target->Create(w, h, samples, error) && !target->Create(w, h, 0, error)) {
         Log::Error("render: " + error);
+        target.reset();
         return;
       }
     }
-    offscreen_->Bind();
+    target->Bind();
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
@@ -230,11 +250,15 @@ void SdlBackend::Render(Output output) {
     if (capture && capture->pending()) capture->Complete(lastFrame_, w, h);
   } else if (capture && capture->pending()) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    gl::FlipRows(rgba, w, h);
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    if (windowTarget_ && samples > 1) {
+      windowTarget_->ReadPixels(rgba);
+    } else {
+      glReadBuffer(GL_BACK);
+      glPixelStorei(GL_PACK_ALIGNMENT, 4);
+      glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+      gl::FlipRows(rgba, w, h);
+      for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    }
     capture->Complete(rgba, w, h);
   }
   lastRenderSeconds_ = Seconds() - start;

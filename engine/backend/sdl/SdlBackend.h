@@ -35,7 +35,9 @@ struct SdlBackendOptions {
   bool highDpi = true;       // the drawable may be larger than the window on high-DPI screens
   bool vsync = true;
   bool frameCap = true;      // pace to the World's target frame rate (60 when unset)
-  int msaa = 4;              // multisample anti-aliasing samples (0: off)
+  // Multisample anti-aliasing samples (0: off); BLOBWAY_MSAA overrides. The live window of a
+  // software renderer goes without unless overridden.
+  int msaa = 4;
   bool windowInput = true;   // false: the window's input and focus events are ignored (scripted runs)
   bool audio = true;         // SDL audio output; false keeps the World's current audio device
   bool desktopServices = true;  // house ads and JSON-lines analytics
@@ -45,6 +47,8 @@ struct SdlBackendOptions {
 
 class SdlBackend {
  public:
+  static constexpr const char* MSAA_ENV = "BLOBWAY_MSAA";
+
   SdlBackend(World& world, SdlBackendOptions options);
   ~SdlBackend();
   SdlBackend(const SdlBackend&) = delete;
@@ -77,8 +81,12 @@ class SdlBackend {
   int drawableHeight() const { return drawableHeight_; }
   gl::GlRenderer& renderer() { return *renderer_; }
   SDL_Window* window() const { return window_; }
+  // The GL driver's renderer string ("llvmpipe (LLVM 15.0.6, 256 bits)").
+  const std::string& glRenderer() const { return glRenderer_; }
   // Seconds the last RunFrame spent drawing (the render callback plus the GUI), for benchmarks.
   double lastRenderSeconds() const { return lastRenderSeconds_; }
+  // Seconds the last RunFrame spent presenting the picture (the buffer swap).
+  double lastSwapSeconds() const { return lastSwapSeconds_; }
 
   // Pixels per inch the World reports for a drawable width: the window stands for a phone
   // screen, so the density scales with its width (1080 pixels across at 480 dpi).
@@ -100,7 +108,9 @@ class SdlBackend {
   bool guiReady_ = false;
   SdlInputMapper mapper_;
   FramePacer pacer_;
-  std::unique_ptr<gl::GlRenderTarget> offscreen_;
+  std::unique_ptr<gl::GlRenderTarget> offscreen_;     // Offscreen frames
+  std::unique_ptr<gl::GlRenderTarget> windowTarget_;  // anti-aliased window frames, resolved at the swap
+  int windowSamples_ = 0;
   std::unique_ptr<Input> ignoredInput_;  // takes the window's input in scripted runs
   std::vector<uint8_t> lastFrame_;
   int lastFrameWidth_ = 0;
@@ -114,6 +124,8 @@ class SdlBackend {
   bool closeRequested_ = false;
   bool servicesInstalled_ = false;
   double lastRenderSeconds_ = 0;
+  double lastSwapSeconds_ = 0;
+  std::string glRenderer_;
 };
 
 }  // namespace engine
