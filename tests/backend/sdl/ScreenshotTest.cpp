@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DisplayFixture.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/persistence/Profile.h"
+#include "game/player/Blob.h"
+#include "game/player/Character.h"
+#include "game/player/SkinModel.h"
+#include "game/run/Gameplay.h"
+#include "game/run/StartControl.h"
+#include "game/tools/AutoPilot.h"
+#include "game/track/Level.h"
+#include "game/track/LevelPart.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shell {
+  int status = -1;
+  std::string err;
+};
+
+// Runs the game's executable with args (the window on the tests' display); stderr captured.
+Shell RunBlobway(const std::string& args, const fs::path& dir) {
+  const fs::path err = dir / "stderr.txt";
+  // A sanitized build's child reports the display libraries' leftovers at exit; not ours.
+  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(BLOBWAY_BINARY_DIR) + "/app/blobway' " + args +
+                    " >/dev/null 2>'" + err.string() + "'";
+  Shell s;
+  int rc = std::system(cmd.c_str());
+  s.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  std::ifstream in(err);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  s.err = ss.str();
+  return s;
+}
+
+int CountLines(const std::string& s) {
+  int n = 0;
+  for (char c : s) n += c == '\n';
+  return n;
+}
+
+class ScreenshotCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DISPLAY();
+    if (!fs::exists(fs::path(BLOBWAY_BINARY_DIR) / "app" / "blobway")) GTEST_SKIP() << "blobway is not built";
+    dir = fs::temp_directory_path() / ("blobway-shot-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir.empty()) fs::remove_all(dir, ec);
+  }
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(ScreenshotCommand, WritesAPictureOfTheWindowsSizeThatIsNotBlank) {
+  const fs::path out = dir / "level1.png";
+  Shell s = RunBlobway("screenshot '" + out.string() + "' --level 1 --at 3 --window 360x640", dir);
+  ASSERT_EQ(s.status, 0) << s.err;
+  World world;  // the picture is read into a texture asset, which lives in a World
+  Texture2D png;
+  std::string error;
+  ASSERT_TRUE(png.LoadPng(out.string(), error)) << error;
+  EXPECT_EQ(png.width(), 360);
+  EXPECT_EQ(png.height(), 640);
+  // A drawn frame, not a cleared one: many colours, hardly any black.
+  std::vector<bool> seen(4096, false);
+  int distinct = 0, dark = 0;
+  const auto& px = png.pixels();
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    const int key = (px[i] >> 4) << 8 | (px[i + 1] >> 4) << 4 | (px[i + 2] >> 4);
+    if (!seen[static_cast<size_t>(key)]) seen[static_cast<size_t>(key)] = true, ++distinct;
+    if (px[i] + px[i + 1] + px[i + 2] < 60) ++dark;
+  }
+  EXPECT_GT(distinct, 60);
+  EXPECT_LT(dark, 360 * 640 / 10);
+}
+
+TEST_F(ScreenshotCommand, BadArgumentsAreOneLineAndExitCodeTwo) {
+  for (const std::string args : {"screenshot", "screenshot a.png --window 10x10", "screenshot a.png --at soon",
+                                 "screenshot a.png --bot clever", "screenshot a.txt", "screenshot a.png --level",
+                                 "play --benchmark 0", "play --window 540"}) {
+    Shell s = RunBlobway(args, dir);
+    EXPECT_EQ(s.status, 2) << args;
+    EXPECT_EQ(CountLines(s.err), 1) << args << ": " << s.err;
+  }
+}
+
+namespace {
+
+// A colour drawn lit (brightness between 50 % and 130 % of the material's, the same hue).
+bool LitMatch(const uint8_t* p, const Color& e, float lo = 0.5f, float hi = 1.3f, float tolerance = 0.1f) {
+  const Vec3 pix(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+  const Vec3 exp(e.r, e.g, e.b);
+  const float k = glm::dot(pix, exp) / std::max(glm::dot(exp, exp), 1e-6f);
+  if (k < lo || k > hi) return false;
+  const Vec3 d = glm::abs(pix - exp * k);
+  return std::max(d.x, std::max(d.y, d.z)) <= tolerance;
+}
+
+// The game in a hidden window, started by a tap on the start control and steered by the
+// autoplay bot, as `blobway screenshot` plays it; then the last frame drawn offscreen.
+class GameScreenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DISPLAY();
+    WorldConfig c;
+    c.screen = {W, H, SdlBackend::PhoneDensity(W)};
+    world = std::make_unique<World>(c);
+    SdlBackendOptions o;
+    o.width = W;
+    o.height = H;
+    o.hidden = true;
+    o.highDpi = false;
+    o.resizable = false;
+    o.vsync = false;
+    o.windowInput = false;
+    o.audio = false;
+    backend = std::make_unique<SdlBackend>(*world, o);
+    std::string error;
+    ASSERT_TRUE(backend->Open(error)) << error;
+    if (Profile* p = Profile::Instance()) p->SetLevel(1);
+    world->scenes().LoadScene("Main", LoadSceneMode::Single);
+  }
+  void TearDown() override {
+    backend.reset();
+    world.reset();
+  }
+
+  void PlayUntil(double seconds) {
+    int tap = 0;
+    std::unique_ptr<AutoPilot> pilot;
+    while (world->time().time < seconds) {
+      backend->PumpEvents();
+      if (tap == 0) {
+        if (StartControl* s = world->FindObjectOfType<StartControl>()) {
+          world->ui().UpdateLayout();
+          world->input().SetPointer(s->GetComponent<RectTransform>()->screenCenter(), true);
+          tap = 1;
+        }
+      } else if (tap == 1) {
+        world->input().SetPointer(world->input().pointerPosition(), false);
+        tap = 2;
+      } else if (!pilot && Gameplay::Instance() && Gameplay::Instance()->IsPlaying()) {
+        pilot = std::make_unique<AutoPilot>(*world);
+        pilot->Scan();
+      }
+      if (pilot) pilot->BeforeFrame();
+      backend->RunFrame(1.0 / 60.0, SdlBackend::Output::None);
+    }
+    backend->RunFrame(1.0 / 60.0, SdlBackend::Output::Offscreen);
+  }
+
+  const uint8_t* Pixel(Vec2 screen) const {
+    const int x = std::clamp(static_cast<int>(screen.x), 0, W - 1), y = std::clamp(static_cast<int>(screen.y), 0, H - 1);
+    return &backend->lastFrame()[(static_cast<size_t>(H - 1 - y) * W + static_cast<size_t>(x)) * 4];
+  }
+  // Pixels matching in the box lo..hi (screen pixels, origin bottom-left).
+  int Count(Vec2 lo, Vec2 hi, const std::function<bool(const uint8_t*)>& match) const {
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(lo.y)); y < std::min(H, static_cast<int>(hi.y)); ++y)
+      for (int x = std::max(0, static_cast<int>(lo.x)); x < std::min(W, static_cast<int>(hi.x)); ++x)
+        if (match(Pixel({x, y}))) ++n;
+    return n;
+  }
+
+  static constexpr int W = 540, H = 960;
+  std::unique_ptr<World> world;
+  std::unique_ptr<SdlBackend> backend;
+};
+
+}  // namespace
+
+TEST_F(GameScreenshot, ShowsTheRoadTheBlobAndTheHudWhereTheGameHasThem) {
+  PlayUntil(3.0);
+  Gameplay* game = Gameplay::Instance();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(game->IsPlaying()) << "the run should be under way at 3 s";
+  Camera* cam = game->Camera();
+  Character* ch = game->Character();
+  ASSERT_TRUE(cam && ch && ch->Head() && ch->Blob() && ch->Blob()->SkinModel());
+  EXPECT_EQ(backend->lastFrameWidth(), W);
+  EXPECT_EQ(backend->lastFrameHeight(), H);
+
+  // The blob: the skin's colour around and below its head on screen.
+  const Color skin = ch->Blob()->SkinModel()->mainColor;
+  const Vec3 head = cam->WorldToScreenPoint(ch->Head()->position());
+  ASSERT_GT(head.z, 0);
+  const int blobPixels = Count({head.x - 50, head.y - 110}, {head.x + 50, head.y + 30},
+                               [&](const uint8_t* p) { return LitMatch(p, skin); });
+  EXPECT_GT(blobPixels, 400) << "skin-coloured pixels near the head at (" << head.x << ", " << head.y << ")";
+
+  // The road: its top material's colour on the stretch just behind the blob (between it and the
+  // camera, where no element stands any more).
+  ::Level* level = game->Level();
+  ASSERT_NE(level, nullptr);
+  LevelPart* part = level->CurrentPart();
+  ASSERT_NE(part, nullptr);
+  auto* road = part->GetComponent<MeshRenderer>();
+  ASSERT_NE(road, nullptr) << "the current part is a road segment at 3 s";
+  const Color top = road->MaterialForSubMesh(0).color;
+  int probes = 0, onRoad = 0;
+  ASSERT_GT(level->TravelDistance(), 5.0f);
+  for (float behind : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}) {
+    const float t = (level->TravelDistance() - behind) / part->Length();
+    const Vec3 centre = part->GetPointAtTime(t);
+    const Vec3 right = part->GetDirectionAtTime(t) * VEC3_RIGHT;
+    for (float side : {-2.0f, 0.0f, 2.0f}) {
+      const Vec3 s = cam->WorldToScreenPoint(centre + right * side);
+      if (s.z <= 0 || s.x < 0 || s.x >= W || s.y < 0 || s.y >= H) continue;
+      ++probes;
+      if (LitMatch(Pixel({s.x, s.y}), top)) ++onRoad;
+    }
+  }
+  ASSERT_GT(probes, 8);
+  EXPECT_GE(onRoad * 10, probes * 8) << onRoad << " of " << probes << " road probes in the road's colour";
+
+  // The HUD: the pause button's panel and the level number, drawn in their rectangles.
+  GameObject* pause = game->Pausebtn.Get();
+  ASSERT_NE(pause, nullptr);
+  auto* pauseImage = pause->GetComponent<Image>();
+  auto* pauseRect = pause->GetComponent<RectTransform>();
+  ASSERT_TRUE(pauseImage && pauseRect);
+  world->ui().UpdateLayout();
+  const Rect pr = pauseRect->screenRect();
+  int panel = 0;
+  for (Vec2 f : {Vec2(0.2f, 0.5f), Vec2(0.8f, 0.5f), Vec2(0.5f, 0.2f), Vec2(0.5f, 0.8f), Vec2(0.25f, 0.25f)})
+    if (LitMatch(Pixel(pr.min + pr.size * f), pauseImage->color(), 0.9f, 1.1f, 0.06f)) ++panel;
+  EXPECT_GE(panel, 4) << "pause button panel at " << pr.min.x << ", " << pr.min.y;
+  Text* levelText = game->levelProgressText.Get();
+  ASSERT_NE(levelText, nullptr);
+  EXPECT_EQ(levelText->text(), "1");
+  const Rect tr = levelText->GetComponent<RectTransform>()->screenRect();
+  const int ink = Count(tr.min, tr.max(), [&](const uint8_t* p) { return LitMatch(p, levelText->color(), 0.9f, 1.1f, 0.06f); });
+  EXPECT_GT(ink, 30) << "level number pixels";
+}
