@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -24,63 +25,84 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return Rect::FromMinMax(lo, hi);
 }
 
-struct Layer {
-  int order;
-  std::vector<UiDrawItem> items;
-};
+}  // namespace
 
 // Walks one canvas's tree in draw order, laying out each rectangle before its children need it.
-class Collector {
+class DrawCollector {
  public:
-  explicit Collector(std::vector<Layer>& layers) : layers_(layers) {}
+  explicit DrawCollector(EventSystem& es) : es_(es) {}
+
+  // A new layer for this frame (its storage reused from earlier frames); answers its index.
+  size_t AddLayer(int order) {
+    if (es_.layerCount_ == es_.layers_.size()) es_.layers_.emplace_back();
+    EventSystem::DrawLayer& l = es_.layers_[es_.layerCount_];
+    l.order = order;
+    l.items.clear();
+    return es_.layerCount_++;
+  }
 
   void Walk(GameObject& g, size_t layer, CanvasGroup::Effect effect, bool clipped, Rect clip, bool isRoot) {
     if (!g.activeInHierarchy()) return;
-    if (!isRoot) {
-      if (Canvas* c = g.GetComponent<Canvas>()) {
-        if (!c->enabled()) return;  // a disabled canvas draws nothing of its subtree
-        if (c->overrideSorting) {
-          layers_.push_back({c->sortingOrder, {}});
-          layer = layers_.size() - 1;
-        }
+    // One pass over the object's components: exact types for the layout pieces (a cheap type
+    // check), a cast only for the graphics, which have kinds.
+    Canvas* canvas = nullptr;
+    RectTransform* rt = nullptr;
+    const CanvasGroup* cg = nullptr;
+    const RectMask2D* mask = nullptr;
+    size_t graphics = 0;
+    for (size_t i = 0; i < g.componentCount(); ++i) {
+      Component& c = g.component(i);
+      const std::type_info& t = typeid(c);
+      if (t == typeid(RectTransform)) {
+        if (!rt) rt = static_cast<RectTransform*>(&c);
+      } else if (t == typeid(Canvas)) {
+        if (!canvas) canvas = static_cast<Canvas*>(&c);
+      } else if (t == typeid(CanvasGroup)) {
+        if (!cg) cg = static_cast<const CanvasGroup*>(&c);
+      } else if (t == typeid(RectMask2D)) {
+        if (!mask) mask = static_cast<const RectMask2D*>(&c);
+      } else if (dynamic_cast<Graphic*>(&c)) {
+        ++graphics;
       }
     }
-    RectTransform* rt = g.GetComponent<RectTransform>();
+    if (!isRoot && canvas) {
+      if (!canvas->enabled()) return;  // a disabled canvas draws nothing of its subtree
+      if (canvas->overrideSorting) layer = AddLayer(canvas->sortingOrder);
+    }
     if (rt) rt->ApplyLayout();
-    if (const CanvasGroup* cg = g.GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+    if (cg && cg->enabled()) {
       if (cg->ignoreParentGroups()) effect = {};
       effect.alpha *= cg->alpha();
       effect.interactable = effect.interactable && cg->interactable();
       effect.blocksRaycasts = effect.blocksRaycasts && cg->blocksRaycasts();
     }
-    if (const RectMask2D* mask = g.GetComponent<RectMask2D>(); mask && mask->enabled() && rt) {
+    if (mask && mask->enabled() && rt) {
       Rect r = rt->screenRect();
       clip = clipped ? Intersect(clip, r) : r;
       clipped = true;
     }
-    if (rt) {
-      for (Graphic* gr : g.GetComponents<Graphic>()) {
-        if (!gr->enabled()) continue;
+    if (rt && graphics > 0) {
+      for (size_t i = 0; i < g.componentCount(); ++i) {
+        auto* gr = dynamic_cast<Graphic*>(&g.component(i));
+        if (!gr || !gr->enabled()) continue;
         UiDrawItem item;
         item.graphic = gr;
         item.rect = rt;
-        item.sortingOrder = layers_[layer].order;
+        item.sortingOrder = es_.layers_[layer].order;
         item.alpha = effect.alpha;
         item.interactable = effect.interactable;
         item.blocksRaycasts = effect.blocksRaycasts;
         item.clipped = clipped;
         item.clipRect = clip;
-        layers_[layer].items.push_back(item);
+        es_.layers_[layer].items.push_back(item);
       }
     }
     for (size_t i = 0; i < g.childCount(); ++i) Walk(g.child(i), layer, effect, clipped, clip, false);
   }
 
  private:
-  std::vector<Layer>& layers_;
+  EventSystem& es_;
 };
-
-}  // namespace
 
 EventSystem& EventSystem::current() { return World::Current().ui(); }
 
@@ -96,8 +118,9 @@ void EventSystem::UnregisterCanvas(Canvas& canvas) {
                   canvases_.end());
 }
 
-std::vector<Canvas*> EventSystem::RootCanvases() {
-  std::vector<Canvas*> roots;
+const std::vector<Canvas*>& EventSystem::RootCanvases() {
+  std::vector<Canvas*>& roots = roots_;
+  roots.clear();
   size_t w = 0;
   for (size_t i = 0; i < canvases_.size(); ++i) {
     Canvas* c = canvases_[i].Get();
@@ -106,8 +129,13 @@ std::vector<Canvas*> EventSystem::RootCanvases() {
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   }
   canvases_.resize(w);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Insertion sort: stable, in place (a handful of canvases), no temporary buffer.
+  for (size_t i = 1; i < roots.size(); ++i) {
+    Canvas* c = roots[i];
+    size_t j = i;
+    for (; j > 0 && roots[j - 1]->sortingOrder > c->sortingOrder; --j) roots[j] = roots[j - 1];
+    roots[j] = c;
+  }
   return roots;
 }
 
@@ -118,18 +146,25 @@ void EventSystem::UpdateLayout() {
 
 void EventSystem::CollectGraphics(std::vector<UiDrawItem>& out) {
   out.clear();
-  std::vector<Layer> layers;
-  Collector collector(layers);
+  layerCount_ = 0;
+  DrawCollector collector(*this);
   for (Canvas* root : RootCanvases()) {
     root->ApplyScreen();
-    layers.push_back({root->sortingOrder, {}});
+    const size_t layer = collector.AddLayer(root->sortingOrder);
     GameObject& obj = root->gameObject();
     CanvasGroup::Effect above = obj.parent() ? CanvasGroup::Combined(*obj.parent()) : CanvasGroup::Effect{};
-    collector.Walk(obj, layers.size() - 1, above, false, {}, true);
+    collector.Walk(obj, layer, above, false, {}, true);
   }
-  // Nested canvases with their own order were appended as layers; order them with the roots.
-  std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.order < b.order; });
-  for (Layer& l : layers) out.insert(out.end(), l.items.begin(), l.items.end());
+  // Nested canvases with their own order were appended as layers; order them with the roots
+  // (a stable insertion sort of their indices).
+  layerOrder_.clear();
+  for (size_t i = 0; i < layerCount_; ++i) {
+    size_t j = layerOrder_.size();
+    layerOrder_.push_back(i);
+    for (; j > 0 && layers_[layerOrder_[j - 1]].order > layers_[i].order; --j) layerOrder_[j] = layerOrder_[j - 1];
+    layerOrder_[j] = i;
+  }
+  for (size_t i : layerOrder_) out.insert(out.end(), layers_[i].items.begin(), layers_[i].items.end());
 }
 
 const UiDrawItem* EventSystem::TopHit(const std::vector<UiDrawItem>& items, Vec2 screenPoint) {

@@ -90,12 +90,27 @@ class EventSystem {
   // True when a button was clicked (its handlers ran).
   bool OnRelease(Vec2 screenPoint, const std::vector<UiDrawItem>& items);
   void ClearPress();
-  std::vector<Canvas*> RootCanvases();
+  // The enabled root canvases by sortingOrder (stable), in roots_.
+  const std::vector<Canvas*>& RootCanvases();
+
+  // One sorting layer of the draw list (a root canvas, or a nested canvas with its own order).
+  struct DrawLayer {
+    int order = 0;
+    std::vector<UiDrawItem> items;
+  };
 
   World& world_;
   std::vector<Ref<Canvas>> canvases_;  // enabled canvases, in the order they were enabled
   Press press_;
   std::vector<UiDrawItem> scratch_;
+  // Reused every frame so a frame whose interface does not grow allocates nothing: the first
+  // layerCount_ entries of layers_ are this frame's layers.
+  std::vector<Canvas*> roots_;
+  std::vector<DrawLayer> layers_;
+  size_t layerCount_ = 0;
+  std::vector<size_t> layerOrder_;
+
+  friend class DrawCollector;
 };
 
 }  // namespace engine

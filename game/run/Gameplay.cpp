@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Animator.h"
@@ -106,6 +107,8 @@ float Gameplay::CurrentPartSpeed() const {
 
 void Gameplay::Awake() {
   Statics().instance = this;
+  // The body parts overlap each other all the time; only their contacts with the track matter.
+  engine::World::Current().physics().SetLayersCollide(GameConstanst::Player, GameConstanst::Player, false);
   if (Analytics* a = Analytics::Instance()) a->Init();
   if (Ads* ads = Ads::Instance()) ads->Init();
   stateManager.AddState(GameState::Init, std::make_unique<InitState>());
