@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -205,15 +206,22 @@ void World::RunFrame(double unscaledDt, const std::function<void()>& render) {
 
   fixedAccumulator_ += time_.deltaTime;
   const double step = time_.fixedDeltaTime;
-  int guard = 0;
-  while (fixedAccumulator_ + 1e-9 >= step && guard++ < 16) {
+  // Every step the game time owes runs (deltaTime is already capped by maximumDeltaTime); the
+  // limit only guards against a broken clock or step length, and then drops the rest.
+  const double owed = step > 0 ? std::ceil(fixedAccumulator_ / step) : 0;
+  const int maxSteps = static_cast<int>(std::min(owed, 100000.0)) + 1;
+  int steps = 0;
+  while (step > 0 && fixedAccumulator_ + 1e-9 >= step) {
+    if (steps++ >= maxSteps) {
+      fixedAccumulator_ = 0;
+      break;
+    }
     fixedAccumulator_ -= step;
     time_.inFixedStep = true;
     ForEachRunning(&Component::FixedUpdate);
     physics_->Step();
     time_.inFixedStep = false;
   }
-  if (guard >= 16) fixedAccumulator_ = 0;
 
   ForEachRunning(&Component::Update);
   tasks_->ResumeAfterUpdate();
@@ -326,12 +334,22 @@ void World::DestroyNow(GameObject& obj) {
 void World::DestroyImmediate(GameObject& obj) { DestroyNow(obj); }
 
 void World::ProcessDestroys() {
+  // OnDisable and OnDestroy may ask for more destroys; those due now go in this frame too. A
+  // pass that destroys nothing ends it (delayed destroys wait), and a hook that keeps asking
+  // forever is cut off rather than hanging the frame.
+  for (int pass = 0; pass < 64; ++pass)
+    if (!ProcessDestroysOnce()) break;
+}
+
+bool World::ProcessDestroysOnce() {
+  bool any = false;
   if (!destroyComponents_.empty()) {
     auto list = std::move(destroyComponents_);
     destroyComponents_.clear();
     for (ObjectId id : list) {
       auto* c = dynamic_cast<Component*>(objects_.Get(id));
       if (!c) continue;
+      any = true;
       OnComponentDisabled(*c);
       tasks_->StopOwnedBy(*c);
       if (!c->destroyed_) {
@@ -346,7 +364,7 @@ void World::ProcessDestroys() {
         }
     }
   }
-  if (destroyQueue_.empty()) return;
+  if (destroyQueue_.empty()) return any;
   std::vector<PendingDestroy> keep;
   auto list = std::move(destroyQueue_);
   destroyQueue_.clear();
@@ -355,9 +373,13 @@ void World::ProcessDestroys() {
       keep.push_back(d);
       continue;
     }
-    if (auto* g = dynamic_cast<GameObject*>(objects_.Get(d.id))) DestroyNow(*g);
+    if (auto* g = dynamic_cast<GameObject*>(objects_.Get(d.id))) {
+      any = true;
+      DestroyNow(*g);
+    }
   }
   for (auto& d : keep) destroyQueue_.push_back(d);
+  return any;
 }
 
 void World::MarkPersistent(GameObject& obj) {

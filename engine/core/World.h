@@ -166,6 +166,8 @@ class World {
   void RunStarts();
   void ForEachRunning(void (Component::*hook)());
   void ProcessDestroys();
+  // One pass over the queued destroys that are due; false when it destroyed nothing.
+  bool ProcessDestroysOnce();
   void CompactRunning();
   void DestroyNow(GameObject& obj);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -48,6 +50,32 @@ TEST(WorldClock, FixedStepsRunEveryTwoHundredthsOfGameTime) {
   int before = c.fixed;
   w.RunFrames(10);
   EXPECT_EQ(c.fixed, before);
+}
+
+TEST(WorldClock, AFrameOfManyStepsRunsEveryStepItsGameTimeOwes) {
+  struct Case {
+    double frame;
+    float timeScale;
+    int frames;
+    int steps;
+  };
+  // A hitch at the longest counted frame (1/3 s), a third of a second and a remainder, a
+  // doubled clock: the fixed steps always match the game time that passed.
+  for (const Case& c : {Case{1.0 / 3, 1, 3, 50}, Case{0.33, 1, 1, 16}, Case{0.25, 2, 2, 50}}) {
+    World w;
+    w.scenes().CreateScene("Test");
+    auto& counter = w.CreateObject("A").AddComponent<FixedCounter>();
+    Time::SetTimeScale(c.timeScale);
+    w.RunFrames(c.frames, c.frame);
+    EXPECT_EQ(counter.fixed, c.steps) << c.frame << " s x " << c.frames << " at scale " << c.timeScale;
+    EXPECT_EQ(counter.fixed, static_cast<int>(std::floor(Time::time() / 0.02f + 1e-4f)));
+  }
+  World w;
+  w.scenes().CreateScene("Test");
+  auto& counter = w.CreateObject("A").AddComponent<FixedCounter>();
+  w.RunFrame(0.33);
+  w.RunFrame(0.01);
+  EXPECT_EQ(counter.fixed, 17);  // the 0.01 s left after 16 steps is kept for the next frame
 }
 
 TEST(WorldState, StaticsBelongToTheirWorld) {
