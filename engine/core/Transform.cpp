@@ -169,12 +169,33 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       return;
     }
   }
-  Vec3 wp = position();
-  Quat wr = rotation();
-  Vec3 ws = lossyScale();
+  // The new local pose is worked out and set before the move, so that the Awake, OnEnable
+  // or OnDisable hooks the move runs see the final pose and what they change is kept.
+  Vec3 lp = localPosition_;
+  Quat lr = localRotation_;
+  Vec3 ls = localScale_;
+  if (worldPositionStays) {
+    const Vec3 wp = position();
+    const Quat wr = rotation();
+    const Vec3 ws = lossyScale();
+    if (newParent) {
+      lp = newParent->InverseTransformPoint(wp);
+      lr = glm::normalize(glm::inverse(newParent->rotation()) * wr);
+      const Vec3 ps = newParent->lossyScale();
+      ls = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+    } else {
+      lp = wp;
+      lr = wr;
+      ls = ws;
+    }
+  }
 
-  std::unique_ptr<GameObject> owned;
   Scene* oldScene = self.scene();
+  if (!newParent && !oldScene) {
+    Log::Error("Transform.SetParent: '" + self.name() + "' has no scene to become a root of");
+    return;
+  }
+  std::unique_ptr<GameObject> owned;
   if (GameObject* p = self.parent())
     owned = p->DetachChild(self);
   else if (oldScene)
@@ -183,31 +204,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Log::Error("Transform.SetParent: '" + self.name() + "' has no owner to move it from");
     return;
   }
-  if (newParent) {
-    newParent->gameObject().AttachChild(std::move(owned), -1);
-  } else {
-    Scene* target = oldScene;
-    if (!target) {
-      Log::Error("Transform.SetParent: '" + self.name() + "' has no scene to become a root of");
-      return;
-    }
-    target->AddRoot(std::move(owned));
-  }
-  if (worldPositionStays) {
-    Transform* p = parent();
-    if (p) {
-      localPosition_ = p->InverseTransformPoint(wp);
-      localRotation_ = glm::normalize(glm::inverse(p->rotation()) * wr);
-      Vec3 ps = p->lossyScale();
-      localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
-    } else {
-      localPosition_ = wp;
-      localRotation_ = wr;
-      localScale_ = ws;
-    }
-  }
+  localPosition_ = lp;
+  localRotation_ = lr;
+  localScale_ = ls;
   dirty_ = false;  // force the walk below
   MarkChanged();
+  if (newParent)
+    newParent->gameObject().AttachChild(std::move(owned), -1);
+  else
+    oldScene->AddRoot(std::move(owned));
 }
 
 int Transform::childCount() const { return static_cast<int>(owner_->childCount()); }
