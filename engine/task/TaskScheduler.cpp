@@ -108,11 +108,10 @@ TaskHandle TaskScheduler::Start(Component& owner, Task task) {
   const uint64_t id = nextId_++;
   const ObjectId ownerId = owner.Id();
   entries_.push_back(Entry{id, ownerId, h});
-  uint64_t outer = current_;
-  current_ = id;
+  running_.push_back(id);
   Entry first = entries_.back();
   bool alive = Step(first);
-  current_ = outer;
+  running_.pop_back();
   // The body may have started other tasks (entries_ grew) or destroyed its owner.
   Entry* stored = Find(id);
   if (!stored) return {id};
@@ -130,9 +129,13 @@ TaskScheduler::Entry* TaskScheduler::Find(uint64_t id) {
   return nullptr;
 }
 
+bool TaskScheduler::BodyRunning(uint64_t id) const {
+  return std::find(running_.begin(), running_.end(), id) != running_.end();
+}
+
 void TaskScheduler::StopEntry(Entry& e) {
   if (!e.handle) return;
-  if (e.id == current_) {
+  if (BodyRunning(e.id)) {
     e.stop = true;
     return;
   }
@@ -190,9 +193,9 @@ void TaskScheduler::Resume(bool endOfFrame) {
     Task::Handle leaf = Leaf(entries_[i].handle);
     if (!Ready(leaf, endOfFrame)) continue;
     Entry e = entries_[i];
-    current_ = e.id;
+    running_.push_back(e.id);
     bool alive = Step(e);
-    current_ = 0;
+    running_.pop_back();
     // entries_ may have grown while the body ran; index again.
     Entry& stored = entries_[i];
     if (!alive || stored.stop) DestroyEntry(stored);

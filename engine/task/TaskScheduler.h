@@ -42,8 +42,9 @@ class TaskScheduler {
     Task::Handle handle;  // the outermost coroutine
     bool stop = false;    // stopped while its own body runs; destroyed once it suspends
   };
-  // Stops e now, or once it suspends when it is the task being resumed.
+  // Stops e now, or once it suspends when its body is running.
   void StopEntry(Entry& e);
+  bool BodyRunning(uint64_t id) const;
   // Resumes the innermost awaited coroutine of e; answers false when the task has ended.
   bool Step(Entry& e);
   bool Ready(const Task::Handle& leaf, bool endOfFrame) const;
@@ -55,7 +56,9 @@ class TaskScheduler {
   std::vector<Entry> entries_;
   uint64_t nextId_ = 1;
   bool resuming_ = false;
-  uint64_t current_ = 0;  // id of the task whose body is running
+  // Ids of the tasks whose bodies are running, outermost first: a body may start a task whose
+  // first step runs nested inside it, and a running body is never destroyed under itself.
+  std::vector<uint64_t> running_;
 };
 
 }  // namespace engine

@@ -83,6 +83,14 @@ Task Throws() {
   throw std::runtime_error("boom");
 }
 
+// Deactivates its object before its first wait.
+Task DeactivatesItsObject(GameObject* obj, Log_* log) {
+  log->push_back("inner deactivates");
+  obj->SetActive(false);
+  co_await NextFrame{};
+  log->push_back("inner never");
+}
+
 struct Host : Component {
   ENGINE_COMPONENT(Host)
  public:
@@ -108,6 +116,17 @@ struct Host : Component {
     log.push_back("runs on to its next wait");
     co_await NextFrame{};
     log.push_back("never");
+  }
+  // Starts a task whose first step deactivates this object, which stops this task as well
+  // while its body is still running.
+  Task StartsADeactivatingTask(bool waitFirst) {
+    Guard g{&gone};
+    if (waitFirst) co_await NextFrame{};
+    log.push_back("outer starts inner");
+    StartCoroutine(DeactivatesItsObject(&gameObject(), &log));
+    log.push_back("outer runs on to its next wait");
+    co_await NextFrame{};
+    log.push_back("outer never");
   }
   Task StopsAllAtOnce() {
     Guard g{&gone};
@@ -270,4 +289,19 @@ TEST_F(TaskSchedulerTest, AFailingTaskIsLoggedAndEndsAndAnInactiveObjectRunsNone
   EXPECT_FALSE(h);
   EXPECT_TRUE(cap.Has(LogLevel::Warning, "A timed task was started on an inactive object; it does not run"));
   EXPECT_EQ(done, 0);
+}
+
+TEST_F(TaskSchedulerTest, ATaskWhoseNestedStartStopsItRunsOnToItsNextWaitAndNoFurther) {
+  // The outer task is resumed by a frame, or still in the first step its start runs.
+  for (bool waitFirst : {true, false}) {
+    World w;
+    w.scenes().CreateScene("Test");
+    Host& h = w.CreateObject("Host").AddComponent<Host>();
+    h.StartCoroutine(h.StartsADeactivatingTask(waitFirst));
+    w.RunFrames(2);
+    std::erase_if(h.log, [](const std::string& l) { return l == "update" || l == "late"; });
+    EXPECT_EQ(h.log, (Log_{"outer starts inner", "inner deactivates", "outer runs on to its next wait"}));
+    EXPECT_TRUE(h.gone) << waitFirst;
+    EXPECT_EQ(w.tasks().RunningCount(), 0u);
+  }
 }
