@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/meta/HomeScene.h"
 #include "game/persistence/Profile.h"
 #include "game/run/Gameplay.h"
 #include "game/run/StartControl.h"
@@ -62,7 +63,12 @@ void StartGame(engine::World& world, std::optional<int> level) {
   world.scenes().LoadScene("Main", engine::LoadSceneMode::Single);
 }
 
-ScriptedPlayer::ScriptedPlayer(engine::World& world, bool bot) : world_(world), bot_(bot) {}
+ScriptedPlayer::ScriptedPlayer(engine::World& world, bool bot) : world_(world), bot_(bot) {
+  // Scripted sessions (screenshots, benchmarks) show the run: they start past the home screen's
+  // once-per-game start-up overlay, which would hold the start control back for six seconds.
+  // Made before the queued start-up screen loads, so its home screen opens without the overlay.
+  HomeScene::SetNum(1);
+}
 ScriptedPlayer::~ScriptedPlayer() = default;
 
 void ScriptedPlayer::BeforeFrame() {

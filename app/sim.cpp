@@ -15,13 +15,19 @@ namespace {
 void PrintSimUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: blobway sim --level N [--runs K] [--seed S] [--bot auto|none] [--data-dir DIR]\n"
-               "                   [--max-frames F] --json\n"
+               "                   [--max-frames F] [--meta [--ads watch|skip]] --json\n"
                "  plays K runs (default 1) of level N headless, run i with seed S + i (default S 1), and\n"
                "  prints one JSON line per run: run, level, seed, bot, outcome (win, lose or timeout),\n"
                "  landed, size, earnedGem, frames. The bot 'auto' (default) steers by dragging; 'none'\n"
                "  only taps the start control. The profile lives in DIR, or in a fresh temporary folder\n"
                "  for each run. A run longer than F frames (default 18000) is a timeout. Exit code 1 when\n"
-               "  a run timed out or could not be played.\n");
+               "  a run timed out or could not be played.\n"
+               "  --meta plays the K runs in one game, as a player goes from run to run: after each run the\n"
+               "  result screen and whatever follows (reward skin, chest room) are played through their\n"
+               "  buttons, and the level moves on as the game moves it (N is the first run's level). Each\n"
+               "  line then also carries coins, keys, skinProgress and screensVisited. --ads watch takes\n"
+               "  every rewarded ad on offer; skip (default) never does. The runs stop at the first one\n"
+               "  that could not be played or whose screens gave no way on.\n");
 }
 
 int Fail(const std::string& what) {
@@ -46,6 +52,8 @@ int RunSim(int argc, char** argv) {
   SimOptions options;
   bool json = false;
   bool haveLevel = false;
+  bool meta = false;
+  bool haveAds = false;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -56,8 +64,13 @@ int RunSim(int argc, char** argv) {
       json = true;
       continue;
     }
+    if (a == "--meta") {
+      meta = true;
+      continue;
+    }
     const bool takesValue =
-        a == "--level" || a == "--runs" || a == "--seed" || a == "--bot" || a == "--data-dir" || a == "--max-frames";
+        a == "--level" || a == "--runs" || a == "--seed" || a == "--bot" || a == "--data-dir" || a == "--max-frames" ||
+        a == "--ads";
     if (!takesValue) return Fail("unknown argument '" + a + "'");
     if (i + 1 >= argc) return Fail("missing the value after " + a);
     const std::string v = argv[++i];
@@ -72,6 +85,10 @@ int RunSim(int argc, char** argv) {
     } else if (a == "--seed") {
       if (!ParseNumber(v, 0, 4000000000000000000LL, n)) return Fail("--seed '" + v + "' is not a whole number >= 0");
       options.seed = static_cast<uint64_t>(n);
+    } else if (a == "--ads") {
+      if (v != "watch" && v != "skip") return Fail("--ads '" + v + "' is neither 'watch' nor 'skip'");
+      options.watchAds = v == "watch";
+      haveAds = true;
     } else if (a == "--bot") {
       if (v != "auto" && v != "none") return Fail("--bot '" + v + "' is neither 'auto' nor 'none'");
       options.bot = v == "auto";
@@ -88,11 +105,22 @@ int RunSim(int argc, char** argv) {
   }
   if (!haveLevel) return Fail("missing --level N");
   if (!json) return Fail("missing --json (the only output format)");
+  if (haveAds && !meta) return Fail("--ads needs --meta (only the screens between runs offer ads)");
 
   // The runs' own log goes nowhere: the JSON lines are the output.
   engine::Log::SetEchoLevel(engine::LogLevel::Error);
   const RunSimulator sim(options);
   int status = 0;
+  if (meta) {
+    int played = 0;
+    sim.RunMeta([&](const SimRunResult& r) {
+      std::printf("%s\n", r.ToJson(options.bot ? "auto" : "none").dump().c_str());
+      std::fflush(stdout);
+      ++played;
+      if (r.outcome != "win" && r.outcome != "lose") status = 1;
+    });
+    return played == options.runs ? status : 1;
+  }
   for (int i = 0; i < options.runs; ++i) {
     const SimRunResult r = sim.RunOnce(i);
     std::printf("%s\n", r.ToJson(options.bot ? "auto" : "none").dump().c_str());

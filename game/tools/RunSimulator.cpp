@@ -13,14 +13,13 @@
 #include "game/run/Gameplay.h"
 #include "game/run/StartControl.h"
 #include "game/tools/AutoPilot.h"
+#include "game/tools/ScreenPilot.h"
 
 namespace {
 
-// The home screen's start control, once it is loaded and shown.
-engine::RectTransform* FindStartControl(engine::World& world) {
-  StartControl* control = world.FindObjectOfType<StartControl>();
-  return control ? control->GetComponent<engine::RectTransform>() : nullptr;
-}
+// The home screen's start-up overlay (first home screen of a World) holds the start control back
+// for about six seconds; these frames come on top of the wait for the start control.
+constexpr int START_UP_OVERLAY_FRAMES = 60 * 7;
 
 bool Ended(const Gameplay* game) {
   if (!game) return true;
@@ -35,6 +34,12 @@ nlohmann::json SimRunResult::ToJson(const std::string& botName) const {
                       {"bot", botName},   {"outcome", outcome},       {"landed", landed},
                       {"size", std::round(static_cast<double>(size) * 10000.0) / 10000.0},     {"earnedGem", earnedGem},   {"frames", frames}};
   if (!error.empty()) j["error"] = error;
+  if (meta) {
+    j["coins"] = coins;
+    j["keys"] = keys;
+    j["skinProgress"] = std::round(static_cast<double>(skinProgress) * 10000.0) / 10000.0;
+    j["screensVisited"] = screensVisited;
+  }
   return j;
 }
 
@@ -57,13 +62,23 @@ SimRunResult RunSimulator::RunOnce(int index, const RunEndHook& onEnd) const {
     profile->SaveData();
   }
   world.scenes().LoadScene("Main", engine::LoadSceneMode::Single);
+  PlayRun(world, backend, result);
+  if (onEnd) onEnd(world, result);
+  return result;
+}
 
-  engine::RectTransform* start = nullptr;
-  backend.RunUntil([&] { return (start = FindStartControl(world)) != nullptr; }, options_.maxStartFrames);
-  if (!start || !Gameplay::Instance()) {
+void RunSimulator::PlayRun(engine::World& world, engine::HeadlessBackend& backend, SimRunResult& result) const {
+  if (!ScreenPilot::PassStartUpOverlay(backend, options_.maxStartFrames + START_UP_OVERLAY_FRAMES)) {
     result.outcome = "error";
-    result.error = !start ? "the home screen's start control did not appear" : "no run controller in the start-up screen";
-    return result;
+    result.error = ScreenPilot::StartControlRect(world) ? "the home screen's start control could not be reached"
+                                                        : "the home screen's start control did not appear";
+    return;
+  }
+  engine::RectTransform* start = ScreenPilot::StartControlRect(world);
+  if (!Gameplay::Instance()) {
+    result.outcome = "error";
+    result.error = "no run controller in the start-up screen";
+    return;
   }
   // A player's tap on the start control.
   backend.TapRect(*start);
@@ -71,7 +86,7 @@ SimRunResult RunSimulator::RunOnce(int index, const RunEndHook& onEnd) const {
   if (!game || !game->IsPlaying()) {
     result.outcome = "error";
     result.error = "the tap on the start control did not start the run";
-    return result;
+    return;
   }
 
   AutoPilot pilot(world);
@@ -86,7 +101,7 @@ SimRunResult RunSimulator::RunOnce(int index, const RunEndHook& onEnd) const {
   if (!game) {
     result.outcome = "error";
     result.error = "the run controller went away during the run";
-    return result;
+    return;
   }
   switch (game->CurrentState()) {
     case Gameplay::GameState::Win: result.outcome = "win"; break;
@@ -98,6 +113,43 @@ SimRunResult RunSimulator::RunOnce(int index, const RunEndHook& onEnd) const {
   const Blob* blob = ch ? ch->Blob() : nullptr;
   result.size = blob ? blob->Size() : 0.0f;
   result.earnedGem = game->EarnedGem();
-  if (onEnd) onEnd(world, result);
-  return result;
+}
+
+void RunSimulator::RunMeta(const std::function<void(const SimRunResult&)>& onRun) const {
+  engine::WorldConfig config;
+  config.seed = options_.seed;
+  config.dataDir = options_.dataDir;
+  config.assetRoots = options_.assetRoots;
+  engine::World world(config);
+  engine::HeadlessBackend backend(world);
+  if (Profile* profile = Profile::Instance()) {
+    profile->SetLevel(options_.level);
+    profile->SaveData();
+  }
+  world.scenes().LoadScene("Main", engine::LoadSceneMode::Single);
+  ScreenPilot screens(backend, {.watchAds = options_.watchAds, .maxFramesPerScreen = options_.maxScreenFrames});
+
+  for (int i = 0; i < options_.runs; ++i) {
+    SimRunResult result;
+    result.run = i;
+    result.seed = options_.seed;
+    result.meta = true;
+    Profile* profile = Profile::Instance();
+    result.level = profile ? profile->Level() : options_.level;
+    PlayRun(world, backend, result);
+    const bool ended = result.outcome == "win" || result.outcome == "lose";
+    std::string error;
+    if (ended && !screens.PlayBetweenRuns(error)) {
+      result.outcome = "error";
+      result.error = error;
+    }
+    result.screensVisited = screens.screensVisited();
+    if (profile) {
+      result.coins = profile->Coins();
+      result.keys = profile->KeyAmount();
+      result.skinProgress = profile->SkinProgress();
+    }
+    if (onRun) onRun(result);
+    if (result.outcome != "win" && result.outcome != "lose") return;
+  }
 }

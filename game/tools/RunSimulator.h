@@ -2,6 +2,8 @@
 // run, the start-up screen loaded, the home screen's start control tapped through the Input,
 // then frames until the run is won or lost (or a frame limit). The autoplay bot steers, or
 // nothing does. Each run owns its World and backend for its duration; nothing outlives RunOnce.
+// RunMeta instead plays all runs in one World with the screens between them, as a player goes
+// from run to run (the screen bot, ScreenPilot, plays those screens).
 #pragma once
 
 #include <cstdint>
@@ -12,8 +14,9 @@
 #include <nlohmann/json.hpp>
 
 namespace engine {
+class HeadlessBackend;
 class World;
-}
+}  // namespace engine
 
 struct SimOptions {
   int level = 1;
@@ -30,6 +33,10 @@ struct SimOptions {
   int maxStartFrames = 600;
   // Asset folders of each run's World; empty: the game's own.
   std::vector<std::string> assetRoots;
+  // RunMeta: take the rewarded ads the screens between runs offer.
+  bool watchAds = false;
+  // RunMeta: frames a screen between runs may take to offer its way on.
+  int maxScreenFrames = 60 * 20;
 };
 
 struct SimRunResult {
@@ -43,6 +50,12 @@ struct SimRunResult {
   int earnedGem = 0;
   int frames = 0;       // frames from the start tap to the end
   std::string error;
+  // RunMeta only: the profile after the screens that followed the run, and those screens.
+  bool meta = false;
+  int coins = 0;
+  int keys = 0;
+  float skinProgress = 0;
+  std::vector<std::string> screensVisited;
 
   nlohmann::json ToJson(const std::string& botName) const;
 };
@@ -56,9 +69,18 @@ class RunSimulator {
 
   // Plays run index (0-based) of the options.
   SimRunResult RunOnce(int index, const RunEndHook& onEnd = {}) const;
+  // Plays options.runs runs in one World (seed options.seed; the level is set before the first
+  // run, then the game moves it), each followed by the screens between runs; onRun receives
+  // each run's result once those screens are done. Stops after a run that did not end in a win
+  // or a loss, or whose screens gave no way on (its outcome "error").
+  void RunMeta(const std::function<void(const SimRunResult&)>& onRun) const;
 
   const SimOptions& options() const { return options_; }
 
  private:
+  // From the loaded start-up or gameplay screen: taps the start control once it can be reached
+  // (past the start-up overlay), plays the run to its end and fills result.
+  void PlayRun(engine::World& world, engine::HeadlessBackend& backend, SimRunResult& result) const;
+
   SimOptions options_;
 };

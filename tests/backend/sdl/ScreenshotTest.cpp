@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/meta/HomeScene.h"
 #include "game/persistence/Profile.h"
 #include "game/player/Blob.h"
 #include "game/player/Character.h"
@@ -148,6 +149,8 @@ class GameScreenshot : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(backend->Open(error)) << error;
     if (Profile* p = Profile::Instance()) p->SetLevel(1);
+    // The picture is of the run: it starts past the home screen's once-per-game start-up overlay.
+    HomeScene::SetNum(1);
     world->scenes().LoadScene("Main", LoadSceneMode::Single);
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 #include "engine/io/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "game/elements/Element.h"
+#include "game/meta/HomeScene.h"
 #include "game/persistence/Profile.h"
 #include "game/player/Blob.h"
 #include "game/player/BlobMuscle.h"
@@ -49,6 +50,8 @@ struct RunWorld {
   // level: the profile's level for this run; start: tap the start control (state Play).
   explicit RunWorld(int level = SANDBOX_LEVEL, bool start = true, uint64_t seed = 1) : world(Config(seed)) {
     Profile::Instance()->SetLevel(level);
+    // These runs start past the home screen's once-per-game start-up overlay.
+    HomeScene::SetNum(1);
     world.scenes().LoadScene("Main", engine::LoadSceneMode::Single);
     engine::RectTransform* control = nullptr;
     backend.RunUntil(

@@ -16,6 +16,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/RectTransform.h"
 #include "game/elements/Element.h"
+#include "game/meta/HomeScene.h"
 #include "game/persistence/Profile.h"
 #include "game/player/Blob.h"
 #include "game/player/BlobMuscle.h"
@@ -65,6 +66,8 @@ struct RunWorld {
 
   explicit RunWorld(int level) : world(Config()) {
     Profile::Instance()->SetLevel(level);
+    // These runs start past the home screen's once-per-game start-up overlay.
+    HomeScene::SetNum(1);
     world.scenes().LoadScene("Main", engine::LoadSceneMode::Single);
     backend.RunUntil(
         [&] {

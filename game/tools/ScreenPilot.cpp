@@ -1,0 +1,216 @@
+#include "game/tools/ScreenPilot.h"
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/meta/ChestRoom.h"
+#include "game/meta/HomeScene.h"
+#include "game/meta/ResultScene.h"
+#include "game/meta/RewardSkin.h"
+#include "game/persistence/Profile.h"
+#include "game/run/Gameplay.h"
+#include "game/run/StartControl.h"
+
+namespace {
+
+// Frames a rewarded ad may take to pay out (the service answers in a later frame) before the
+// pilot takes the way without it.
+constexpr int AD_ANSWER_FRAMES = 90;
+
+// The shown button under root whose authored click calls component.method, or nullptr: screens
+// are found by what their buttons do, not by how they are laid out.
+engine::Button* ButtonCalling(engine::GameObject& root, const char* component, const char* method) {
+  for (engine::Button* b : root.GetComponentsInChildren<engine::Button>(false)) {
+    for (const engine::PersistentCall& call : b->onClick.calls())
+      if (call.component == component && call.method == method) return b;
+  }
+  return nullptr;
+}
+
+bool Shown(const engine::GameObject* g) { return g && g->activeInHierarchy(); }
+
+}  // namespace
+
+ScreenPilot::ScreenPilot(engine::HeadlessBackend& backend, Options options) : backend_(backend), options_(options) {}
+
+engine::World& ScreenPilot::world() { return backend_.world(); }
+
+bool ScreenPilot::StartUpOverlayUp(engine::World& world) {
+  HomeScene* home = world.FindObjectOfType<HomeScene>();
+  return home && Shown(home->LoadingScreenStart.Get());
+}
+
+engine::RectTransform* ScreenPilot::StartUpContinueButton(engine::World& world) {
+  HomeScene* home = world.FindObjectOfType<HomeScene>();
+  if (!home || !Shown(home->LoadingScreenStart.Get()) || !Shown(home->Continuebtn.Get())) return nullptr;
+  return home->Continuebtn->GetComponent<engine::RectTransform>();
+}
+
+engine::RectTransform* ScreenPilot::StartControlRect(engine::World& world) {
+  StartControl* control = world.FindObjectOfType<StartControl>();
+  return control ? control->GetComponent<engine::RectTransform>() : nullptr;
+}
+
+bool ScreenPilot::Reachable(engine::World& world, const engine::RectTransform& rect) {
+  if (!rect.gameObject().activeInHierarchy()) return false;
+  engine::EventSystem& ui = world.ui();
+  ui.UpdateLayout();
+  const std::vector<engine::Graphic*> hits = ui.RaycastAll(rect.screenCenter());
+  if (hits.empty()) return false;
+  for (const engine::GameObject* g = &hits.front()->gameObject(); g; g = g->parent())
+    if (g == &rect.gameObject()) return true;
+  return false;
+}
+
+bool ScreenPilot::PassStartUpOverlay(engine::HeadlessBackend& backend, int maxFrames) {
+  engine::World& w = backend.world();
+  engine::RectTransform* start = nullptr;
+  const bool ready = backend.RunUntil(
+      [&] {
+        if (engine::RectTransform* button = StartUpContinueButton(w)) backend.TapRect(*button);
+        start = StartControlRect(w);
+        return start && Reachable(w, *start);
+      },
+      maxFrames);
+  return ready;
+}
+
+bool ScreenPilot::Wait(const std::function<bool()>& done) { return Wait(done, options_.maxFramesPerScreen); }
+
+bool ScreenPilot::Wait(const std::function<bool()>& done, int frames) { return backend_.RunUntil(done, frames); }
+
+bool ScreenPilot::TapWhenReady(engine::Button* button, const char* what, std::string& error) {
+  engine::Ref<engine::Button> b(button);
+  auto ready = [&] {
+    engine::Button* now = b.Get();
+    if (!now || !now->IsInteractable()) return false;
+    const auto* rect = now->GetComponent<engine::RectTransform>();
+    return rect && Reachable(world(), *rect);
+  };
+  if (!b || !Wait(ready)) {
+    error = std::string("the ") + what + " could not be tapped";
+    return false;
+  }
+  backend_.TapRect(*b->GetComponent<engine::RectTransform>());
+  return true;
+}
+
+bool ScreenPilot::PlayBetweenRuns(std::string& error) {
+  visited_.clear();
+  // The finger that steered the run leaves the screen first, or the first tap would be a drag.
+  if (world().input().mouseButton(0)) {
+    backend_.PointerUp();
+    backend_.RunFrame();
+  }
+  if (!Wait([&] { return world().FindObjectOfType<ResultScene>() != nullptr; })) {
+    error = "the result screen did not open";
+    return false;
+  }
+  visited_.push_back("Result");
+  if (!PlayResult(error)) return false;
+
+  // At most a reward skin screen or a chest room follows, then the next run's home screen.
+  for (int screen = 0; screen < 3; ++screen) {
+    bool next = Wait([&] {
+      return world().FindObjectOfType<RewardSkin>() != nullptr || world().FindObjectOfType<ChestRoom>() != nullptr ||
+             (StartControlRect(world()) && Gameplay::Instance() &&
+              Gameplay::Instance()->CurrentState() == Gameplay::GameState::Init);
+    });
+    if (!next) {
+      error = "no screen followed the " + visited_.back() + " screen";
+      return false;
+    }
+    if (world().FindObjectOfType<RewardSkin>()) {
+      visited_.push_back("RewardSkin");
+      if (!PlayRewardSkin(error)) return false;
+    } else if (world().FindObjectOfType<ChestRoom>()) {
+      visited_.push_back("ChestRoom");
+      if (!PlayChestRoom(error)) return false;
+    } else {
+      if (!Wait([&] {
+            engine::RectTransform* start = StartControlRect(world());
+            return start && Reachable(world(), *start);
+          })) {
+        error = "the next run's start control could not be reached";
+        return false;
+      }
+      return true;
+    }
+  }
+  error = "too many screens after the " + visited_.front() + " screen";
+  return false;
+}
+
+bool ScreenPilot::PlayResult(std::string& error) {
+  engine::Ref<ResultScene> r(world().FindObjectOfType<ResultScene>());
+  auto gone = [&] { return !r.Get(); };
+  const bool won = Shown(r->winGroup.Get());
+  if (options_.watchAds) {
+    engine::Button* ad = won ? r->xGemButton.Get() : ButtonCalling(r->gameObject(), "ResultScene", "OnSkipLevelClicked");
+    if (ad && TapWhenReady(ad, "result screen's ad button", error)) {
+      // Once the reward is granted the screen leaves by itself (after the gem flight when won).
+      Wait([&] { return !r.Get() || r->leaving(); }, AD_ANSWER_FRAMES);
+      if (!r.Get() || r->leaving()) {
+        if (Wait(gone)) return true;
+        error = "the result screen did not leave after its rewarded ad";
+        return false;
+      }
+    }
+    error.clear();
+  }
+  engine::Button* plain = won ? r->gemButton.Get() : ButtonCalling(r->gameObject(), "ResultScene", "OnReplayClicked");
+  if (!TapWhenReady(plain, won ? "result screen's plain-gems button" : "result screen's replay button", error))
+    return false;
+  if (!Wait(gone)) {
+    error = "the result screen did not leave";
+    return false;
+  }
+  return true;
+}
+
+bool ScreenPilot::PlayRewardSkin(std::string& error) {
+  engine::Ref<RewardSkin> s(world().FindObjectOfType<RewardSkin>());
+  auto gone = [&] { return !s.Get(); };
+  if (options_.watchAds) {
+    if (TapWhenReady(ButtonCalling(s->gameObject(), "RewardSkin", "OnClaimClick"), "claim button", error) &&
+        Wait(gone, AD_ANSWER_FRAMES))
+      return true;
+    error.clear();
+  }
+  if (!TapWhenReady(ButtonCalling(s->gameObject(), "RewardSkin", "OnSkipClick"), "reward skin screen's skip button",
+                    error))
+    return false;
+  if (!Wait(gone)) {
+    error = "the reward skin screen did not leave";
+    return false;
+  }
+  return true;
+}
+
+bool ScreenPilot::PlayChestRoom(std::string& error) {
+  engine::Ref<ChestRoom> room(world().FindObjectOfType<ChestRoom>());
+  // One closed chest per key, in the order they lie.
+  for (size_t i = 0; room && i < room->chests.size() && Profile::Instance()->KeyAmount() > 0; ++i) {
+    ChestItemView* chest = room->chests[i].Get();
+    engine::GameObject* closed = chest ? chest->chest() : nullptr;
+    if (!Shown(closed)) continue;
+    const int keys = Profile::Instance()->KeyAmount();
+    backend_.TapRect(*closed->GetComponent<engine::RectTransform>());
+    if (Profile::Instance()->KeyAmount() != keys - 1) {
+      error = "a tap on a closed chest did not open it";
+      return false;
+    }
+  }
+  if (!room || !TapWhenReady(room->closeButton.Get(), "chest room's close button", error)) return false;
+  if (!Wait([&] { return !room.Get(); })) {
+    error = "the chest room did not close";
+    return false;
+  }
+  return true;
+}
