@@ -45,7 +45,8 @@ void ChestItemView::SetData(const ChestItemData& prize, bool isSpecial) {
     return;
   }
   if (engine::GameObject* amount = gem()) {
-    if (engine::Text* text = amount->GetComponentInChildren<engine::Text>(true)) text->SetText(std::to_string(data.gem));
+    if (engine::Text* text = amount->GetComponentInChildren<engine::Text>(true))
+      text->SetText(std::to_string(data.gem));
   }
 }
 

@@ -40,7 +40,8 @@ void ChestRoom::Awake() {
 }
 
 void ChestRoom::OnEnable() {
-  EventManager::Instance()->AddListener(GameEvent::OnCoinChange, EventManager::OnEvent::Bind(this, &ChestRoom::OnCoinChange));
+  EventManager::Instance()->AddListener(GameEvent::OnCoinChange,
+                                        EventManager::OnEvent::Bind(this, &ChestRoom::OnCoinChange));
   Profile* profile = Profile::Instance();
   if (engine::Text* t = gemText.Get()) t->SetText(std::to_string(profile->Coins()));
 
@@ -122,14 +123,16 @@ void ChestRoom::RefreshButton() {
 
 void ChestRoom::Get3Key() {
   engine::Ref<ChestRoom> self(this);
-  Ads::Instance()->ShowRewardedAd([self](bool granted) {
-    ChestRoom* room = self.Get();
-    if (!granted || !room) return;
-    Profile* profile = Profile::Instance();
-    profile->SetKeyAmount(profile->KeyAmount() + KEYS_PER_VISIT);
-    room->PaintKeys();
-    room->RefreshButton();
-  }, "");
+  Ads::Instance()->ShowRewardedAd(
+      [self](bool granted) {
+        ChestRoom* room = self.Get();
+        if (!granted || !room) return;
+        Profile* profile = Profile::Instance();
+        profile->SetKeyAmount(profile->KeyAmount() + KEYS_PER_VISIT);
+        room->PaintKeys();
+        room->RefreshButton();
+      },
+      "");
 }
 
 void ChestRoom::Close() {

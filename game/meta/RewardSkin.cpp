@@ -46,13 +46,15 @@ void RewardSkin::OnCoinChange(GameEvent, engine::Component*, const std::any&) {
 
 void RewardSkin::OnClaimClick() {
   engine::Ref<RewardSkin> self(this);
-  Ads::Instance()->ShowRewardedAd([self](bool granted) {
-    if (!granted) return;
-    RewardSkin* s = self.Get();
-    if (!s || s->closed_) return;
-    if (!s->skinInProgress_.empty()) ShopManager::Instance()->Unlock(s->skinInProgress_, true);
-    s->Close();
-  }, "");
+  Ads::Instance()->ShowRewardedAd(
+      [self](bool granted) {
+        if (!granted) return;
+        RewardSkin* s = self.Get();
+        if (!s || s->closed_) return;
+        if (!s->skinInProgress_.empty()) ShopManager::Instance()->Unlock(s->skinInProgress_, true);
+        s->Close();
+      },
+      "");
 }
 
 void RewardSkin::OnSkipClick() {

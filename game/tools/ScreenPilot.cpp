@@ -152,7 +152,8 @@ bool ScreenPilot::PlayResult(std::string& error) {
   auto gone = [&] { return !r.Get(); };
   const bool won = Shown(r->winGroup.Get());
   if (options_.watchAds) {
-    engine::Button* ad = won ? r->xGemButton.Get() : ButtonCalling(r->gameObject(), "ResultScene", "OnSkipLevelClicked");
+    engine::Button* ad =
+        won ? r->xGemButton.Get() : ButtonCalling(r->gameObject(), "ResultScene", "OnSkipLevelClicked");
     if (ad && TapWhenReady(ad, "result screen's ad button", error)) {
       // Once the reward is granted the screen leaves by itself (after the gem flight when won).
       Wait([&] { return !r.Get() || r->leaving(); }, AD_ANSWER_FRAMES);

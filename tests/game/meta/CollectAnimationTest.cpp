@@ -78,7 +78,10 @@ TEST(CollectAnimation, IconsArriveInOrderWithTheirShareAndTheCompletionComesBefo
   b.collect->completeEvent.AddListener([&] { ++completions; });
   const double start = engine::Time::realtimeSinceStartup();
   b.collect->Collect([&] { completedAt = engine::Time::realtimeSinceStartup() - start; },
-                     [&](float p) { arrivals.push_back({p, engine::Time::realtimeSinceStartup() - start}); }, 10);
+                     [&](float p) {
+                       arrivals.push_back({p, engine::Time::realtimeSinceStartup() - start});
+                     },
+                     10);
   b.world.RunFrames(2);
   EXPECT_EQ(b.Visible(), 10);
   b.world.RunSeconds(3);
@@ -93,7 +96,8 @@ TEST(CollectAnimation, IconsArriveInOrderWithTheirShareAndTheCompletionComesBefo
   EXPECT_NEAR(completedAt, 1.0 + 0.6 + 0.05 * 10, 1.5 / 60);
   EXPECT_LT(completedAt, arrivals[7].at) << "the last three icons land after the completion";
   EXPECT_EQ(b.Visible(), 0);
-  EXPECT_NEAR(engine::Distance(b.collect->icons[9]->transform().position(), b.target->transform().position()), 0.0f, 0.01f);
+  EXPECT_NEAR(engine::Distance(b.collect->icons[9]->transform().position(), b.target->transform().position()), 0.0f,
+              0.01f);
 }
 
 TEST(CollectAnimation, TheCompletionRunsInRealTimeWhileTheIconsWaitForGameTime) {

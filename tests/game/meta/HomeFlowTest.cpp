@@ -47,9 +47,9 @@ TEST(HomeFlow, TheFirstHomeScreenPlaysTheStartUpTextsForSixSecondsThenOffersToCo
       },
       8);
   const std::vector<std::pair<std::string, double>> expected = {
-      {"LOADING RESOURCES", 0.0},   {"GETTING RESOURCES", 0.6}, {"CHECKING REQUIRED FILES", 1.6},
-      {"VERIFYING FILES", 2.3},     {"WINTER MODE UNLOCKING", 2.6}, {"MODE UNLOCKED", 3.1},
-      {"SKIN UNLOCKING", 3.5},      {"SKIN UNLOCKED", 5.0},     {"TAP TO CONTINUE", 6.0}};
+      {"LOADING RESOURCES", 0.0}, {"GETTING RESOURCES", 0.6},     {"CHECKING REQUIRED FILES", 1.6},
+      {"VERIFYING FILES", 2.3},   {"WINTER MODE UNLOCKING", 2.6}, {"MODE UNLOCKED", 3.1},
+      {"SKIN UNLOCKING", 3.5},    {"SKIN UNLOCKED", 5.0},         {"TAP TO CONTINUE", 6.0}};
   ASSERT_EQ(steps.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(steps[i].text, expected[i].first);
@@ -109,7 +109,8 @@ TEST(HomeFlow, APressOnAButtonIsNotReportedTheFirstPressOnTheOpenSceneIsReported
   HomeScene* home = w.FindObjectOfType<HomeScene>();
   ASSERT_NE(home, nullptr);
   auto& remote = dynamic_cast<engine::RecordingAnalytics&>(w.services().remoteAnalytics());
-  const engine::Vec2 buttonCentre = backend.ScreenCenterOf(*home->gameObject().Find("NoAdsButton")->GetComponent<engine::RectTransform>());
+  const engine::Vec2 buttonCentre =
+      backend.ScreenCenterOf(*home->gameObject().Find("NoAdsButton")->GetComponent<engine::RectTransform>());
 
   // A finger on the button, then the mouse on it.
   backend.TouchBegin(1, buttonCentre);
@@ -166,7 +167,8 @@ TEST(ProfileUI, ShowsTheTotalFromTheNextChangeAndAHiddenPanelLeavesTheOthersUpda
   };
   Counter& counter = w.CreateObject("Counter").AddComponent<Counter>();
   counter.count = &levelChanges;
-  EventManager::Instance()->AddListener(GameEvent::OnLevelChange, EventManager::OnEvent::Bind(&counter, &Counter::OnLevel));
+  EventManager::Instance()->AddListener(GameEvent::OnLevelChange,
+                                        EventManager::OnEvent::Bind(&counter, &Counter::OnLevel));
   first->OnShow();
   EXPECT_EQ(firstText->text(), "8");
   EXPECT_EQ(levelChanges, 1);

@@ -201,7 +201,8 @@ TEST(ResultFlow, TakingThePlainGemsBanksThemOnceHalfASecondLaterAndNamesTheLevel
     const char* event;
     bool effect;
   };
-  for (const Case c : {Case{"gemButton", "Win_Close_NoThanks12", true}, Case{"gemButton2", "Win_Close_Percentage_12", false}}) {
+  for (const Case c :
+       {Case{"gemButton", "Win_Close_NoThanks12", true}, Case{"gemButton2", "Win_Close_Percentage_12", false}}) {
     SCOPED_TRACE(c.button);
     MetaGame g;
     g.profile().SetLevel(12);
@@ -215,7 +216,8 @@ TEST(ResultFlow, TakingThePlainGemsBanksThemOnceHalfASecondLaterAndNamesTheLevel
     EXPECT_FALSE(result->gemFX->activeSelf());
     g.WaitForPopIns();
     EXPECT_FLOAT_EQ(result->gemButton->transform().localScale().x, 1.5f);
-    const engine::Ref<engine::Button>& pressed = std::string(c.button) == "gemButton" ? result->gemButton : result->gemButton2;
+    const engine::Ref<engine::Button>& pressed =
+        std::string(c.button) == "gemButton" ? result->gemButton : result->gemButton2;
     ASSERT_TRUE(g.Tap(pressed.Get()));
     EXPECT_TRUE(g.remote().Has(c.event)) << "logged before the delay ends";
     EXPECT_EQ(result->gemFX->activeSelf(), c.effect);
@@ -249,8 +251,25 @@ TEST(ResultFlow, TheOpeningShowsTheRunsEarningsOutcomeAndSkinPreview) {
   const std::string skin = shop->SkinInProgress(g.profile().UnlockSkinIndex());
   ASSERT_NE(shop->GetSkinPreview(skin), nullptr);
   EXPECT_EQ(result->fillSkin->sprite(), shop->GetSkinPreview(skin));
-  EXPECT_EQ(result->fillSkin->gameObject().parent()->GetComponent<engine::Image>()->sprite(), shop->GetSkinPreview(skin));
+  EXPECT_EQ(result->fillSkin->gameObject().parent()->GetComponent<engine::Image>()->sprite(),
+            shop->GetSkinPreview(skin));
   EXPECT_EQ(result->gemButton->transform().localScale().x, 0.0f) << "pops in later";
   g.profile().SetCoins(400);
   EXPECT_EQ(MetaGame::TextOf(result->globalGemText), "400");
+}
+
+TEST(ResultFlow, TheLateButtonsTakeNoTapsBeforeTheyPopIn) {
+  MetaGame g;
+  ASSERT_TRUE(g.StartRun());
+  ResultScene* result = g.WinRun(30);
+  ASSERT_NE(result, nullptr);
+  const int coins = g.profile().Coins();
+  EXPECT_FALSE(g.Tap(result->gemButton.Get()));
+  EXPECT_FALSE(g.Tap(result->gemButton2.Get()));
+  g.backend.RunSeconds(1);
+  EXPECT_FALSE(result->leaving());
+  EXPECT_EQ(g.profile().Coins(), coins);
+  g.backend.RunSeconds(1.3);
+  EXPECT_TRUE(g.Tap(result->gemButton2.Get()));
+  EXPECT_TRUE(result->leaving());
 }

@@ -62,7 +62,8 @@ TEST(MetaSim, WatchingTheAdsBanksFiveTimesTheGemsOfAWonRunInsteadOfOnce) {
     o.level = 1;
     o.runs = 1;
     o.watchAds = watch;
-    o.assetRoots = {kPlainLevels, std::string(BLOBWAY_SOURCE_DIR) + "/assets", std::string(BLOBWAY_BINARY_DIR) + "/assets"};
+    o.assetRoots = {kPlainLevels, std::string(BLOBWAY_SOURCE_DIR) + "/assets",
+                    std::string(BLOBWAY_BINARY_DIR) + "/assets"};
     const std::vector<SimRunResult> results = PlayMeta(o);
     ASSERT_EQ(results.size(), 1u);
     (watch ? watched : plain) = results[0];
