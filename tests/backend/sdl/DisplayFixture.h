@@ -3,6 +3,7 @@
 // available.
 #pragma once
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,13 +27,21 @@ inline void StopXvfb() {
   }
 }
 
+// Keeps SDL's video (and with it the X connection and the GL driver) up for the whole test
+// process: windows come and go quickly, and the driver's own allocations stay attributable when
+// the leak checker of a sanitized build looks at them at exit.
+inline bool HoldVideo() {
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 // True when a display is there (DISPLAY was set, or an Xvfb could be started and DISPLAY now
-// names it).
+// names it) and SDL can use it.
 inline bool EnsureDisplay() {
   static int state = -1;  // -1 unknown, 0 none, 1 available
   if (state >= 0) return state == 1;
   const char* d = std::getenv("DISPLAY");
-  if (d && *d) return (state = 1) == 1;
+  if (d && *d) return (state = HoldVideo() ? 1 : 0) == 1;
   int fds[2];
   if (pipe(fds) != 0) return (state = 0) == 1;
   pid_t pid = fork();
@@ -64,7 +73,7 @@ inline bool EnsureDisplay() {
   XvfbPid() = pid;
   std::atexit(StopXvfb);
   setenv("DISPLAY", (":" + number).c_str(), 1);
-  return (state = 1) == 1;
+  return (state = HoldVideo() ? 1 : 0) == 1;
 }
 
 }  // namespace sdltest
