@@ -4,6 +4,7 @@
 #include "game/meta/ChestItemView.h"
 #include "game/meta/ChestRoom.h"
 #include "game/meta/CollectAnimation.h"
+#include "game/meta/GlobalCoin.h"
 #include "game/meta/HomeScene.h"
 #include "game/meta/ProfileUI.h"
 #include "game/meta/ResultScene.h"
@@ -16,6 +17,7 @@ void RegisterMetaTypes() {
   engine::Registry& r = engine::Registry::Instance();
   r.RegisterAsset<ShopData>("ShopData");
   r.RegisterComponent<ShopManager>("ShopManager");
+  r.RegisterComponent<GlobalCoin>("GlobalCoin");
 
   // The screens between runs and their pieces.
   r.RegisterComponent<HomeScene>("HomeScene");
