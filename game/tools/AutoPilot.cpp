@@ -1,5 +1,6 @@
 #include "game/tools/AutoPilot.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -12,12 +13,15 @@
 #include "engine/render/Camera.h"
 #include "game/elements/Element.h"
 #include "game/elements/GateElement.h"
+#include "game/elements/GateElement.h"
 #include "game/elements/GroupElement.h"
 #include "game/frame/GameConstanst.h"
 #include "game/player/Blob.h"
 #include "game/player/Character.h"
 #include "game/run/Gameplay.h"
+#include "game/track/GroupPath.h"
 #include "game/track/Level.h"
+#include "game/track/LevelPart.h"
 
 namespace {
 
@@ -61,10 +65,17 @@ void AutoPilot::Scan() {
   for (Element* e : level->GetComponentsInChildren<Element>(true)) {
     const float value = Value(*e);
     if (value == 0) continue;
+    // Sideways places are measured across the road where the thing stands: an element on a
+    // road segment sits on its centre line facing along it; on the other parts the part's own
+    // frame runs along the flight.
+    engine::GameObject* lane = &e->gameObject();
+    if (!e->GetComponentInParent<RoadCreator::GroupPath>(true)) {
+      if (LevelPart* part = e->GetComponentInParent<LevelPart>(true)) lane = &part->gameObject();
+    }
     // The element's own colliders: those below it that belong to no nested element.
     for (engine::Collider* c : e->GetComponentsInChildren<engine::Collider>(true)) {
       if (c->gameObject().GetComponentInParent<Element>(true) != e) continue;
-      things_.push_back({c, value});
+      things_.push_back({c, lane, value});
     }
   }
 }
@@ -74,7 +85,7 @@ float AutoPilot::ChooseTarget() const {
   Character* ch = game ? game->Character() : nullptr;
   if (!ch || !ch->Head()) return 0;
   const engine::Transform& frame = ch->transform();
-  const engine::Vec3 right = frame.right();
+  const engine::Vec3 forward = frame.forward();
   const float headX = ch->Head()->localPosition().x;
   const Blob* blob = ch->Blob();
   const float halfWidth = BLOB_HALF_WIDTH * (blob ? blob->Size() : 1.0f);
@@ -84,18 +95,27 @@ float AutoPilot::ChooseTarget() const {
   for (const Thing& t : things_) {
     const engine::Collider* c = t.collider.Get();
     if (!c || !c->registered()) continue;
+    const engine::GameObject* lane = t.lane.Get();
+    if (!lane) continue;
     const engine::Bounds b = c->bounds();
-    const engine::Vec3 local = frame.InverseTransformPoint(b.center);
-    if (local.z < -0.5f || local.z > LOOK_AHEAD) continue;
-    const float half = std::abs(right.x) * b.extents.x + std::abs(right.y) * b.extents.y +
-                       std::abs(right.z) * b.extents.z;
-    // Near things matter most; a far one can still be reached or avoided later.
-    const float weight = local.z < 6 ? 1.0f : 6.0f / local.z;
+    // How far ahead (the character's own frame) and how far across the road (the lane frame).
+    const float ahead = frame.InverseTransformPoint(b.center).z;
+    const float depth = std::abs(forward.x) * b.extents.x + std::abs(forward.y) * b.extents.y +
+                        std::abs(forward.z) * b.extents.z;
+    if (ahead + depth < -0.3f || ahead - depth > LOOK_AHEAD) continue;
+    const engine::Vec3 across = lane->transform().right();
+    const engine::Vec3 local{lane->transform().InverseTransformPoint(b.center).x, 0.0f, ahead};
+    const float half = std::abs(across.x) * b.extents.x + std::abs(across.y) * b.extents.y +
+                       std::abs(across.z) * b.extents.z;
+    // The next thing matters most; a farther one can still be reached or avoided later.
+    const float near = std::max(ahead - depth, 0.0f);
+    const float weight = near < 3 ? 1.0f : 3.0f / near;
     const float value = t.value < 0 ? t.value * 5 : t.value;
     for (int i = 0; i < CANDIDATES; ++i) {
       const float x = -MAX_TARGET + 0.1f * static_cast<float>(i);
       const float gap = std::abs(x - local.x) - half - halfWidth;
-      if (gap < 0) score[i] += value * weight;
+      // Inside: pickups count more toward their centre (a balloon only grazed ends the bonus).
+      if (gap < 0) score[i] += value * weight * (t.value > 0 ? 1.0f - 0.5f * gap / (half + halfWidth) : 1.0f);
       else if (t.value < 0 && gap < 0.4f) score[i] += value * weight * 0.3f;  // keep a margin
     }
   }
@@ -155,12 +175,16 @@ void AutoPilot::BeforeFrame() {
   const float err = needX - w0.x;
   const engine::Vec2 next = finger_ + engine::Vec2(kx, ky) * (err / n2);
   const engine::ScreenInfo& screen = world_.screen();
-  if (next.x < 0 || next.x > static_cast<float>(screen.width) || next.y < FINGER_MIN_Y || next.y > FINGER_MAX_Y) {
-    // Out of reach from here: lift the finger; the next frame starts a new drag.
+  const engine::Vec2 reachable{engine::Clamp(next.x, 0.0f, static_cast<float>(screen.width)),
+                               engine::Clamp(next.y, FINGER_MIN_Y, FINGER_MAX_Y)};
+  if (reachable != next && engine::Distance(engine::Vec3(reachable, 0), engine::Vec3(finger_, 0)) < 1.0f) {
+    // At the edge of the screen and still short: lift the finger; the next frame starts a new
+    // drag from the middle, as a player re-grips.
     world_.input().SetPointer(finger_, false);
     down_ = false;
     return;
   }
-  finger_ = next;
+  // The spot for the target, or, out of reach in one drag, as far as the screen allows.
+  finger_ = reachable;
   world_.input().SetPointerPosition(finger_);
 }

@@ -13,6 +13,7 @@
 
 namespace engine {
 class Collider;
+class GameObject;
 class World;
 }  // namespace engine
 class Element;
@@ -47,6 +48,8 @@ class AutoPilot {
  private:
   struct Thing {
     engine::Ref<engine::Collider> collider;
+    // The object whose frame measures the thing's place across the road.
+    engine::Ref<engine::GameObject> lane;
     float value = 0;
   };
   // Puts the finger down at the screen centre (origins are taken by the game this frame).

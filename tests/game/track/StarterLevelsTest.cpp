@@ -8,9 +8,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/io/Resources.h"
+#include "game/track/AirLine.h"
 #include "game/track/AssetManager.h"
 #include "game/track/EnvironmentPart.h"
 #include "game/track/FinishLine.h"
+#include "game/track/FinishLinePlus.h"
 #include "game/track/GroupPath.h"
 #include "game/track/Level.h"
 
@@ -45,7 +47,13 @@ void CheckLevel(int number, Coverage& seen) {
   std::set<float> speeds;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     auto* road = dynamic_cast<GroupPath*>(parts[i].Get());
-    ASSERT_NE(road, nullptr) << i;
+    // Between the roads a level may jump through the air, and before the shared finish it may
+    // carry a balloon finish of its own.
+    if (!road) {
+      const bool flight = dynamic_cast<AirLine*>(parts[i].Get()) || dynamic_cast<FinishLinePlus*>(parts[i].Get());
+      EXPECT_TRUE(flight) << i;
+      continue;
+    }
     ASSERT_GE(road->points.size(), 2u);
     // Each segment starts at its own origin so that it joins the previous part.
     EXPECT_EQ(road->points[0], engine::Vec3(0.0f));
