@@ -68,9 +68,8 @@ int RunSim(int argc, char** argv) {
       meta = true;
       continue;
     }
-    const bool takesValue =
-        a == "--level" || a == "--runs" || a == "--seed" || a == "--bot" || a == "--data-dir" || a == "--max-frames" ||
-        a == "--ads";
+    const bool takesValue = a == "--level" || a == "--runs" || a == "--seed" || a == "--bot" || a == "--data-dir" ||
+                            a == "--max-frames" || a == "--ads";
     if (!takesValue) return Fail("unknown argument '" + a + "'");
     if (i + 1 >= argc) return Fail("missing the value after " + a);
     const std::string v = argv[++i];
@@ -99,7 +98,8 @@ int RunSim(int argc, char** argv) {
         return Fail("--data-dir '" + v + "' exists and is not a folder");
       options.dataDir = v;
     } else {
-      if (!ParseNumber(v, 1, 100000000, n)) return Fail("--max-frames '" + v + "' is not a whole number from 1 to 100000000");
+      if (!ParseNumber(v, 1, 100000000, n))
+        return Fail("--max-frames '" + v + "' is not a whole number from 1 to 100000000");
       options.maxFrames = static_cast<int>(n);
     }
   }

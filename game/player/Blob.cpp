@@ -56,8 +56,10 @@ void Blob::Init() {
       engine::GameObject& copy = engine::Instantiate(*model, &transform());
       copy.transform().SetLocalPositionAndRotation(pos, rot);
       copy.transform().SetLocalScale(scale);
-      if (::SkinModel* found = copy.GetComponentInChildren<::SkinModel>()) skin = found;
-      else engine::Log::Error("Blob: skin model '" + current + "' has no SkinModel component");
+      if (::SkinModel* found = copy.GetComponentInChildren<::SkinModel>())
+        skin = found;
+      else
+        engine::Log::Error("Blob: skin model '" + current + "' has no SkinModel component");
     }
   }
   skinModel = skin;
@@ -101,8 +103,10 @@ void Blob::Init() {
         {DECREASE_ANIMATION_TAG, decreaseAnimation.Get()},
     };
     for (const auto& [tag, fx] : pools) {
-      if (fx) pool->Init(tag, *fx, POOL_SIZE);
-      else engine::Log::Warning(std::string("Blob: no effect template for ") + tag + "; no pool made");
+      if (fx)
+        pool->Init(tag, *fx, POOL_SIZE);
+      else
+        engine::Log::Warning(std::string("Blob: no effect template for ") + tag + "; no pool made");
     }
   }
 
@@ -172,8 +176,10 @@ BlobMuscle* Blob::GetMissingMuscle() const {
 }
 
 void Blob::Increase() {
-  if (BlobMuscle* missing = GetMissingMuscle()) Connect(missing->type);
-  else Increase(growSize);
+  if (BlobMuscle* missing = GetMissingMuscle())
+    Connect(missing->type);
+  else
+    Increase(growSize);
 }
 
 void Blob::Increase(float size) {
@@ -230,8 +236,10 @@ void Blob::UpdateAnimation() {
   if (engine::GameObject* bubble = bubbleModel.Get()) bubble->SetActive(bubbleOnly);
   if (BlobMuscle* body = Muscle(BlobType::Body)) {
     if (BlobRenderer* r = body->blobRenderer.Get()) {
-      if (bubbleOnly) r->Hide();
-      else r->Show();
+      if (bubbleOnly)
+        r->Hide();
+      else
+        r->Show();
     }
   }
 }

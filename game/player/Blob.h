@@ -44,9 +44,9 @@ class Blob : public engine::Component {
   // of blobMuscles decides which lost part comes back first.
   std::vector<engine::Ref<BlobRenderer>> blobRenderers;
   std::vector<engine::Ref<BlobMuscle>> blobMuscles;
-  engine::AssetRef<engine::GameObject> explodeFX;  // template: burst at every hit
-  engine::AssetRef<engine::GameObject> splatFX;    // template: mark left where a hit happened
-  engine::Ref<engine::GameObject> MoveToAirParticle;  // shown when the blob turns into a bubble to fly
+  engine::AssetRef<engine::GameObject> explodeFX;          // template: burst at every hit
+  engine::AssetRef<engine::GameObject> splatFX;            // template: mark left where a hit happened
+  engine::Ref<engine::GameObject> MoveToAirParticle;       // shown when the blob turns into a bubble to fly
   engine::AssetRef<engine::GameObject> increaseAnimation;  // template, pooled only
   engine::AssetRef<engine::GameObject> decreaseAnimation;  // template, pooled only
   float basicSize = 1;

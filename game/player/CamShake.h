@@ -12,10 +12,10 @@ class CamShake : public engine::Component {
   ENGINE_COMPONENT(CamShake)
  public:
   engine::Ref<engine::GameObject> camTransform;  // shaken object; none: this one
-  float shakeDuration = 0;   // remaining shake, seconds x decreaseFactor
-  float shakeAmount = 0.7f;  // jitter radius, world units
-  float decreaseFactor = 1;  // how fast shakeDuration runs down
-  bool shaketrue = false;    // a shake is requested or running
+  float shakeDuration = 0;                       // remaining shake, seconds x decreaseFactor
+  float shakeAmount = 0.7f;                      // jitter radius, world units
+  float decreaseFactor = 1;                      // how fast shakeDuration runs down
+  bool shaketrue = false;                        // a shake is requested or running
   engine::Vec3 originalPos{0};
 
   // Requests a shake.

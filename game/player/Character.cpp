@@ -20,8 +20,10 @@ engine::Transform* Character::FlowCamera() const { return flowCamera ? &flowCame
 
 void Character::Init() {
   blob = GetComponentInChildren<::Blob>();
-  if (::Blob* b = blob.Get()) b->Init();
-  else engine::Log::Error("Character '" + gameObject().name() + "': no Blob under the character");
+  if (::Blob* b = blob.Get())
+    b->Init();
+  else
+    engine::Log::Error("Character '" + gameObject().name() + "': no Blob under the character");
   const Gameplay* game = Gameplay::Instance();
   roadWith = (game ? game->RoadWidth() : Gameplay::ROAD_WIDTH) - RADIUS;
   jumping = false;

@@ -12,7 +12,7 @@
 namespace engine {
 class Camera;
 class Transform;
-}
+}  // namespace engine
 class Blob;
 
 class Character : public engine::Component {
@@ -30,17 +30,17 @@ class Character : public engine::Component {
   engine::Ref<engine::GameObject> head;        // child moved sideways and up
   engine::Ref<engine::GameObject> flowCamera;  // anchor the camera follows
   engine::Ref<engine::Camera> mainCamera;      // turns screen positions into world points
-  float swipeSpeed = 10;     // keyboard sideways speed, world units per second
-  float startVelocity = 5;   // jump's upward speed, world units per second
-  float gravity = 9.8f;      // jump's downward acceleration, world units per second squared
+  float swipeSpeed = 10;                       // keyboard sideways speed, world units per second
+  float startVelocity = 5;                     // jump's upward speed, world units per second
+  float gravity = 9.8f;                        // jump's downward acceleration, world units per second squared
 
   // Run-time state.
   bool isTouchDown = false;
   engine::Vec3 touchPositionOrigin{0};   // finger's world point at drag start, x scaled by 2.2
   engine::Vec3 playerPositionOrigin{0};  // head's local position at drag start
-  float num = 0;        // clamped sideways target of the head
-  float laneTime = 0;   // head's sideways local coordinate set this frame
-  float roadWith = 0;   // largest sideways offset of the head (2.8)
+  float num = 0;                         // clamped sideways target of the head
+  float laneTime = 0;                    // head's sideways local coordinate set this frame
+  float roadWith = 0;                    // largest sideways offset of the head (2.8)
   bool jumping = false;
   float jumpTime = 0;       // seconds since the jump began
   float jumpTotalTime = 0;  // seconds the jump lasts

@@ -1,5 +1,5 @@
-// InitState: state of the run's machine — before the run starts: builds the run on Enter, lets the player drag each frame.
-// The controller's state machine owns it; `game` points at that controller.
+// InitState: state of the run's machine — before the run starts: builds the run on Enter, lets the player drag each
+// frame. The controller's state machine owns it; `game` points at that controller.
 #pragma once
 
 #include "game/frame/GameStateBase.h"

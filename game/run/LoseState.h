@@ -1,5 +1,5 @@
-// LoseState: state of the run's machine — a lost run: the "lose_<level>" event, the result screen, the loss sound, haptic failure.
-// The controller's state machine owns it; `game` points at that controller.
+// LoseState: state of the run's machine — a lost run: the "lose_<level>" event, the result screen, the loss sound,
+// haptic failure. The controller's state machine owns it; `game` points at that controller.
 #pragma once
 
 #include "game/frame/GameStateBase.h"

@@ -1,5 +1,5 @@
-// PauseState: state of the run's machine — kept for the state machine's catalogue; not registered by the controller, does nothing.
-// The controller's state machine owns it; `game` points at that controller.
+// PauseState: state of the run's machine — kept for the state machine's catalogue; not registered by the controller,
+// does nothing. The controller's state machine owns it; `game` points at that controller.
 #pragma once
 
 #include "game/frame/GameStateBase.h"

@@ -4,6 +4,8 @@
 #include "game/run/Gameplay.h"
 
 void StartControl::Play() {
-  if (Gameplay* game = Gameplay::Instance()) game->Play();
-  else engine::Log::Warning("StartControl: no run controller to start");
+  if (Gameplay* game = Gameplay::Instance())
+    game->Play();
+  else
+    engine::Log::Warning("StartControl: no run controller to start");
 }

@@ -50,8 +50,8 @@ TEST_F(BlobBody, InitSkinsTheEffectsAndFillsFourPoolsOfTwo) {
   engine::Renderer* bubble = blob().bubbleModel->GetComponent<engine::Renderer>();
   EXPECT_EQ(blob().explodeFX->child(0).GetComponent<engine::Renderer>()->sharedMaterial(), bubble->sharedMaterial());
   CoolPool& pool = *CoolPool::Instance();
-  for (const char* tag : {Blob::EXPLODE_FX_TAG, Blob::SPLAT_FX_TAG, Blob::INCREASE_ANIMATION_TAG,
-                          Blob::DECREASE_ANIMATION_TAG}) {
+  for (const char* tag :
+       {Blob::EXPLODE_FX_TAG, Blob::SPLAT_FX_TAG, Blob::INCREASE_ANIMATION_TAG, Blob::DECREASE_ANIMATION_TAG}) {
     engine::GameObject* a = pool.Spawn<engine::GameObject>(tag);
     engine::GameObject* b = pool.Spawn<engine::GameObject>(tag);
     ASSERT_TRUE(a && b) << tag;

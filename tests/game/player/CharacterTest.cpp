@@ -146,8 +146,10 @@ TEST_F(CharacterSteering, AJumpRequestedWhileAirborneDoesNotRestartTheJump) {
 TEST(Character, TriggersReachTheBlobsAnimator) {
   playertest::PlayerWorld p;
   engine::Animator& anim = *p.blob().Animator();
-  const std::pair<void (Character::*)(), const char*> cases[] = {
-      {&Character::Play, "run"}, {&Character::Lose, "dead"}, {&Character::WarmUp, "idle"}, {&Character::BlobJump, "jump"}};
+  const std::pair<void (Character::*)(), const char*> cases[] = {{&Character::Play, "run"},
+                                                                 {&Character::Lose, "dead"},
+                                                                 {&Character::WarmUp, "idle"},
+                                                                 {&Character::BlobJump, "jump"}};
   for (const auto& [call, trigger] : cases) {
     (p.character->*call)();
     EXPECT_EQ(anim.lastTrigger(), trigger);

@@ -4,11 +4,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderSettings.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/services/RecordingAdService.h"
 #include "engine/services/RecordingHaptics.h"
 #include "engine/ui/CanvasGroup.h"

@@ -20,9 +20,8 @@ TEST(Simulation, EveryStarterLevelIsPlayedToItsLandingByTheBot) {
     o.level = level;
     o.seed = 11;
     bool reported = false;
-    const SimRunResult r = RunSimulator(o).RunOnce(0, [&](engine::World& w, const SimRunResult&) {
-      reported = Analytics(w).Has("win_" + std::to_string(level));
-    });
+    const SimRunResult r = RunSimulator(o).RunOnce(
+        0, [&](engine::World& w, const SimRunResult&) { reported = Analytics(w).Has("win_" + std::to_string(level)); });
     EXPECT_EQ(r.outcome, "win") << "level " << level << " " << r.error;
     EXPECT_TRUE(r.landed) << "level " << level;
     EXPECT_TRUE(reported) << "level " << level;
