@@ -6,7 +6,12 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+  // OnDisable normally takes a running component off the World's list before it goes; one freed
+  // without it (a tree torn down behind the World's back) must not leave a dangling entry.
+  if (updateSlot_ >= 0)
+    if (World* w = World::CurrentOrNull()) w->ForgetRunning(*this);
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 

@@ -74,11 +74,11 @@ void GameObject::RefreshActive() {
       w.OnComponentAwake(c);
       if (c.enabled_ && activeInHierarchy_) w.OnComponentEnabled(c);
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive();
+    ForEachChildSafely([](GameObject& ch) { ch.RefreshActive(); });
   } else {
     w.tasks().StopOwnedByTree(*this);
     for (size_t i = 0; i < components_.size(); ++i) w.OnComponentDisabled(*components_[i]);
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive();
+    ForEachChildSafely([](GameObject& ch) { ch.RefreshActive(); });
   }
 }
 

@@ -126,6 +126,24 @@ class GameObject final : public Object {
   void AttachChild(std::unique_ptr<GameObject> child, int index);
   std::unique_ptr<GameObject> DetachChild(GameObject& child);
   void SetSceneRecursive(Scene* scene);
+  // Runs fn on every child there is when the walk starts that is still a child of this object
+  // when its turn comes. Hooks run by fn may add, remove, reorder or destroy children without
+  // making the walk skip one or touch a freed one; children added meanwhile are not visited.
+  template <class Fn>
+  void ForEachChildSafely(Fn fn) {
+    if (children_.empty()) return;
+    if (children_.size() == 1) {
+      fn(*children_[0]);
+      return;
+    }
+    std::vector<ObjectId> ids;
+    ids.reserve(children_.size());
+    for (auto& ch : children_) ids.push_back(ch->Id());
+    for (ObjectId id : ids) {
+      auto* g = static_cast<GameObject*>(ResolveObject(id));  // the id was taken from a GameObject
+      if (g && g->parent_ == this) fn(*g);
+    }
+  }
   // Recomputes activeInHierarchy below and runs the hooks where it changed.
   void RefreshActive();
 

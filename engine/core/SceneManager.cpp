@@ -54,11 +54,27 @@ void SceneManager::RemoveSceneLoaded(int id) {
   std::erase_if(loaded_, [id](auto& p) { return p.first == id; });
 }
 
+namespace {
+
+// Runs fn on every root there is when the walk starts that is still a root of scene when its
+// turn comes: a hook may move a root away (MarkPersistent) or add one, which shifts the list.
+template <class Fn>
+void ForEachRootSafely(Scene& scene, Fn fn) {
+  std::vector<Ref<GameObject>> roots;
+  roots.reserve(scene.rootCount());
+  for (size_t i = 0; i < scene.rootCount(); ++i) roots.emplace_back(&scene.root(i));
+  for (auto& ref : roots)
+    if (GameObject* g = ref.Get(); g && g->scene() == &scene && !g->parent()) fn(*g);
+}
+
+}  // namespace
+
 void SceneManager::Unload(Scene& scene) {
   // Deactivate first so every OnDisable runs while the rest of the scene still exists.
   scene.loaded_ = false;
-  for (size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->RefreshActive();
-  for (size_t i = 0; i < scene.roots_.size(); ++i) world_.RunDestroyHooks(*scene.roots_[i]);
+  ForEachRootSafely(scene, [](GameObject& g) { g.RefreshActive(); });
+  // Roots added by the hooks above are inactive (the scene is no longer loaded) and never woke.
+  ForEachRootSafely(scene, [this](GameObject& g) { world_.RunDestroyHooks(g); });
   scene.roots_.clear();
   for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
     if (it->get() == &scene) {
@@ -108,8 +124,8 @@ void SceneManager::UnloadAll() {
   queue_.clear();
   while (!scenes_.empty()) Unload(*scenes_.back());
   persistent_->loaded_ = false;
-  for (size_t i = 0; i < persistent_->roots_.size(); ++i) persistent_->roots_[i]->RefreshActive();
-  for (size_t i = 0; i < persistent_->roots_.size(); ++i) world_.RunDestroyHooks(*persistent_->roots_[i]);
+  ForEachRootSafely(*persistent_, [](GameObject& g) { g.RefreshActive(); });
+  ForEachRootSafely(*persistent_, [this](GameObject& g) { world_.RunDestroyHooks(g); });
   persistent_->roots_.clear();
 }
 

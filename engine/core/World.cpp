@@ -159,6 +159,15 @@ void World::OnComponentDisabled(Component& c) {
   c.OnDisable();
 }
 
+void World::ForgetRunning(Component& c) {
+  const auto slot = static_cast<size_t>(c.updateSlot_);
+  c.updateSlot_ = -1;
+  if (slot >= running_.size() || running_[slot] != &c) return;
+  Log::Error("World: a running component was freed without OnDisable; dropped from the update list");
+  running_[slot] = nullptr;
+  runningDirty_ = true;
+}
+
 void World::RunStarts() {
   if (startQueue_.empty()) return;
   std::vector<Ref<Component>> queue;
@@ -316,7 +325,7 @@ void World::RunDestroyHooks(GameObject& obj) {
     if (c.awoken_) c.OnDestroy();
   }
   tweens_->KillTargetTree(obj);
-  for (size_t i = 0; i < obj.childCount(); ++i) RunDestroyHooks(obj.child(i));
+  obj.ForEachChildSafely([this](GameObject& ch) { RunDestroyHooks(ch); });
 }
 
 void World::DestroyNow(GameObject& obj) {

@@ -139,6 +139,9 @@ class World {
   void OnComponentEnabled(Component& c);
   void OnComponentDisabled(Component& c);
   void OnComponentAwake(Component& c);
+  // Drops c from the running list when it is freed while still on it (logged: a teardown
+  // skipped its OnDisable).
+  void ForgetRunning(Component& c);
   // OnDestroy for every component of the (already deactivated) subtree, children after parents.
   void RunDestroyHooks(GameObject& obj);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -108,4 +109,16 @@ TEST_F(DestroyTest, AnObjectThatWasNeverActiveIsDestroyedWithoutHooks) {
   world.RunFrame(1.0 / 60);
   EXPECT_FALSE(ref);
   EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DestroyTest, ARunningComponentFreedBehindTheWorldsBackIsDroppedAndReported) {
+  Scene& scene = world.scenes().activeScene();
+  GameObject& g = scene.AddRoot(std::make_unique<GameObject>("Loose"));
+  g.AddComponent<Hooks>(&log, "loose");
+  world.RunFrame(1.0 / 60);
+  LogCapture cap;
+  scene.DetachRoot(g).reset();  // no OnDisable: the caller took the object and dropped it
+  EXPECT_TRUE(
+      cap.Has(LogLevel::Error, "World: a running component was freed without OnDisable; dropped from the update list"));
+  world.RunFrames(2);  // nothing left to update
 }

@@ -191,3 +191,51 @@ TEST_F(TreeChangesInHooks, AnObjectDestroyedByAnotherObjectsOnDestroyGoesInTheSa
   EXPECT_EQ(Take(), (Lines{"a.Update", "b.Update", "a.OnDisable", "a.OnDestroy", "b.OnDisable", "b.OnDestroy"}));
   EXPECT_FALSE(bp);
 }
+
+TEST_F(TreeChangesInHooks, AChildThatLeavesItsParentInAwakeMakesNoSiblingMissItsActivation) {
+  GameObject& c = world.CreateObject("C", &parent->transform());
+  AddProbe(*a, "a", "Awake", [&](Probe&) { a->transform().SetParent(nullptr); });
+  AddProbe(*b, "b");
+  AddProbe(c, "c");
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable"}));
+  EXPECT_EQ(parent->childCount(), 2u);
+  EXPECT_TRUE(b->activeInHierarchy());
+  EXPECT_TRUE(c.activeInHierarchy());
+}
+
+TEST_F(TreeChangesInHooks, AChildThatLeavesItsDyingParentInOnDisableMakesNoSiblingMissItsHooks) {
+  GameObject& outside = world.CreateObject("Outside");
+  GameObject& c = world.CreateObject("C", &parent->transform());
+  parent->SetActive(true);
+  AddProbe(*a, "a", "OnDisable", [&](Probe&) { a->transform().SetParent(&outside.transform()); });
+  AddProbe(*b, "b");
+  Ref<Probe> cp = &AddProbe(c, "c");
+  Take();
+  Destroy(*parent);
+  world.RunFrame(1.0 / 60);
+  // a leaves while the tree is being deactivated; the move wakes it again under its new parent.
+  EXPECT_EQ(Take(), (Lines{"a.Start", "b.Start", "c.Start", "a.Update", "b.Update", "c.Update", "a.OnDisable",
+                           "a.OnEnable", "b.OnDisable", "c.OnDisable", "b.OnDestroy", "c.OnDestroy"}));
+  EXPECT_FALSE(cp);
+  EXPECT_EQ(a->transform().parent(), &outside.transform());
+  EXPECT_TRUE(a->activeInHierarchy());
+}
+
+TEST_F(TreeChangesInHooks, ARootThatTurnsPersistentWhileItsSceneUnloadsMakesNoOtherRootMissItsHooks) {
+  parent->SetActive(true);
+  GameObject& keeper = world.CreateObject("Keeper");
+  GameObject& next = world.CreateObject("Next");
+  AddProbe(keeper, "keeper", "OnDisable", [&](Probe&) { MarkPersistent(keeper); });
+  Ref<Probe> np = &AddProbe(next, "next");
+  world.RunFrame(1.0 / 60);
+  Take();
+  world.scenes().UnloadScene("Test");
+  world.RunFrame(1.0 / 60);
+  EXPECT_EQ(Take(),
+            (Lines{"keeper.OnDisable", "keeper.OnEnable", "next.OnDisable", "next.OnDestroy", "keeper.Update"}));
+  EXPECT_FALSE(np);
+  EXPECT_EQ(keeper.scene(), &world.scenes().persistentScene());
+  world.RunFrame(1.0 / 60);
+  EXPECT_EQ(Take(), (Lines{"keeper.Update"}));
+}
