@@ -7,13 +7,18 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
+#include "game/elements/BonusCoinElement.h"
+#include "game/elements/CoinElement.h"
 #include "game/persistence/Profile.h"
 #include "game/player/Blob.h"
+#include "game/player/BlobMuscle.h"
 #include "game/player/Character.h"
 #include "game/run/Gameplay.h"
 #include "game/run/StartControl.h"
 #include "game/tools/AutoPilot.h"
 #include "game/tools/ScreenPilot.h"
+#include "game/track/FinishLine.h"
+#include "game/track/Level.h"
 
 namespace {
 
@@ -27,16 +32,54 @@ bool Ended(const Gameplay* game) {
   return s == Gameplay::GameState::Win || s == Gameplay::GameState::Lose;
 }
 
+// Counts the body parts the blob loses and regains while the run is played, frame by frame. The
+// finish flight's bubble form and the landing's return to the full body are the finish's own
+// show, not hits or pickups, so frames on the shared finish or after the landing began are left
+// out.
+struct PartTally {
+  explicit PartTally(Gameplay& game) : game(game) { Read(alive); }
+
+  void AfterFrame() {
+    bool now[BLOB_TYPE_COUNT];
+    Read(now);
+    const ::Level* level = game.Level();
+    const bool finishShow = game.Finished() || (level && dynamic_cast<const FinishLine*>(level->CurrentPart()));
+    for (int i = 0; i < BLOB_TYPE_COUNT; ++i) {
+      if (!finishShow && alive[i] && !now[i]) ++lost;
+      if (!finishShow && !alive[i] && now[i]) ++regained;
+      alive[i] = now[i];
+    }
+  }
+
+  void Read(bool (&out)[BLOB_TYPE_COUNT]) const {
+    const Character* ch = game.Character();
+    const Blob* blob = ch ? ch->Blob() : nullptr;
+    for (int i = 0; i < BLOB_TYPE_COUNT; ++i) {
+      const BlobMuscle* part = blob ? blob->Muscle(static_cast<BlobType>(i)) : nullptr;
+      out[i] = part && part->alive;
+    }
+  }
+
+  Gameplay& game;
+  bool alive[BLOB_TYPE_COUNT] = {};
+  int lost = 0;
+  int regained = 0;
+};
+
 }  // namespace
 
 nlohmann::json SimRunResult::ToJson(const std::string& botName) const {
   nlohmann::json j = {{"run", run},       {"level", level},           {"seed", seed},
                       {"bot", botName},   {"outcome", outcome},       {"landed", landed},
                       {"size", std::round(static_cast<double>(size) * 10000.0) / 10000.0},     {"earnedGem", earnedGem},   {"frames", frames}};
+  j["xCount"] = xCount;
+  j["partsLost"] = partsLost;
+  j["partsRegained"] = partsRegained;
+  j["gems"] = gems;
+  j["keys"] = keys;
   if (!error.empty()) j["error"] = error;
   if (meta) {
     j["coins"] = coins;
-    j["keys"] = keys;
     j["skinProgress"] = std::round(static_cast<double>(skinProgress) * 10000.0) / 10000.0;
     j["screensVisited"] = screensVisited;
   }
@@ -91,11 +134,15 @@ void RunSimulator::PlayRun(engine::World& world, engine::HeadlessBackend& backen
 
   AutoPilot pilot(world);
   if (options_.bot) pilot.Scan();
+  PartTally tally(*game);
   while (!Ended(Gameplay::Instance()) && result.frames < options_.maxFrames) {
     if (options_.bot) pilot.BeforeFrame();
     backend.RunFrame();
     ++result.frames;
+    tally.AfterFrame();
   }
+  result.partsLost = tally.lost;
+  result.partsRegained = tally.regained;
 
   game = Gameplay::Instance();
   if (!game) {
@@ -113,6 +160,12 @@ void RunSimulator::PlayRun(engine::World& world, engine::HeadlessBackend& backen
   const Blob* blob = ch ? ch->Blob() : nullptr;
   result.size = blob ? blob->Size() : 0.0f;
   result.earnedGem = game->EarnedGem();
+  result.xCount = BonusCoinElement::XCount();
+  if (const ::Level* level = game->Level()) {
+    for (const CoinElement* gem : level->GetComponentsInChildren<CoinElement>(true))
+      result.gems += gem->gameObject().activeSelf() ? 0 : 1;
+  }
+  if (const Profile* profile = Profile::Instance()) result.keys = profile->KeyAmount();
 }
 
 void RunSimulator::RunMeta(const std::function<void(const SimRunResult&)>& onRun) const {

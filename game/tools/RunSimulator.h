@@ -50,10 +50,20 @@ struct SimRunResult {
   int earnedGem = 0;
   int frames = 0;       // frames from the start tap to the end
   std::string error;
+  // The finish multiplier at the end (1 + the balloons passed near their centre).
+  int xCount = 1;
+  // Body parts knocked off and given back while the run was played, not counting the finish's
+  // bubble form and the landing.
+  int partsLost = 0;
+  int partsRegained = 0;
+  // Gem pickups taken in the run (each 2 of earnedGem and 1 of the profile's gems).
+  int gems = 0;
+  // The profile's keys after the run (RunMeta: after the screens that followed it); with a
+  // fresh profile the keys taken in the run.
+  int keys = 0;
   // RunMeta only: the profile after the screens that followed the run, and those screens.
   bool meta = false;
   int coins = 0;
-  int keys = 0;
   float skinProgress = 0;
   std::vector<std::string> screensVisited;
 
