@@ -13,7 +13,6 @@
 #include "engine/render/Camera.h"
 #include "game/elements/Element.h"
 #include "game/elements/GateElement.h"
-#include "game/elements/GateElement.h"
 #include "game/elements/GroupElement.h"
 #include "game/frame/GameConstanst.h"
 #include "game/player/Blob.h"
