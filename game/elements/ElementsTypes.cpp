@@ -19,8 +19,8 @@
 #include "game/elements/Obstacle.h"
 #include "game/elements/PatrolObstacle.h"
 #include "game/elements/SimpleObstacle.h"
-#include "game/elements/SpinObstacle.h"
 #include "game/elements/SpeedUp.h"
+#include "game/elements/SpinObstacle.h"
 #include "game/elements/Springs.h"
 
 void RegisterElementsTypes() {

@@ -8,5 +8,5 @@
 
 // x and z from Lerp(S, E, t) with t clamped to [0, 1]; y = curve(t) × height + S.y − (S.y − E.y)
 // × t with t unclamped. World space in, world space out.
-engine::Vec3 FlightPoint(const engine::Vec3& start, const engine::Vec3& end, float t, const engine::AnimationCurve& curve,
-                         float height);
+engine::Vec3 FlightPoint(const engine::Vec3& start, const engine::Vec3& end, float t,
+                         const engine::AnimationCurve& curve, float height);

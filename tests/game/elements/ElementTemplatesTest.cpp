@@ -36,24 +36,41 @@ struct TemplateCase {
 };
 
 const TemplateCase TEMPLATES[] = {
-    {"Elements/BlobPiece", "BlobElement"},       {"Elements/Gate", "GateElement"},
-    {"Elements/Gem", "CoinElement"},             {"Elements/Key", "KeyElement"},
-    {"Elements/Balloon", "BonusCoinElement"},    {"Elements/SpeedUp", "SpeedUp"},
-    {"Elements/Springs", "Springs"},             {"Elements/Kicker", "Kicker"},
-    {"Elements/MegaKicker", "MegaKicker"},       {"Elements/SimpleObstacle", "SimpleObstacle"},
-    {"Elements/BlockObstacle", "BlockObstacle"}, {"Elements/PatrolObstacle", "PatrolObstacle"},
-    {"Elements/SpinObstacle", "SpinObstacle"},   {"Elements/BreakObstacle", "BreakObstacle"},
-    {"Elements/CubeObstacle", "CubeObstacle"},   {"Elements/BoxObstacle", "BoxObstacle"},
+    {"Elements/BlobPiece", "BlobElement"},
+    {"Elements/Gate", "GateElement"},
+    {"Elements/Gem", "CoinElement"},
+    {"Elements/Key", "KeyElement"},
+    {"Elements/Balloon", "BonusCoinElement"},
+    {"Elements/SpeedUp", "SpeedUp"},
+    {"Elements/Springs", "Springs"},
+    {"Elements/Kicker", "Kicker"},
+    {"Elements/MegaKicker", "MegaKicker"},
+    {"Elements/SimpleObstacle", "SimpleObstacle"},
+    {"Elements/BlockObstacle", "BlockObstacle"},
+    {"Elements/PatrolObstacle", "PatrolObstacle"},
+    {"Elements/SpinObstacle", "SpinObstacle"},
+    {"Elements/BreakObstacle", "BreakObstacle"},
+    {"Elements/CubeObstacle", "CubeObstacle"},
+    {"Elements/BoxObstacle", "BoxObstacle"},
     {"Elements/MaterialObstacle", "MaterialObstacle"},
-    {"Patterns/GemLine", "GroupElement"},        {"Patterns/GemLineLeft", "GroupElement"},
-    {"Patterns/GemLineRight", "GroupElement"},   {"Patterns/GemZigZag", "GroupElement"},
-    {"Patterns/GemZagZig", "GroupElement"},      {"Patterns/GatePair", "GroupElement"},
-    {"Patterns/PiecesLeft", "GroupElement"},     {"Patterns/PiecesRight", "GroupElement"},
-    {"Patterns/PiecesCentre", "GroupElement"},   {"Patterns/BarrierSlalom", "GroupElement"},
-    {"Patterns/BarrierPairLeftOpen", "GroupElement"}, {"Patterns/BarrierPairRightOpen", "GroupElement"},
-    {"Patterns/BreakWallLeft", "GroupElement"},  {"Patterns/BreakWallRight", "GroupElement"},
-    {"Patterns/SpeedLane", "GroupElement"},      {"Patterns/SpringHop", "GroupElement"},
-    {"Patterns/KickerHop", "GroupElement"},      {"Patterns/KeyLeft", "GroupElement"},
+    {"Patterns/GemLine", "GroupElement"},
+    {"Patterns/GemLineLeft", "GroupElement"},
+    {"Patterns/GemLineRight", "GroupElement"},
+    {"Patterns/GemZigZag", "GroupElement"},
+    {"Patterns/GemZagZig", "GroupElement"},
+    {"Patterns/GatePair", "GroupElement"},
+    {"Patterns/PiecesLeft", "GroupElement"},
+    {"Patterns/PiecesRight", "GroupElement"},
+    {"Patterns/PiecesCentre", "GroupElement"},
+    {"Patterns/BarrierSlalom", "GroupElement"},
+    {"Patterns/BarrierPairLeftOpen", "GroupElement"},
+    {"Patterns/BarrierPairRightOpen", "GroupElement"},
+    {"Patterns/BreakWallLeft", "GroupElement"},
+    {"Patterns/BreakWallRight", "GroupElement"},
+    {"Patterns/SpeedLane", "GroupElement"},
+    {"Patterns/SpringHop", "GroupElement"},
+    {"Patterns/KickerHop", "GroupElement"},
+    {"Patterns/KeyLeft", "GroupElement"},
     {"Patterns/KeyRight", "GroupElement"},
 };
 
@@ -133,8 +150,7 @@ TEST(ElementTemplates, EveryTemplateLoadsWithItsKindAndTheReferencesItsCodeReads
     }
     ExpectAuthoredReferences(*root, c.path);
   }
-  for (const engine::LogLine& line : log.Lines())
-    EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+  for (const engine::LogLine& line : log.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 TEST(ElementTemplates, EveryColliderIsATriggerOnAnElementLayerSoBodyPartsReachTheElement) {

@@ -90,9 +90,7 @@ struct RunWorld {
   // Runs frames until the character has passed world z (or the run ended, or limit frames).
   void RunPast(float z, int limit = 600) {
     backend.RunUntil(
-        [&] {
-          return character().transform().position().z > z || game().CurrentState() != Gameplay::GameState::Play;
-        },
+        [&] { return character().transform().position().z > z || game().CurrentState() != Gameplay::GameState::Play; },
         limit);
   }
 };

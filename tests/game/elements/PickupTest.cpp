@@ -3,12 +3,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/io/Prefs.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/services/RecordingAudioDevice.h"
 #include "engine/services/RecordingHaptics.h"
 #include "engine/services/Services.h"
-#include "engine/io/Prefs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/elements/BlobElement.h"
 #include "game/elements/CoinElement.h"

@@ -27,10 +27,10 @@ TEST(StarterLevelKinds, TogetherTheStarterLevelsUseEveryElementKindAnAirJumpAKey
     ASSERT_FALSE(parts.empty()) << n;
     balloonEndings += dynamic_cast<const FinishLinePlus*>(parts.back()) ? 1 : 0;
   }
-  const char* everyKind[] = {"BlobElement",    "GateElement",    "CoinElement",    "KeyElement",       "BonusCoinElement",
-                             "SpeedUp",        "Springs",        "Kicker",         "MegaKicker",       "SimpleObstacle",
-                             "BlockObstacle",  "PatrolObstacle", "SpinObstacle",   "BreakObstacle",    "CubeObstacle",
-                             "BoxObstacle",    "MaterialObstacle"};
+  const char* everyKind[] = {"BlobElement",   "GateElement",     "CoinElement",  "KeyElement",    "BonusCoinElement",
+                             "SpeedUp",       "Springs",         "Kicker",       "MegaKicker",    "SimpleObstacle",
+                             "BlockObstacle", "PatrolObstacle",  "SpinObstacle", "BreakObstacle", "CubeObstacle",
+                             "BoxObstacle",   "MaterialObstacle"};
   for (const char* kind : everyKind) EXPECT_TRUE(kinds.contains(kind)) << kind;
   // The placeholders are in no level.
   EXPECT_FALSE(kinds.contains("Item"));
