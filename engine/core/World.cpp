@@ -364,6 +364,7 @@ bool World::ProcessDestroysOnce() {
       if (!c->destroyed_) {
         c->destroyed_ = true;
         if (c->awoken_) c->OnDestroy();
+        tasks_->StopOwnedBy(*c);  // and any that OnDestroy started
       }
       GameObject& g = c->gameObject();
       for (auto it = g.components_.begin(); it != g.components_.end(); ++it)

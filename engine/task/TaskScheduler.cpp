@@ -188,8 +188,14 @@ void TaskScheduler::Resume(bool endOfFrame) {
   resuming_ = true;
   // Tasks started while resuming are appended and looked at in a later phase.
   size_t n = entries_.size();
+  const ObjectTable& objects = World::Current().objects();
   for (size_t i = 0; i < n; ++i) {
     if (!entries_[i].handle) continue;
+    // A task never outlives its component (one can be started from the component's OnDestroy).
+    if (!objects.Get(entries_[i].owner)) {
+      DestroyEntry(entries_[i]);
+      continue;
+    }
     Task::Handle leaf = Leaf(entries_[i].handle);
     if (!Ready(leaf, endOfFrame)) continue;
     Entry e = entries_[i];

@@ -305,3 +305,30 @@ TEST_F(TaskSchedulerTest, ATaskWhoseNestedStartStopsItRunsOnToItsNextWaitAndNoFu
     EXPECT_EQ(w.tasks().RunningCount(), 0u);
   }
 }
+
+namespace {
+
+// Starts a task on itself from OnDestroy (its object is still active when only the component
+// goes).
+struct StartsInOnDestroy : Component {
+  ENGINE_COMPONENT(StartsInOnDestroy)
+ public:
+  int* resumed = nullptr;
+  Task Later() {
+    co_await NextFrame{};
+    ++*resumed;
+  }
+  void OnDestroy() override { StartCoroutine(Later()); }
+};
+
+}  // namespace
+
+TEST_F(TaskSchedulerTest, ATaskStartedByADestroyedComponentsOnDestroyNeverRuns) {
+  int resumed = 0;
+  auto& c = host->gameObject().AddComponent<StartsInOnDestroy>();
+  c.resumed = &resumed;
+  Destroy(c);
+  world.RunFrames(3);
+  EXPECT_EQ(resumed, 0);
+  EXPECT_EQ(world.tasks().RunningCount(), 0u);
+}
