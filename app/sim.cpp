@@ -18,16 +18,18 @@ void PrintSimUsage(std::FILE* out) {
                "                   [--max-frames F] [--meta [--ads watch|skip]] --json\n"
                "  plays K runs (default 1) of level N headless, run i with seed S + i (default S 1), and\n"
                "  prints one JSON line per run: run, level, seed, bot, outcome (win, lose or timeout),\n"
-               "  landed, size, earnedGem, frames. The bot 'auto' (default) steers by dragging; 'none'\n"
-               "  only taps the start control. The profile lives in DIR, or in a fresh temporary folder\n"
-               "  for each run. A run longer than F frames (default 18000) is a timeout. Exit code 1 when\n"
-               "  a run timed out or could not be played.\n"
+               "  landed, size, earnedGem, frames, xCount (the finish multiplier), partsLost and\n"
+               "  partsRegained (body parts knocked off and given back before the finish), gems (gem\n"
+               "  pickups taken) and keys (the profile's keys after the run). The bot 'auto' (default)\n"
+               "  steers by dragging; 'none' only taps the start control. The profile lives in DIR, or in\n"
+               "  a fresh temporary folder for each run. A run longer than F frames (default 18000) is a\n"
+               "  timeout. Exit code 1 when a run timed out or could not be played.\n"
                "  --meta plays the K runs in one game, as a player goes from run to run: after each run the\n"
                "  result screen and whatever follows (reward skin, chest room) are played through their\n"
                "  buttons, and the level moves on as the game moves it (N is the first run's level). Each\n"
-               "  line then also carries coins, keys, skinProgress and screensVisited. --ads watch takes\n"
-               "  every rewarded ad on offer; skip (default) never does. The runs stop at the first one\n"
-               "  that could not be played or whose screens gave no way on.\n");
+               "  line then also carries coins, skinProgress and screensVisited, and keys is counted after\n"
+               "  those screens. --ads watch takes every rewarded ad on offer; skip (default) never does.\n"
+               "  The runs stop at the first one that could not be played or whose screens gave no way on.\n");
 }
 
 int Fail(const std::string& what) {
