@@ -375,12 +375,13 @@ bool World::ProcessDestroysOnce() {
     }
   }
   if (destroyQueue_.empty()) return any;
-  std::vector<PendingDestroy> keep;
-  auto list = std::move(destroyQueue_);
-  destroyQueue_.clear();
-  for (auto& d : list) {
+  // Swap with a kept buffer so a frame with only delayed destroys pending allocates nothing;
+  // destroys requested by the hooks below land in destroyQueue_ again.
+  destroyWork_.clear();
+  destroyWork_.swap(destroyQueue_);
+  for (auto& d : destroyWork_) {
     if (d.atGameTime > time_.time + 1e-9) {
-      keep.push_back(d);
+      destroyQueue_.push_back(d);
       continue;
     }
     if (auto* g = dynamic_cast<GameObject*>(objects_.Get(d.id))) {
@@ -388,7 +389,7 @@ bool World::ProcessDestroysOnce() {
       DestroyNow(*g);
     }
   }
-  for (auto& d : keep) destroyQueue_.push_back(d);
+  destroyWork_.clear();
   return any;
 }
 

@@ -192,6 +192,7 @@ class World {
     double atGameTime;
   };
   std::vector<PendingDestroy> destroyQueue_;
+  std::vector<PendingDestroy> destroyWork_;
   std::vector<ObjectId> destroyComponents_;
   double fixedAccumulator_ = 0;
   bool quitting_ = false;

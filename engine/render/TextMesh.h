@@ -10,16 +10,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflect.h"
+#include "engine/render/TextStyle.h"
 
 namespace engine {
 
-enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
-};
 enum class TextAlignment { Left, Center, Right };
-enum class FontStyle { Normal, Bold, Italic, BoldItalic };
 
 class TextMesh : public Component {
   ENGINE_COMPONENT(TextMesh)
@@ -55,7 +50,4 @@ class TextMesh : public Component {
 
 }  // namespace engine
 
-ENGINE_ENUM_NAMES(engine::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
 ENGINE_ENUM_NAMES(engine::TextAlignment, "Left", "Center", "Right")
-ENGINE_ENUM_NAMES(engine::FontStyle, "Normal", "Bold", "Italic", "BoldItalic")

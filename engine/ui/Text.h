@@ -5,22 +5,10 @@
 
 #include <string>
 
+#include "engine/render/TextStyle.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
-
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight
-};
-enum class FontStyle { Normal, Bold };
 
 class Text : public Graphic {
   ENGINE_COMPONENT(Text)
@@ -52,6 +40,3 @@ class Text : public Graphic {
 
 }  // namespace engine
 
-ENGINE_ENUM_NAMES(engine::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
-ENGINE_ENUM_NAMES(engine::FontStyle, "Normal", "Bold")
