@@ -98,9 +98,9 @@ int Benchmark(const PlayArgs& args) {
               backend.drawableWidth(), backend.drawableHeight(), backend.glRenderer().c_str());
   std::printf("%s\n", engine::FrameTimeStats::Format(total.Summary()).c_str());
   std::printf("drawing: median %.2f ms, p95 %.2f ms; presenting: median %.2f ms, p95 %.2f ms; last frame: %d draw "
-              "calls, %d meshes\n",
+              "calls, %d meshes, %d triangles\n",
               render.Summary().median, render.Summary().p95, swap.Summary().median, swap.Summary().p95, scene.drawCalls,
-              scene.meshDraws);
+              scene.meshDraws, scene.triangles);
   world.Quit();
   return 0;
 }

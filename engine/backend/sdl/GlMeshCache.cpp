@@ -20,6 +20,18 @@ void GlMeshCache::Free(GpuMesh& gpu) {
 void GlMeshCache::Clear() {
   for (auto& [id, gpu] : entries_) Free(gpu);
   entries_.clear();
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+  instanceVbo_ = 0;
+  instanceCapacity_ = 0;
+}
+
+void GlMeshCache::UploadInstances(const std::vector<float>& floats) {
+  if (!instanceVbo_) glGenBuffers(1, &instanceVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const size_t bytes = floats.size() * sizeof(float);
+  if (bytes > instanceCapacity_) instanceCapacity_ = bytes * 2;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), floats.data());
 }
 
 void GlMeshCache::Sweep(uint64_t frame, uint64_t maxAge) {
@@ -90,6 +102,27 @@ void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
   glVertexAttribPointer(ATTR_UV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
   glEnableVertexAttribArray(ATTR_COLOR);
   glVertexAttribPointer(ATTR_COLOR, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  // The per-instance matrices, from the shared instance buffer (read by instanced draws only).
+  if (!instanceVbo_) {
+    glGenBuffers(1, &instanceVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    instanceCapacity_ = 64 * INSTANCE_FLOATS * sizeof(float);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const GLsizei istride = INSTANCE_FLOATS * sizeof(float);
+  for (GLuint c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(ATTR_INSTANCE_MODEL + c);
+    glVertexAttribPointer(ATTR_INSTANCE_MODEL + c, 4, GL_FLOAT, GL_FALSE, istride,
+                          reinterpret_cast<void*>(static_cast<size_t>(4 * c) * sizeof(float)));
+    glVertexAttribDivisor(ATTR_INSTANCE_MODEL + c, 1);
+  }
+  for (GLuint c = 0; c < 3; ++c) {
+    glEnableVertexAttribArray(ATTR_INSTANCE_NORMAL + c);
+    glVertexAttribPointer(ATTR_INSTANCE_NORMAL + c, 3, GL_FLOAT, GL_FALSE, istride,
+                          reinterpret_cast<void*>(static_cast<size_t>(16 + 3 * c) * sizeof(float)));
+    glVertexAttribDivisor(ATTR_INSTANCE_NORMAL + c, 1);
+  }
   glBindVertexArray(0);
   gpu.version = mesh.version();
   ++uploads_;

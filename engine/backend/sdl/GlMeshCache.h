@@ -19,8 +19,18 @@ class Mesh;
 
 namespace engine::gl {
 
-// Vertex attribute slots shared by every mesh shader.
-enum MeshAttribute : GLuint { ATTR_POSITION = 0, ATTR_NORMAL = 1, ATTR_UV = 2, ATTR_COLOR = 3 };
+// Vertex attribute slots shared by every mesh shader. Instanced draws read each instance's
+// model matrix (4 slots) and normal matrix (3 slots) from the cache's instance buffer.
+enum MeshAttribute : GLuint {
+  ATTR_POSITION = 0,
+  ATTR_NORMAL = 1,
+  ATTR_UV = 2,
+  ATTR_COLOR = 3,
+  ATTR_INSTANCE_MODEL = 4,
+  ATTR_INSTANCE_NORMAL = 8
+};
+// Floats per instance in the instance buffer: a 4x4 model matrix, then a 3x3 normal matrix.
+constexpr int INSTANCE_FLOATS = 25;
 
 struct GpuMesh {
   GLuint vao = 0;
@@ -50,12 +60,17 @@ class GlMeshCache {
   size_t size() const { return entries_.size(); }
   // Meshes uploaded since the cache was made (a changed mesh counts again).
   uint64_t uploads() const { return uploads_; }
+  // Replaces the instance buffer's contents (INSTANCE_FLOATS floats an instance), which every
+  // mesh's vertex array reads per instance.
+  void UploadInstances(const std::vector<float>& floats);
 
  private:
   void Upload(const Mesh& mesh, GpuMesh& gpu);
   static void Free(GpuMesh& gpu);
 
   std::unordered_map<ObjectId, GpuMesh, ObjectIdHash> entries_;
+  GLuint instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;  // bytes
   std::vector<float> scratch_;
   std::vector<uint32_t> indexScratch_;
   uint64_t uploads_ = 0;

@@ -30,6 +30,7 @@ void GlRenderer::Render(World& world, int width, int height) {
     // Object ids belong to a World: another World's ids could alias the cached ones.
     meshes_.Clear();
     textures_.Clear();
+    scene_.ClearCaches();
     world_ = &world;
   }
   ++frame_;

@@ -50,13 +50,16 @@ bool SceneRenderer::BuildMeshProgram(MeshProgram& p, const char* name, const cha
          m.Location("uRimColor"),   m.Location("uEmission"),     m.Location("uLightDir"),
          m.Location("uLightColor"), m.Location("uAmbientSky"),   m.Location("uAmbientGround"),
          m.Location("uFogMode"),    m.Location("uFogParams"),    m.Location("uFogColor"),
-         m.Location("uTexture")};
+         m.Location("uTexture"),    m.Location("uSkyTop"),       m.Location("uSkyHorizon"),
+         m.Location("uSkyGround"),  m.Location("uSkyFog")};
   return ok;
 }
 
 bool SceneRenderer::Init() {
   bool ok = BuildMeshProgram(plain_, "mesh", "");
   ok = BuildMeshProgram(textured_, "mesh (textured)", "#define TEXTURED 1\n") && ok;
+  ok = BuildMeshProgram(plainInstanced_, "mesh (instanced)", "#define INSTANCED 1\n") && ok;
+  ok = BuildMeshProgram(texturedInstanced_, "mesh (textured, instanced)", "#define TEXTURED 1\n#define INSTANCED 1\n") && ok;
   ok = sky_.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT) && ok;
   ok = particle_.Build("particles", shaders::PARTICLE_VERTEX, shaders::PARTICLE_FRAGMENT) && ok;
   ok = text_.Build("text3d", shaders::TEXT_VERTEX, shaders::TEXT_FRAGMENT) && ok;
@@ -101,10 +104,19 @@ void SceneRenderer::SetFog(GlShader& s, bool on) {
   s.Set("uFogMode", on ? fog_.mode : 0);
   s.Set("uFogParams", fog_.params);
   s.Set("uFogColor", Rgb(fog_.color));
+  s.Set("uSkyFog", skyFog_ ? 1 : 0);
+  SetSky(s);
+}
+
+void SceneRenderer::SetSky(GlShader& s) {
+  s.Set("uSkyTop", Rgb(skyTop_));
+  s.Set("uSkyHorizon", Rgb(skyHorizon_));
+  s.Set("uSkyGround", Rgb(skyGround_));
 }
 
 void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t frame) {
   frame_ = frame;
+  viewportHeight_ = height;
   stats_ = {};
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
@@ -134,21 +146,30 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t
     ++stats_.cameras;
     BeginCamera(cam, list);
     list.DrawOrder(cam, order_);
+    PlanDraws(list);
     // The sky goes after the opaque queues, behind everything already drawn, so only the pixels
     // the scene leaves open are shaded; see-through things then blend over it.
     bool skyPending = cam.camera->clearFlags == CameraClearFlags::Skybox;
-    for (const DrawRef& ref : order_) {
+    for (const Planned& p : plan_) {
+      const DrawRef& ref = *p.ref;
       if (skyPending && ref.queue >= SKY_QUEUE) {
-        DrawSky(cam, list.settings());
+        DrawSky(cam);
         skyPending = false;
       }
       switch (ref.kind) {
-        case DrawKind::Mesh: DrawMesh(list.meshes()[ref.index]); break;
+        case DrawKind::Mesh:
+          if (p.culled) break;
+          if (p.group < 0) {
+            DrawMesh(list.meshes()[ref.index], *p.mesh, p.mirrored);
+          } else if (p.lead) {
+            DrawInstanced(groups_[static_cast<size_t>(p.group)], *p.mesh, p.mirrored);
+          }
+          break;
         case DrawKind::Text: DrawText(list.texts()[ref.index]); break;
         case DrawKind::Particles: DrawParticles(list.particles()[ref.index]); break;
       }
     }
-    if (skyPending) DrawSky(cam, list.settings());
+    if (skyPending) DrawSky(cam);
   }
   SetBlend(false);
   SetCull(true, false);
@@ -162,6 +183,22 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
   // The view matrix's rows are the camera's axes in world space (its z row negated).
   cameraRight_ = Vec3(cam.view[0][0], cam.view[1][0], cam.view[2][0]);
   cameraUp_ = Vec3(cam.view[0][1], cam.view[1][1], cam.view[2][1]);
+  pixelsPerUnit_ = static_cast<float>(viewportHeight_) * 0.5f * cam.projection[1][1];
+
+  // The sky behind this camera. With fog on, the horizon takes the fog's colour so that far
+  // geometry melts into the sky.
+  const RenderSettings& settings = list.settings();
+  skyHorizon_ = settings.fog ? settings.fogColor : settings.skyHorizonColor;
+  skyTop_ = settings.fog ? Lerp(settings.skyTopColor, settings.fogColor, 0.35f) : settings.skyTopColor;
+  skyGround_ = Lerp(skyHorizon_, Color(0.35f, 0.38f, 0.42f), 0.35f);
+  skyFog_ = settings.fog && cam.camera->clearFlags == CameraClearFlags::Skybox;
+  fullFogDepth_ = 1e30f;
+  if (fog_.mode == 1) {
+    fullFogDepth_ = std::max(settings.fogEndDistance, settings.fogStartDistance);
+  } else if (fog_.mode > 1 && settings.fogDensity > 0) {
+    // Where the fog leaves less than 1/512 of the colour: exp(-6.24) and exp(-2.5 squared).
+    fullFogDepth_ = (fog_.mode == 2 ? 6.24f : 2.5f) / settings.fogDensity;
+  }
 
   glDepthMask(GL_TRUE);
   blend_ = -1;
@@ -185,7 +222,7 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
   const Vec3 amb = Rgb(rs.ambientLight);
   const Vec3 sky = amb * 1.1f + Rgb(rs.skyTopColor) * 0.08f;
   const Vec3 ground = amb * 0.72f;
-  for (MeshProgram* p : {&plain_, &textured_}) {
+  for (MeshProgram* p : {&plain_, &textured_, &plainInstanced_, &texturedInstanced_}) {
     const MeshUniforms& u = p->u;
     p->shader.Use();
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
@@ -198,16 +235,16 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
     glUniform3f(u.fogParams, fog_.params.x, fog_.params.y, fog_.params.z);
     glUniform3f(u.fogColor, fog_.color.r, fog_.color.g, fog_.color.b);
     glUniform1i(u.texture, 0);
+    glUniform3f(u.skyTop, skyTop_.r, skyTop_.g, skyTop_.b);
+    glUniform3f(u.skyHorizon, skyHorizon_.r, skyHorizon_.g, skyHorizon_.b);
+    glUniform3f(u.skyGround, skyGround_.r, skyGround_.g, skyGround_.b);
+    glUniform1i(u.skyFog, skyFog_ ? 1 : 0);
   }
   bound_ = nullptr;
   boundMaterial_ = nullptr;
 }
 
-void SceneRenderer::DrawSky(const RenderCamera& cam, const RenderSettings& rs) {
-  // With fog on, the horizon takes the fog's colour so that far geometry melts into the sky.
-  Color horizon = rs.fog ? rs.fogColor : rs.skyHorizonColor;
-  Color top = rs.fog ? Lerp(rs.skyTopColor, rs.fogColor, 0.35f) : rs.skyTopColor;
-  Color ground = Lerp(horizon, Color(0.35f, 0.38f, 0.42f), 0.35f);
+void SceneRenderer::DrawSky(const RenderCamera& cam) {
   // At the far plane, behind what is drawn: depth test on, no depth writes.
   SetBlend(false);
   glDepthMask(GL_FALSE);
@@ -215,9 +252,7 @@ void SceneRenderer::DrawSky(const RenderCamera& cam, const RenderSettings& rs) {
   sky_.Use();
   sky_.Set("uInvViewProj", glm::inverse(cam.projection * cam.view));
   sky_.Set("uCameraPos", cam.position);
-  sky_.Set("uTop", Rgb(top));
-  sky_.Set("uHorizon", Rgb(horizon));
-  sky_.Set("uGround", Rgb(ground));
+  SetSky(sky_);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
@@ -232,9 +267,9 @@ void SceneRenderer::UseMeshProgram(MeshProgram& p) {
   boundMaterial_ = nullptr;
 }
 
-void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride) {
+void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride, bool instanced) {
   const Texture2D* tex = m.mainTexture.Get();
-  UseMeshProgram(tex ? textured_ : plain_);
+  UseMeshProgram(instanced ? (tex ? texturedInstanced_ : plainInstanced_) : (tex ? textured_ : plain_));
   if (boundMaterial_ == &m && !colorOverride) return;
   boundMaterial_ = colorOverride ? nullptr : &m;
   const MeshUniforms& u = bound_->u;
@@ -264,14 +299,123 @@ void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& m
   glBindVertexArray(gpu.vao);
   glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(r.offset));
   ++stats_.drawCalls;
+  stats_.triangles += r.count / 3;
 }
 
-void SceneRenderer::DrawMesh(const MeshDraw& d) {
+int SceneRenderer::DetailForPixels(float pixelsAcross, int authored) {
+  const float segments = 3.14159265f * pixelsAcross / LOD_SEGMENT_PIXELS;
+  const int wanted = static_cast<int>(std::ceil((segments - 8.0f) / 8.0f));
+  return std::clamp(wanted, 0, std::max(0, authored));
+}
+
+const Mesh& SceneRenderer::LodMesh(const MeshDraw& d, float depth) {
+  LodSet& set = lods_[d.mesh->Id()];
+  if (!set.primitive && !set.byDetail[0]) {
+    // First sight of this mesh: is it the cached mesh of the primitive on the object?
+    const Primitive* p = d.renderer->gameObject().GetComponent<Primitive>();
+    if (p && &Primitive::CachedMesh(*p) == d.mesh) {
+      set.primitive = true;
+      set.def = *p;
+    }
+    set.byDetail[0] = set.primitive ? nullptr : d.mesh;  // marks a plain mesh as seen
+  }
+  if (!set.primitive) return *d.mesh;
+  const float across = 2.0f * glm::length(d.worldBounds.extents) * pixelsPerUnit_ / std::max(depth, 0.1f);
+  const int detail = DetailForPixels(across, set.def.detail);
+  if (detail >= set.def.detail) return *d.mesh;
+  const Mesh*& coarse = set.byDetail[detail];
+  if (!coarse) {
+    PrimitiveDef def = set.def;
+    def.detail = detail;
+    coarse = &Primitive::CachedMesh(def);
+  }
+  return d.subMesh < coarse->subMeshes.size() ? *coarse : *d.mesh;
+}
+
+void SceneRenderer::PlanDraws(const RenderList& list) {
+  plan_.clear();
+  for (auto& g : groups_) g.clear();
+  size_t usedGroups = 0;
+  struct Key {
+    const Mesh* mesh;
+    uint32_t subMesh;
+    const Material* material;
+    bool mirrored;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.mesh) ^ (std::hash<const void*>()(k.material) * 31) ^ (k.subMesh * 131u) ^
+             (k.mirrored ? 0x9e3779b9u : 0u);
+    }
+  };
+  static thread_local std::unordered_map<Key, size_t, KeyHash> first;  // key -> index into plan_
+  first.clear();
+  const Vec3 f = glm::abs(cameraForward_);
+  for (const DrawRef& ref : order_) {
+    Planned p;
+    p.ref = &ref;
+    if (ref.kind == DrawKind::Mesh) {
+      const MeshDraw& d = list.meshes()[ref.index];
+      const Bounds& b = d.worldBounds;
+      const float nearest = ref.depth - (f.x * b.extents.x + f.y * b.extents.y + f.z * b.extents.z);
+      if (d.material->fog && FullyFogged(nearest)) {
+        p.culled = true;
+        ++stats_.fogCulled;
+      } else {
+        p.mesh = &LodMesh(d, ref.depth);
+        p.mirrored = glm::determinant(glm::mat3(d.localToWorld)) < 0;
+        if (!d.material->isTransparent()) {
+          // Opaque draws of the same mesh and material go out together; depth testing makes
+          // their order irrelevant.
+          auto [it, fresh] = first.try_emplace(Key{p.mesh, d.subMesh, d.material, p.mirrored}, plan_.size());
+          if (!fresh) {
+            Planned& lead = plan_[it->second];
+            if (lead.group < 0) {
+              if (usedGroups == groups_.size()) groups_.emplace_back();
+              lead.group = static_cast<int>(usedGroups++);
+              lead.lead = true;
+              groups_[static_cast<size_t>(lead.group)].push_back(&list.meshes()[lead.ref->index]);
+            }
+            p.group = lead.group;
+            groups_[static_cast<size_t>(p.group)].push_back(&d);
+          }
+        }
+      }
+    }
+    plan_.push_back(p);
+  }
+}
+
+void SceneRenderer::DrawMesh(const MeshDraw& d, const Mesh& mesh, bool mirrored) {
   ApplyMaterial(*d.material, nullptr);
-  const bool mirrored = glm::determinant(Mat4(glm::mat3(d.localToWorld))) < 0;
   SetCull(d.material->doubleSided, mirrored);
-  DrawMeshAt(*d.mesh, d.subMesh, d.localToWorld);
+  DrawMeshAt(mesh, d.subMesh, d.localToWorld);
   ++stats_.meshDraws;
+}
+
+void SceneRenderer::DrawInstanced(const std::vector<const MeshDraw*>& members, const Mesh& mesh, bool mirrored) {
+  const MeshDraw& first = *members.front();
+  const GpuMesh& gpu = meshes_.Get(mesh, frame_);
+  if (first.subMesh >= gpu.subMeshes.size() || gpu.subMeshes[first.subMesh].count == 0) return;
+  instanceData_.clear();
+  for (const MeshDraw* d : members) {
+    const Mat4& m = d->localToWorld;
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
+    instanceData_.insert(instanceData_.end(), &m[0][0], &m[0][0] + 16);
+    instanceData_.insert(instanceData_.end(), &n[0][0], &n[0][0] + 9);
+  }
+  meshes_.UploadInstances(instanceData_);
+  ApplyMaterial(*first.material, nullptr, true);
+  SetCull(first.material->doubleSided, mirrored);
+  const GpuMesh::Range& r = gpu.subMeshes[first.subMesh];
+  glBindVertexArray(gpu.vao);
+  glDrawElementsInstanced(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(r.offset),
+                          static_cast<GLsizei>(members.size()));
+  ++stats_.drawCalls;
+  ++stats_.instancedDraws;
+  stats_.meshDraws += static_cast<int>(members.size());
+  stats_.triangles += r.count / 3 * static_cast<int>(members.size());
 }
 
 void SceneRenderer::DrawText(const TextDraw& d) {

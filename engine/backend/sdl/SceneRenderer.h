@@ -10,10 +10,12 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/backend/sdl/GlShader.h"
 #include "engine/backend/sdl/GlStreamBuffer.h"
+#include "engine/render/Primitive.h"
 #include "engine/render/RenderList.h"
 
 namespace engine {
@@ -31,6 +33,9 @@ struct SceneStats {
   int cameras = 0;
   int drawCalls = 0;
   int meshDraws = 0;
+  int triangles = 0;
+  int fogCulled = 0;  // meshes left out because the fog hides them completely
+  int instancedDraws = 0;  // draws that drew several meshes at once
   int texts = 0;
   int particles = 0;
 };
@@ -48,11 +53,19 @@ class SceneRenderer {
   // camera the frame is cleared to the sky's horizon colour.
   void Draw(const RenderList& list, int width, int height, uint64_t frame);
   const SceneStats& stats() const { return stats_; }
+  // Forgets what it knows of the current World's meshes (another World is drawn next).
+  void ClearCaches() { lods_.clear(); }
+
+  // A primitive of this many pixels across gets at most this tessellation detail: about one
+  // segment of its outline every LOD_SEGMENT_PIXELS pixels (never more than it was built with).
+  static constexpr float LOD_SEGMENT_PIXELS = 10.0f;
+  static int DetailForPixels(float pixelsAcross, int authored);
 
  private:
   struct MeshUniforms {
     GLint model, normalMatrix, viewProj, cameraPos, cameraForward, uvTransform, color, lit, rim, rimColor, emission,
-        lightDir, lightColor, ambientSky, ambientGround, fogMode, fogParams, fogColor, texture;
+        lightDir, lightColor, ambientSky, ambientGround, fogMode, fogParams, fogColor, texture, skyTop, skyHorizon,
+        skyGround, skyFog;
   };
   // The mesh shader in one variant (with or without the texture fetch) and its uniforms.
   struct MeshProgram {
@@ -66,17 +79,27 @@ class SceneRenderer {
   };
 
   void BeginCamera(const RenderCamera& cam, const RenderList& list);
-  void DrawSky(const RenderCamera& cam, const RenderSettings& settings);
+  void DrawSky(const RenderCamera& cam);
   bool BuildMeshProgram(MeshProgram& p, const char* name, const char* defines);
   void UseMeshProgram(MeshProgram& p);
-  void ApplyMaterial(const Material& m, const Color* colorOverride);
-  void DrawMesh(const MeshDraw& d);
+  void ApplyMaterial(const Material& m, const Color* colorOverride, bool instanced = false);
+  void DrawMesh(const MeshDraw& d, const Mesh& mesh, bool mirrored);
+  // One draw of every member of a group of equal opaque draws (same mesh, material, winding).
+  void DrawInstanced(const std::vector<const MeshDraw*>& members, const Mesh& mesh, bool mirrored);
+  // Prepares this camera's draws: fog culling, level of detail, and the groups of equal
+  // opaque draws that go out as one instanced draw.
+  void PlanDraws(const RenderList& list);
+  // The mesh to draw for d: a coarser build of a small-on-screen primitive, else d's own.
+  const Mesh& LodMesh(const MeshDraw& d, float depth);
   void DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model);
   void DrawText(const TextDraw& d);
   void DrawParticles(const ParticleDraw& d);
   void SetBlend(bool transparent);
   void SetCull(bool doubleSided, bool mirrored);
   void SetFog(GlShader& s, bool on);
+  void SetSky(GlShader& s);
+  // Whether a thing whose nearest point lies depth units in front of the camera is all fog.
+  bool FullyFogged(float depth) const { return skyFog_ && depth >= fullFogDepth_; }
 
   GlMeshCache& meshes_;
   GlTextureCache& textures_;
@@ -85,6 +108,8 @@ class SceneRenderer {
 
   MeshProgram plain_;
   MeshProgram textured_;
+  MeshProgram plainInstanced_;
+  MeshProgram texturedInstanced_;
   GlShader sky_;
   GlShader particle_;
   GlShader text_;
@@ -99,6 +124,10 @@ class SceneRenderer {
   Vec3 cameraRight_{1.0f, 0.0f, 0.0f};
   Vec3 cameraUp_{0.0f, 1.0f, 0.0f};
   FogState fog_;
+  // This camera's sky colours, and whether the fog takes them (a sky behind, fog on).
+  Color skyTop_, skyHorizon_, skyGround_;
+  bool skyFog_ = false;
+  float fullFogDepth_ = 1e30f;  // view depth from which the fog hides everything
   uint64_t frame_ = 0;
 
   // Current GL state, to skip redundant changes.
@@ -108,7 +137,29 @@ class SceneRenderer {
   int front_ = -1;
   MeshProgram* bound_ = nullptr;  // the mesh program in use, or null when another program is
 
+  // Per primitive mesh seen: whether it is a primitive's own (cached) mesh, and its coarser builds.
+  struct LodSet {
+    bool primitive = false;
+    PrimitiveDef def;
+    const Mesh* byDetail[9] = {};
+  };
+  std::unordered_map<ObjectId, LodSet, ObjectIdHash> lods_;
+  float pixelsPerUnit_ = 1;
+  int viewportHeight_ = 1;  // on-screen pixels of one world unit at one unit of view depth
+
   std::vector<DrawRef> order_;
+  // This camera's draws in order, after planning.
+  struct Planned {
+    const DrawRef* ref = nullptr;
+    const Mesh* mesh = nullptr;  // meshes: the one to draw (its level of detail)
+    bool mirrored = false;
+    bool culled = false;
+    int group = -1;      // index into groups_, or -1 for a draw of its own
+    bool lead = false;   // the group is drawn when its first (nearest) member comes up
+  };
+  std::vector<Planned> plan_;
+  std::vector<std::vector<const MeshDraw*>> groups_;
+  std::vector<float> instanceData_;
   std::vector<float> scratch_;
   SceneStats stats_;
 };

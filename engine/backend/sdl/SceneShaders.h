@@ -1,17 +1,35 @@
 // SceneShaders: the GLSL bodies of the 3D pass (lit and unlit meshes, the gradient sky,
 // particles and 3D text), kept in one place so their shared lighting and fog code is written
 // once. Plain strings; GlShader puts GlslPrelude (and a variant's defines) in front of each.
-// Fog is worked out per vertex (the road and the scenery are finely cut, so it stays smooth)
-// to keep the per-pixel work small on software renderers.
+// Fog is worked out per pixel from the view depth and direction the vertex shader passes on (both
+// exact when interpolated, so a large plane fogs correctly).
 #pragma once
 
 namespace engine::gl::shaders {
 
-// Vertex-side fog: 1 keeps the colour, 0 is all fog. uFogMode: 0 off, 1 linear, 2 exp,
-// 3 exp squared; uFogParams: start, end, density.
+// The sky's gradient by view direction: the horizon colour at eye level, the top colour
+// overhead, darkening below the horizon. Shared by the sky and the fog so they match exactly.
+#define BLOBWAY_SKY_GLSL                                                      \
+  "uniform vec3 uSkyTop;\n"                                                   \
+  "uniform vec3 uSkyHorizon;\n"                                               \
+  "uniform vec3 uSkyGround;\n"                                                \
+  "vec3 skyColor(vec3 dir) {\n"                                               \
+  "  float up = dir.y;\n"                                                     \
+  "  if (up < 0.0) return mix(uSkyHorizon, uSkyGround, clamp(-up * 3.0, 0.0, 1.0));\n" \
+  "  float t = 1.0 - clamp(up * 1.6, 0.0, 1.0);\n"                            \
+  "  return mix(uSkyHorizon, uSkyTop, 1.0 - t * t);\n"                        \
+  "}\n"
+
+// Pixel-side fog: fogFactor is 1 to keep the colour, 0 for all fog; uFogMode: 0 off, 1 linear,
+// 2 exp, 3 exp squared; uFogParams: start, end, density. Under a sky (uSkyFog 1) the fog takes the
+// sky's colour in each direction, so far things melt into the sky behind them instead of
+// standing out as fog-coloured shapes.
 #define BLOBWAY_FOG_GLSL                                                                            \
+  BLOBWAY_SKY_GLSL                                                                                  \
   "uniform int uFogMode;\n"                                                                         \
   "uniform vec3 uFogParams;\n"                                                                      \
+  "uniform vec3 uFogColor;\n"                                                                       \
+  "uniform int uSkyFog;\n"                                                                          \
   "float fogFactor(float depth) {\n"                                                                \
   "  if (uFogMode == 0) return 1.0;\n"                                                              \
   "  float f;\n"                                                                                    \
@@ -19,17 +37,29 @@ namespace engine::gl::shaders {
   "  else if (uFogMode == 2) f = exp(-uFogParams.z * depth);\n"                                     \
   "  else { float e = uFogParams.z * depth; f = exp(-e * e); }\n"                                   \
   "  return clamp(f, 0.0, 1.0);\n"                                                                  \
+  "}\n"                                                                                             \
+  "vec3 applyFog(vec3 color, float depth, vec3 dir) {\n"                                            \
+  "  float f = fogFactor(depth);\n"                                                                 \
+  "  if (f >= 1.0) return color;\n"                                                                 \
+  "  return mix(uSkyFog == 1 ? skyColor(normalize(dir)) : uFogColor, color, f);\n"                  \
   "}\n"
 
-inline constexpr const char* MESH_VERTEX =
-    BLOBWAY_FOG_GLSL
-    R"(
+inline constexpr const char* MESH_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+#ifdef INSTANCED
+layout(location = 4) in mat4 aModel;         // per instance
+layout(location = 8) in mat3 aNormalMatrix;  // per instance
+#define MODEL aModel
+#define NORMAL_MATRIX aNormalMatrix
+#else
 uniform mat4 uModel;
 uniform mat4 uNormalMatrix;
+#define MODEL uModel
+#define NORMAL_MATRIX mat3(uNormalMatrix)
+#endif
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
@@ -38,25 +68,28 @@ out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out float vFog;
+out float vDepth;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = MODEL * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
-  vNormal = mat3(uNormalMatrix) * aNormal;
+  vNormal = NORMAL_MATRIX * aNormal;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
   vColor = aColor;
-  vFog = fogFactor(dot(world.xyz - uCameraPos, uCameraForward));
+  vDepth = dot(world.xyz - uCameraPos, uCameraForward);
   gl_Position = uViewProj * world;
 }
 )";
 
-// Variant: TEXTURED samples the material's texture (untextured materials skip the fetch).
-inline constexpr const char* MESH_FRAGMENT = R"(
+// Variants: TEXTURED samples the material's texture (untextured materials skip the fetch);
+// INSTANCED takes the model and normal matrices per instance instead of from uniforms.
+inline constexpr const char* MESH_FRAGMENT =
+    BLOBWAY_FOG_GLSL
+    R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in float vFog;
+in float vDepth;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uLit;
@@ -68,7 +101,6 @@ uniform vec3 uLightDir;     // the direction the light travels
 uniform vec3 uLightColor;   // colour times intensity
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 base = uColor * vColor;
@@ -100,7 +132,7 @@ void main() {
             uRimColor * rim;
   }
   color += uEmission;
-  fragColor = vec4(mix(uFogColor, color, vFog), base.a);
+  fragColor = vec4(applyFog(color, vDepth, vWorldPos - uCameraPos), base.a);
 }
 )";
 
@@ -114,26 +146,18 @@ void main() {
 }
 )";
 
-inline constexpr const char* SKY_FRAGMENT = R"(
+inline constexpr const char* SKY_FRAGMENT =
+    BLOBWAY_SKY_GLSL
+    R"(
 in vec4 vFar;
 uniform vec3 uCameraPos;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPos);
-  float up = dir.y;
-  float t = 1.0 - clamp(up * 1.6, 0.0, 1.0);
-  vec3 color = up >= 0.0 ? mix(uHorizon, uTop, 1.0 - t * t)
-                         : mix(uHorizon, uGround, clamp(-up * 3.0, 0.0, 1.0));
-  fragColor = vec4(color, 1.0);
+  fragColor = vec4(skyColor(normalize(vFar.xyz / vFar.w - uCameraPos)), 1.0);
 }
 )";
 
-inline constexpr const char* PARTICLE_VERTEX =
-    BLOBWAY_FOG_GLSL
-    R"(
+inline constexpr const char* PARTICLE_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
@@ -142,23 +166,27 @@ uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 out vec2 vUv;
 out vec4 vColor;
-out float vFog;
+out float vDepth;
+out vec3 vDir;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vFog = fogFactor(dot(aPosition - uCameraPos, uCameraForward));
+  vDepth = dot(aPosition - uCameraPos, uCameraForward);
+  vDir = aPosition - uCameraPos;
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
-inline constexpr const char* PARTICLE_FRAGMENT = R"(
+inline constexpr const char* PARTICLE_FRAGMENT =
+    BLOBWAY_FOG_GLSL
+    R"(
 in vec2 vUv;
 in vec4 vColor;
-in float vFog;
+in float vDepth;
+in vec3 vDir;
 uniform sampler2D uTexture;
 uniform int uTextured;
 uniform vec4 uTint;
-uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 c = vColor * uTint;
@@ -172,40 +200,42 @@ void main() {
     c.a *= 1.0 - smoothstep(0.55, 1.0, r);
   }
   if (c.a <= 0.003) discard;
-  fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
+  fragColor = vec4(applyFog(c.rgb, vDepth, vDir), c.a);
 }
 )";
 
-inline constexpr const char* TEXT_VERTEX =
-    BLOBWAY_FOG_GLSL
-    R"(
+inline constexpr const char* TEXT_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 out vec2 vUv;
-out float vFog;
+out float vDepth;
+out vec3 vDir;
 void main() {
   vUv = aUv;
-  vFog = fogFactor(dot(aPosition - uCameraPos, uCameraForward));
+  vDepth = dot(aPosition - uCameraPos, uCameraForward);
+  vDir = aPosition - uCameraPos;
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
-inline constexpr const char* TEXT_FRAGMENT = R"(
+inline constexpr const char* TEXT_FRAGMENT =
+    BLOBWAY_FOG_GLSL
+    R"(
 in vec2 vUv;
-in float vFog;
+in float vDepth;
+in vec3 vDir;
 uniform sampler2D uAtlas;
 uniform vec4 uColor;
-uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
   float d = texture(uAtlas, vUv).r;
   float w = max(fwidth(d) * 0.75, 0.002);
   float a = smoothstep(0.5 - w, 0.5 + w, d) * uColor.a;
   if (a <= 0.003) discard;
-  fragColor = vec4(mix(uFogColor, uColor.rgb, vFog), a);
+  fragColor = vec4(applyFog(uColor.rgb, vDepth, vDir), a);
 }
 )";
 

@@ -224,3 +224,66 @@ TEST_F(SceneRendererTest, ParticlesDrawAsCameraFacingDotsInTheirColour) {
   const int r = static_cast<int>(1.5f / (10 * std::tan(glm::radians(30.0f))) * h.height() / 2);
   EXPECT_TRUE(Near(h.At(h.width() / 2 + r - 1, h.height() / 2 + r - 1), {0, 0, 0}, 10));
 }
+
+TEST_F(SceneRendererTest, UnderASkyTheFogTakesTheSkysColourAndWhatItHidesIsNotDrawn) {
+  camera->clearFlags = CameraClearFlags::Skybox;
+  RenderSettings& rs = h.world.renderSettings();
+  rs.fog = true;
+  rs.fogMode = FogMode::Linear;
+  rs.fogStartDistance = 20;
+  rs.fogEndDistance = 40;
+  rs.fogColor = {1, 1, 1};
+  rs.skyTopColor = {0, 0, 1};
+  GameObject& wall = Shape("Wall", PrimitiveShape::Quad, {0, 0, 50}, Mat({1, 0, 0}), {400, 400, 1});
+  h.Frame();
+  const Rgb skyHigh = h.At(80, 230), skyMid = h.At(80, 120);
+  EXPECT_EQ(h.backend->renderer().sceneStats().fogCulled, 1);
+  // Well beyond the fog: exactly the sky, which is bluer overhead than at the horizon.
+  wall.SetActive(false);
+  h.Frame();
+  EXPECT_TRUE(Near(skyHigh, h.At(80, 230), 2)) << skyHigh << " vs " << h.At(80, 230);
+  EXPECT_TRUE(Near(skyMid, h.At(80, 120), 2));
+  EXPECT_LT(skyHigh.r, skyMid.r - 20);
+  // Half way into the fog, the wall's red mixes with the sky behind it, not with a flat fog colour.
+  wall.SetActive(true);
+  wall.transform().SetPosition({0, 0, 20});  // 30 in front of the camera
+  h.Frame();
+  EXPECT_EQ(h.backend->renderer().sceneStats().fogCulled, 0);
+  const Rgb high = h.At(80, 230), mid = h.At(80, 120);
+  EXPECT_GT(high.r, 160);
+  EXPECT_LT(high.g, mid.g - 10) << "the fog over the wall follows the sky's gradient: " << high << " / " << mid;
+}
+
+TEST_F(SceneRendererTest, EqualOpaqueDrawsGoOutAsOneInstancedDrawAndAllShow) {
+  Material* red = Mat({1, 0, 0});
+  Material* blue = Mat({0, 0, 1});
+  const float xs[] = {-3, -1.5f, 0, 1.5f, 3};
+  for (float x : xs) Shape("Gem", PrimitiveShape::Cube, {x, 0, 0}, red);
+  Shape("Other", PrimitiveShape::Cube, {0, 3, 0}, blue);
+  h.Frame();
+  const auto& st = h.backend->renderer().sceneStats();
+  EXPECT_EQ(st.instancedDraws, 1);
+  EXPECT_EQ(st.meshDraws, 6);
+  EXPECT_EQ(st.drawCalls, 2);
+  const float ppu = h.height() / 2.0f / std::tan(glm::radians(30.0f)) / 10.0f;  // pixels per unit at the cubes
+  for (float x : xs) {
+    Rgb c = h.At(static_cast<int>(h.width() / 2 + x * ppu), h.height() / 2);
+    EXPECT_TRUE(Near(c, {255, 0, 0})) << "cube at " << x << ": " << c;
+  }
+  EXPECT_TRUE(Near(h.At(h.width() / 2, static_cast<int>(h.height() / 2 + 3 * ppu)), {0, 0, 255}));
+}
+
+TEST_F(SceneRendererTest, SmallPrimitivesFarAwayDrawWithFewerTriangles) {
+  GameObject& ball = Shape("Ball", PrimitiveShape::Sphere, {0, 0, 0}, Mat({1, 1, 1}));
+  ball.GetComponent<Primitive>()->detail = 4;
+  ball.GetComponent<Primitive>()->Rebuild();
+  h.Frame();
+  const int near = h.backend->renderer().sceneStats().triangles;
+  ball.transform().SetPosition({0, 0, 200});
+  h.Frame();
+  const int far = h.backend->renderer().sceneStats().triangles;
+  EXPECT_LT(far * 4, near) << near << " -> " << far;
+  EXPECT_EQ(gl::SceneRenderer::DetailForPixels(1000, 3), 3);  // never finer than authored
+  EXPECT_EQ(gl::SceneRenderer::DetailForPixels(5, 3), 0);
+  EXPECT_LT(gl::SceneRenderer::DetailForPixels(40, 8), gl::SceneRenderer::DetailForPixels(120, 8));
+}
