@@ -30,7 +30,9 @@ struct Node : engine::Component {
   }
 };
 
+// state.range(0): 1 = every root moves each frame, 0 = nothing moves (only the Update calls).
 void BM_FrameOf2000ObjectsSixDeep(benchmark::State& state) {
+  const bool moving = state.range(0) != 0;
   engine::Log::SetEchoLevel(engine::LogLevel::Error);
   engine::World world;
   world.scenes().CreateScene("Bench");
@@ -43,7 +45,7 @@ void BM_FrameOf2000ObjectsSixDeep(benchmark::State& state) {
       engine::GameObject& g = world.CreateObject("Node", parent);
       g.transform().SetLocalPosition({0.5f, 0.0f, 1.0f});
       auto& node = g.AddComponent<Node>();
-      node.root = d == 0;
+      node.root = moving && d == 0;
       node.leaf = d == kDepth - 1 || made == kObjects - 1;
       parent = &g.transform();
     }
@@ -52,7 +54,7 @@ void BM_FrameOf2000ObjectsSixDeep(benchmark::State& state) {
   for (auto _ : state) world.RunFrame(1.0 / 60.0);
   state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(BM_FrameOf2000ObjectsSixDeep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOf2000ObjectsSixDeep)->ArgName("moving")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
