@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/backend/sdl/OverlayToastService.h"
+#include "engine/backend/sdl/TextLayout.h"
 #include "engine/core/World.h"
 
 namespace engine::gl {
@@ -48,17 +49,21 @@ void GlRenderer::DrawToast(int width, int height) {
   if (!toasts_) return;
   OverlayToastService::Visible t = toasts_->Current();
   if (t.text.empty() || t.alpha <= 0) return;
-  // Sized from the window's width, as the interface is: a pill of about 80 % of the width.
+  // Sized from the window's width, as the interface is: a pill of about 80 % of the width, as
+  // tall as the message's lines.
   const float unit = static_cast<float>(width) / 1080.0f;
   const float em = 44.0f * unit;
   const float boxW = static_cast<float>(width) * 0.8f;
   const float padX = 40.0f * unit, padY = 26.0f * unit;
-  const Rect textBox{{(static_cast<float>(width) - boxW) * 0.5f + padX, 0}, {boxW - 2 * padX, em * 1.3f}};
+  Font* font = fonts_.Get(true);
+  if (!font) return;
+  const size_t lines = BreakLines(*font, fonts_.atlas(), t.text, em, boxW - 2 * padX).size();
+  const float textH = (static_cast<float>(lines) - 1) * font->lineHeight() * em + (font->ascent() + font->descent()) * em;
   const Rect panel{{(static_cast<float>(width) - boxW) * 0.5f, static_cast<float>(height) * 0.14f},
-                   {boxW, textBox.size.y + 2 * padY}};
+                   {boxW, textH + 2 * padY}};
   ui_.Begin(width, height, frame_);
-  ui_.AddPanel(panel, panel.size.y * 0.5f, {0.08f, 0.09f, 0.12f, 0.86f * t.alpha}, true);
-  Rect inner{{textBox.min.x, panel.min.y + padY}, textBox.size};
+  ui_.AddPanel(panel, std::min(panel.size.y * 0.5f, 60.0f * unit), {0.08f, 0.09f, 0.12f, 0.86f * t.alpha}, true);
+  const Rect inner{{panel.min.x + padX, panel.min.y + padY}, {boxW - 2 * padX, textH}};
   ui_.AddText(t.text, inner, em, true, 0.5f, 0.5f, {1, 1, 1, t.alpha});
   ui_.End();
 }
