@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -113,6 +116,34 @@ TEST_F(ScreenshotCommand, BadArgumentsAreOneLineAndExitCodeTwo) {
     EXPECT_EQ(s.status, 2) << args;
     EXPECT_EQ(CountLines(s.err), 1) << args << ": " << s.err;
   }
+}
+
+TEST_F(ScreenshotCommand, PlayQuitsCleanlyWhenTheWindowIsClosedAndKeepsTheProfile) {
+  const fs::path data = dir / "profile";
+  const std::string exe = std::string(BLOBWAY_BINARY_DIR) + "/app/blobway";
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    execl(exe.c_str(), exe.c_str(), "play", "--level", "3", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  // Running once the profile has been written, then closed as a window manager would (SDL turns
+  // the termination request into the window's quit event).
+  for (int i = 0; i < 200 && !fs::exists(data / "prefs.json"); ++i) usleep(50 * 1000);
+  usleep(500 * 1000);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the game did not exit by itself";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(data / "prefs.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("\\\"level\\\":3"), std::string::npos) << ss.str();
 }
 
 namespace {
