@@ -97,10 +97,11 @@ int Benchmark(const PlayArgs& args) {
   std::printf("benchmark: level %d, %d frames at %dx%d, %s\n", args.level.value_or(1), total.count(),
               backend.drawableWidth(), backend.drawableHeight(), backend.glRenderer().c_str());
   std::printf("%s\n", engine::FrameTimeStats::Format(total.Summary()).c_str());
-  std::printf("drawing: median %.2f ms, p95 %.2f ms; presenting: median %.2f ms, p95 %.2f ms; last frame: %d draw "
-              "calls, %d meshes, %d triangles\n",
-              render.Summary().median, render.Summary().p95, swap.Summary().median, swap.Summary().p95, scene.drawCalls,
-              scene.meshDraws, scene.triangles);
+  std::printf(
+      "drawing: median %.2f ms, p95 %.2f ms; presenting: median %.2f ms, p95 %.2f ms; last frame: %d draw "
+      "calls, %d meshes, %d triangles\n",
+      render.Summary().median, render.Summary().p95, swap.Summary().median, swap.Summary().p95, scene.drawCalls,
+      scene.meshDraws, scene.triangles);
   world.Quit();
   return 0;
 }
@@ -140,7 +141,8 @@ int RunPlay(int argc, char** argv) {
       args.fullscreen = true;
       continue;
     }
-    const bool takesValue = a == "--level" || a == "--window" || a == "--data-dir" || a == "--seed" || a == "--benchmark";
+    const bool takesValue =
+        a == "--level" || a == "--window" || a == "--data-dir" || a == "--seed" || a == "--benchmark";
     if (!takesValue) return Fail("unknown argument '" + a + "'");
     if (i + 1 >= argc) return Fail("missing the value after " + a);
     const std::string v = argv[++i];
@@ -161,7 +163,8 @@ int RunPlay(int argc, char** argv) {
       if (!play::ParseInt(v, 0, 4000000000000000000LL, n)) return Fail("--seed '" + v + "' is not a whole number >= 0");
       args.seed = static_cast<uint64_t>(n);
     } else {
-      if (!play::ParseInt(v, 1, 10000000, n)) return Fail("--benchmark '" + v + "' is not a whole number from 1 to 10000000");
+      if (!play::ParseInt(v, 1, 10000000, n))
+        return Fail("--benchmark '" + v + "' is not a whole number from 1 to 10000000");
       args.benchmarkFrames = static_cast<int>(n);
     }
   }

@@ -91,7 +91,8 @@ int RunScreenshot(int argc, char** argv) {
     }
   }
   if (out.empty()) return Fail("missing the output file OUT.png");
-  if (std::filesystem::path(out).extension() != ".png") return Fail("the output file '" + out + "' does not end in .png");
+  if (std::filesystem::path(out).extension() != ".png")
+    return Fail("the output file '" + out + "' does not end in .png");
   const std::filesystem::path parent = std::filesystem::path(out).parent_path();
   std::error_code ec;
   if (!parent.empty() && !std::filesystem::is_directory(parent, ec))

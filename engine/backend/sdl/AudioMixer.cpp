@@ -56,9 +56,9 @@ void AudioMixer::Mix(float* out, int frames) {
     for (size_t i = 0; i < take; ++i) out[i] += s[v.position + i] * v.volume;
     v.position += take;
   }
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                               [](const Voice& v) { return v.position >= v.samples->size(); }),
-                voices_.end());
+  voices_.erase(
+      std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.position >= v.samples->size(); }),
+      voices_.end());
   for (size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

@@ -62,8 +62,8 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, GlyphAtlas& atlas) {
     g.advance = static_cast<float>(adv) * impl_->emScale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
     const float distScale = 128.0f / static_cast<float>(SDF_PADDING);
-    unsigned char* sdf = stbtt_GetGlyphSDF(&impl_->info, impl_->bakeScale, index, SDF_PADDING, 128, distScale, &w,
-                                           &h, &xoff, &yoff);
+    unsigned char* sdf =
+        stbtt_GetGlyphSDF(&impl_->info, impl_->bakeScale, index, SDF_PADDING, 128, distScale, &w, &h, &xoff, &yoff);
     if (sdf) {
       int x = 0, y = 0;
       if (atlas.Add(w, h, sdf, x, y)) {
@@ -82,8 +82,8 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, GlyphAtlas& atlas) {
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
   if (!loaded_) return 0;
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
-                                                          static_cast<int>(right))) *
+  return static_cast<float>(
+             stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right))) *
          impl_->emScale;
 }
 

@@ -20,7 +20,7 @@ struct Glyph {
   float advance = 0;   // em
   Vec2 quadMin{0.0f};  // em, relative to the pen on the baseline (padding included)
   Vec2 quadMax{0.0f};
-  Vec2 uvMin{0.0f};    // atlas coordinates (0..1, v down from the atlas's top row)
+  Vec2 uvMin{0.0f};  // atlas coordinates (0..1, v down from the atlas's top row)
   Vec2 uvMax{0.0f};
   bool visible = false;  // has a bitmap (a space has none)
 };

@@ -20,7 +20,8 @@ FrameTimeSummary FrameTimeStats::Summary() const {
   s.p95 = rank(0.95);
   s.p99 = rank(0.99);
   s.worst = sorted.back();
-  s.over16_7 = static_cast<int>(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v > FRAME_BUDGET_MS; }));
+  s.over16_7 =
+      static_cast<int>(std::count_if(sorted.begin(), sorted.end(), [](double v) { return v > FRAME_BUDGET_MS; }));
   return s;
 }
 

@@ -58,7 +58,8 @@ void GlRenderer::DrawToast(int width, int height) {
   Font* font = fonts_.Get(true);
   if (!font) return;
   const size_t lines = BreakLines(*font, fonts_.atlas(), t.text, em, boxW - 2 * padX).size();
-  const float textH = (static_cast<float>(lines) - 1) * font->lineHeight() * em + (font->ascent() + font->descent()) * em;
+  const float textH =
+      (static_cast<float>(lines) - 1) * font->lineHeight() * em + (font->ascent() + font->descent()) * em;
   const Rect panel{{(static_cast<float>(width) - boxW) * 0.5f, static_cast<float>(height) * 0.14f},
                    {boxW, textH + 2 * padY}};
   ui_.Begin(width, height, frame_);

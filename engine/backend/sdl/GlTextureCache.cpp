@@ -56,8 +56,7 @@ GLuint GlTextureCache::Get(const Texture2D& tex, uint64_t frame) {
     scratch_[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
     scratch_[i + 3] = static_cast<uint8_t>(a);
   }
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               scratch_.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
   const bool point = tex.filterMode == FilterMode::Point;
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);

@@ -1,7 +1,7 @@
 // GlTextureCache: the GPU copies of Texture2D assets (sprites, material textures), uploaded
 // once and again when the texture's version changes, keyed by object id like GlMeshCache.
-// Texels are stored with premultiplied alpha (shaders expect that). Also holds a 1x1 white texture for untextured draws. Owns its GL textures; needs a current
-// GL context for its whole life.
+// Texels are stored with premultiplied alpha (shaders expect that). Also holds a 1x1 white texture for untextured
+// draws. Owns its GL textures; needs a current GL context for its whole life.
 #pragma once
 
 #include <epoxy/gl.h>

@@ -1,8 +1,8 @@
 #include "engine/backend/sdl/ImGuiLayer.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <filesystem>
 

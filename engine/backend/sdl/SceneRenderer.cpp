@@ -44,14 +44,13 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::BuildMeshProgram(MeshProgram& p, const char* name, const char* defines) {
   GlShader& m = p.shader;
   bool ok = m.Build(name, shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, defines);
-  p.u = {m.Location("uModel"),      m.Location("uNormalMatrix"), m.Location("uViewProj"),
-         m.Location("uCameraPos"),  m.Location("uCameraForward"), m.Location("uUvTransform"),
-         m.Location("uColor"),      m.Location("uLit"),          m.Location("uRim"),
-         m.Location("uRimColor"),   m.Location("uEmission"),     m.Location("uLightDir"),
-         m.Location("uLightColor"), m.Location("uAmbientSky"),   m.Location("uAmbientGround"),
-         m.Location("uFogMode"),    m.Location("uFogParams"),    m.Location("uFogColor"),
-         m.Location("uTexture"),    m.Location("uSkyTop"),       m.Location("uSkyHorizon"),
-         m.Location("uSkyGround"),  m.Location("uSkyFog")};
+  p.u = {
+      m.Location("uModel"),         m.Location("uNormalMatrix"), m.Location("uViewProj"),      m.Location("uCameraPos"),
+      m.Location("uCameraForward"), m.Location("uUvTransform"),  m.Location("uColor"),         m.Location("uLit"),
+      m.Location("uRim"),           m.Location("uRimColor"),     m.Location("uEmission"),      m.Location("uLightDir"),
+      m.Location("uLightColor"),    m.Location("uAmbientSky"),   m.Location("uAmbientGround"), m.Location("uFogMode"),
+      m.Location("uFogParams"),     m.Location("uFogColor"),     m.Location("uTexture"),       m.Location("uSkyTop"),
+      m.Location("uSkyHorizon"),    m.Location("uSkyGround"),    m.Location("uSkyFog")};
   return ok;
 }
 
@@ -59,7 +58,9 @@ bool SceneRenderer::Init() {
   bool ok = BuildMeshProgram(plain_, "mesh", "");
   ok = BuildMeshProgram(textured_, "mesh (textured)", "#define TEXTURED 1\n") && ok;
   ok = BuildMeshProgram(plainInstanced_, "mesh (instanced)", "#define INSTANCED 1\n") && ok;
-  ok = BuildMeshProgram(texturedInstanced_, "mesh (textured, instanced)", "#define TEXTURED 1\n#define INSTANCED 1\n") && ok;
+  ok =
+      BuildMeshProgram(texturedInstanced_, "mesh (textured, instanced)", "#define TEXTURED 1\n#define INSTANCED 1\n") &&
+      ok;
   ok = sky_.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT) && ok;
   ok = particle_.Build("particles", shaders::PARTICLE_VERTEX, shaders::PARTICLE_FRAGMENT) && ok;
   ok = text_.Build("text3d", shaders::TEXT_VERTEX, shaders::TEXT_FRAGMENT) && ok;
@@ -165,8 +166,12 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t
             DrawInstanced(groups_[static_cast<size_t>(p.group)], *p.mesh, p.mirrored);
           }
           break;
-        case DrawKind::Text: DrawText(list.texts()[ref.index]); break;
-        case DrawKind::Particles: DrawParticles(list.particles()[ref.index]); break;
+        case DrawKind::Text:
+          DrawText(list.texts()[ref.index]);
+          break;
+        case DrawKind::Particles:
+          DrawParticles(list.particles()[ref.index]);
+          break;
       }
     }
     if (skyPending) DrawSky(cam);
@@ -203,15 +208,20 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
   glDepthMask(GL_TRUE);
   blend_ = -1;
   switch (cam.camera->clearFlags) {
-    case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Skybox:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
     case CameraClearFlags::SolidColor: {
       const Color& c = cam.camera->backgroundColor;
       glClearColor(c.r, c.g, c.b, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     }
-    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case CameraClearFlags::Nothing: break;
+    case CameraClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
   }
 
   // Camera-wide mesh uniforms, in both variants.

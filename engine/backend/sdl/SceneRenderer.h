@@ -34,7 +34,7 @@ struct SceneStats {
   int drawCalls = 0;
   int meshDraws = 0;
   int triangles = 0;
-  int fogCulled = 0;  // meshes left out because the fog hides them completely
+  int fogCulled = 0;       // meshes left out because the fog hides them completely
   int instancedDraws = 0;  // draws that drew several meshes at once
   int texts = 0;
   int particles = 0;
@@ -154,8 +154,8 @@ class SceneRenderer {
     const Mesh* mesh = nullptr;  // meshes: the one to draw (its level of detail)
     bool mirrored = false;
     bool culled = false;
-    int group = -1;      // index into groups_, or -1 for a draw of its own
-    bool lead = false;   // the group is drawn when its first (nearest) member comes up
+    int group = -1;     // index into groups_, or -1 for a draw of its own
+    bool lead = false;  // the group is drawn when its first (nearest) member comes up
   };
   std::vector<Planned> plan_;
   std::vector<std::vector<const MeshDraw*>> groups_;

@@ -9,39 +9,39 @@ namespace engine::gl::shaders {
 
 // The sky's gradient by view direction: the horizon colour at eye level, the top colour
 // overhead, darkening below the horizon. Shared by the sky and the fog so they match exactly.
-#define BLOBWAY_SKY_GLSL                                                      \
-  "uniform vec3 uSkyTop;\n"                                                   \
-  "uniform vec3 uSkyHorizon;\n"                                               \
-  "uniform vec3 uSkyGround;\n"                                                \
-  "vec3 skyColor(vec3 dir) {\n"                                               \
-  "  float up = dir.y;\n"                                                     \
+#define BLOBWAY_SKY_GLSL                                                               \
+  "uniform vec3 uSkyTop;\n"                                                            \
+  "uniform vec3 uSkyHorizon;\n"                                                        \
+  "uniform vec3 uSkyGround;\n"                                                         \
+  "vec3 skyColor(vec3 dir) {\n"                                                        \
+  "  float up = dir.y;\n"                                                              \
   "  if (up < 0.0) return mix(uSkyHorizon, uSkyGround, clamp(-up * 3.0, 0.0, 1.0));\n" \
-  "  float t = 1.0 - clamp(up * 1.6, 0.0, 1.0);\n"                            \
-  "  return mix(uSkyHorizon, uSkyTop, 1.0 - t * t);\n"                        \
+  "  float t = 1.0 - clamp(up * 1.6, 0.0, 1.0);\n"                                     \
+  "  return mix(uSkyHorizon, uSkyTop, 1.0 - t * t);\n"                                 \
   "}\n"
 
 // Pixel-side fog: fogFactor is 1 to keep the colour, 0 for all fog; uFogMode: 0 off, 1 linear,
 // 2 exp, 3 exp squared; uFogParams: start, end, density. Under a sky (uSkyFog 1) the fog takes the
 // sky's colour in each direction, so far things melt into the sky behind them instead of
 // standing out as fog-coloured shapes.
-#define BLOBWAY_FOG_GLSL                                                                            \
-  BLOBWAY_SKY_GLSL                                                                                  \
-  "uniform int uFogMode;\n"                                                                         \
-  "uniform vec3 uFogParams;\n"                                                                      \
-  "uniform vec3 uFogColor;\n"                                                                       \
-  "uniform int uSkyFog;\n"                                                                          \
-  "float fogFactor(float depth) {\n"                                                                \
-  "  if (uFogMode == 0) return 1.0;\n"                                                              \
-  "  float f;\n"                                                                                    \
-  "  if (uFogMode == 1) f = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.0001);\n"   \
-  "  else if (uFogMode == 2) f = exp(-uFogParams.z * depth);\n"                                     \
-  "  else { float e = uFogParams.z * depth; f = exp(-e * e); }\n"                                   \
-  "  return clamp(f, 0.0, 1.0);\n"                                                                  \
-  "}\n"                                                                                             \
-  "vec3 applyFog(vec3 color, float depth, vec3 dir) {\n"                                            \
-  "  float f = fogFactor(depth);\n"                                                                 \
-  "  if (f >= 1.0) return color;\n"                                                                 \
-  "  return mix(uSkyFog == 1 ? skyColor(normalize(dir)) : uFogColor, color, f);\n"                  \
+#define BLOBWAY_FOG_GLSL                                                                          \
+  BLOBWAY_SKY_GLSL                                                                                \
+  "uniform int uFogMode;\n"                                                                       \
+  "uniform vec3 uFogParams;\n"                                                                    \
+  "uniform vec3 uFogColor;\n"                                                                     \
+  "uniform int uSkyFog;\n"                                                                        \
+  "float fogFactor(float depth) {\n"                                                              \
+  "  if (uFogMode == 0) return 1.0;\n"                                                            \
+  "  float f;\n"                                                                                  \
+  "  if (uFogMode == 1) f = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.0001);\n" \
+  "  else if (uFogMode == 2) f = exp(-uFogParams.z * depth);\n"                                   \
+  "  else { float e = uFogParams.z * depth; f = exp(-e * e); }\n"                                 \
+  "  return clamp(f, 0.0, 1.0);\n"                                                                \
+  "}\n"                                                                                           \
+  "vec3 applyFog(vec3 color, float depth, vec3 dir) {\n"                                          \
+  "  float f = fogFactor(depth);\n"                                                               \
+  "  if (f >= 1.0) return color;\n"                                                               \
+  "  return mix(uSkyFog == 1 ? skyColor(normalize(dir)) : uFogColor, color, f);\n"                \
   "}\n"
 
 inline constexpr const char* MESH_VERTEX = R"(
@@ -82,8 +82,7 @@ void main() {
 
 // Variants: TEXTURED samples the material's texture (untextured materials skip the fetch);
 // INSTANCED takes the model and normal matrices per instance instead of from uniforms.
-inline constexpr const char* MESH_FRAGMENT =
-    BLOBWAY_FOG_GLSL
+inline constexpr const char* MESH_FRAGMENT = BLOBWAY_FOG_GLSL
     R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -146,8 +145,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* SKY_FRAGMENT =
-    BLOBWAY_SKY_GLSL
+inline constexpr const char* SKY_FRAGMENT = BLOBWAY_SKY_GLSL
     R"(
 in vec4 vFar;
 uniform vec3 uCameraPos;
@@ -177,8 +175,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* PARTICLE_FRAGMENT =
-    BLOBWAY_FOG_GLSL
+inline constexpr const char* PARTICLE_FRAGMENT = BLOBWAY_FOG_GLSL
     R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -221,8 +218,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* TEXT_FRAGMENT =
-    BLOBWAY_FOG_GLSL
+inline constexpr const char* TEXT_FRAGMENT = BLOBWAY_FOG_GLSL
     R"(
 in vec2 vUv;
 in float vDepth;

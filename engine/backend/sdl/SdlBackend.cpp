@@ -31,7 +31,9 @@ double Seconds() {
 
 }  // namespace
 
-float SdlBackend::PhoneDensity(int drawableWidth) { return 480.0f * static_cast<float>(std::max(1, drawableWidth)) / 1080.0f; }
+float SdlBackend::PhoneDensity(int drawableWidth) {
+  return 480.0f * static_cast<float>(std::max(1, drawableWidth)) / 1080.0f;
+}
 
 SdlBackend::SdlBackend(World& world, SdlBackendOptions options) : world_(world), options_(std::move(options)) {}
 
@@ -51,7 +53,8 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::Open(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError() + " (is there a display? DISPLAY or WAYLAND_DISPLAY)";
+    error =
+        std::string("cannot open a window: ") + SDL_GetError() + " (is there a display? DISPLAY or WAYLAND_DISPLAY)";
     return false;
   }
   sdlVideo_ = true;
@@ -173,7 +176,9 @@ bool SdlBackend::PumpEvents() {
     if (!live && !ignoredInput_) ignoredInput_ = std::make_unique<Input>();
     Input& in = live ? world_.input() : *ignoredInput_;
     switch (mapper_.Apply(e, in)) {
-      case SdlInputMapper::Action::Quit: closeRequested_ = true; break;
+      case SdlInputMapper::Action::Quit:
+        closeRequested_ = true;
+        break;
       case SdlInputMapper::Action::FocusLost:
         if (live && focused_) {
           focused_ = false;
@@ -186,11 +191,14 @@ bool SdlBackend::PumpEvents() {
           world_.SendApplicationPause(false);
         }
         break;
-      case SdlInputMapper::Action::Resized: UpdateSizes(); break;
+      case SdlInputMapper::Action::Resized:
+        UpdateSizes();
+        break;
       case SdlInputMapper::Action::ToggleFullscreen:
         if (live) SetFullscreen(!fullscreen_);
         break;
-      case SdlInputMapper::Action::None: break;
+      case SdlInputMapper::Action::None:
+        break;
     }
     if (!live) ignoredInput_->EndFrame();
   }

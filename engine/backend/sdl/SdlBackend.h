@@ -27,19 +27,19 @@ class World;
 class Input;
 
 struct SdlBackendOptions {
-  int width = 540;   // window size in screen coordinates (portrait, like a phone)
+  int width = 540;  // window size in screen coordinates (portrait, like a phone)
   int height = 960;
   bool fullscreen = false;
   bool resizable = true;
-  bool hidden = false;       // no visible window (tests)
-  bool highDpi = true;       // the drawable may be larger than the window on high-DPI screens
+  bool hidden = false;  // no visible window (tests)
+  bool highDpi = true;  // the drawable may be larger than the window on high-DPI screens
   bool vsync = true;
-  bool frameCap = true;      // pace to the World's target frame rate (60 when unset)
+  bool frameCap = true;  // pace to the World's target frame rate (60 when unset)
   // Multisample anti-aliasing samples (0: off); BLOBWAY_MSAA overrides. The live window of a
   // software renderer goes without unless overridden.
   int msaa = 4;
-  bool windowInput = true;   // false: the window's input and focus events are ignored (scripted runs)
-  bool audio = true;         // SDL audio output; false keeps the World's current audio device
+  bool windowInput = true;      // false: the window's input and focus events are ignored (scripted runs)
+  bool audio = true;            // SDL audio output; false keeps the World's current audio device
   bool desktopServices = true;  // house ads and JSON-lines analytics
   bool prebakeText = true;      // make the common glyphs at start-up rather than on first use
   std::string title = "blobway";

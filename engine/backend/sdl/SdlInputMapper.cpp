@@ -36,43 +36,61 @@ int SdlInputMapper::FingerId(SDL_FingerID finger, bool create) {
 
 KeyCode SdlInputMapper::MapKey(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9)
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
   if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
   switch (key) {
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    default: return KeyCode::None;
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+      return KeyCode::RightShift;
+    case SDLK_LCTRL:
+      return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+      return KeyCode::RightControl;
+    default:
+      return KeyCode::None;
   }
 }
 
 SdlInputMapper::Action SdlInputMapper::Apply(const SDL_Event& e, Input& input) {
   switch (e.type) {
-    case SDL_QUIT: return Action::Quit;
+    case SDL_QUIT:
+      return Action::Quit;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: return Action::Quit;
+        case SDL_WINDOWEVENT_CLOSE:
+          return Action::Quit;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // Keys and buttons held while the window loses focus would never see their release.
           input.ReleaseAll();
           fingers_.clear();
           return Action::FocusLost;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: return Action::FocusGained;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          return Action::FocusGained;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: return Action::Resized;
-        default: return Action::None;
+        case SDL_WINDOWEVENT_RESIZED:
+          return Action::Resized;
+        default:
+          return Action::None;
       }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -119,7 +137,8 @@ SdlInputMapper::Action SdlInputMapper::Apply(const SDL_Event& e, Input& input) {
       if (down && k == KeyCode::F11) return Action::ToggleFullscreen;
       return Action::None;
     }
-    default: return Action::None;
+    default:
+      return Action::None;
   }
 }
 

@@ -22,11 +22,11 @@ struct GlyphQuad {
 };
 
 struct TextLayoutParams {
-  float emSize = 16;        // units per em
-  float lineAdvance = 0;    // baseline to baseline; 0: the font's line height
-  float wrapWidth = 0;      // lines wider than this break at spaces; 0: no wrapping
-  float alignment = 0;      // 0 left, 0.5 centre, 1 right, inside the block's width
-  float blockWidth = 0;     // the width lines align in; 0: the widest line
+  float emSize = 16;      // units per em
+  float lineAdvance = 0;  // baseline to baseline; 0: the font's line height
+  float wrapWidth = 0;    // lines wider than this break at spaces; 0: no wrapping
+  float alignment = 0;    // 0 left, 0.5 centre, 1 right, inside the block's width
+  float blockWidth = 0;   // the width lines align in; 0: the widest line
 };
 
 struct TextBlock {
@@ -37,8 +37,7 @@ struct TextBlock {
 };
 
 // Lays text out into out (cleared first). Uses only the glyphs' metrics and atlas places.
-void LayoutText(Font& font, GlyphAtlas& atlas, const std::string& text, const TextLayoutParams& params,
-                TextBlock& out);
+void LayoutText(Font& font, GlyphAtlas& atlas, const std::string& text, const TextLayoutParams& params, TextBlock& out);
 
 // The lines text breaks into for the wrap width (the same breaking LayoutText uses).
 std::vector<std::string> BreakLines(Font& font, GlyphAtlas& atlas, const std::string& text, float emSize,

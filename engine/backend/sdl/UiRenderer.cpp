@@ -32,10 +32,14 @@ Vec2 Apply(const Mat4& m, Vec2 p) {
 // The radial fill's start direction for a fill origin: 0 top, 1 right, 2 bottom, 3 left.
 Vec2 RadialStart(int origin) {
   switch (((origin % 4) + 4) % 4) {
-    case 1: return {1, 0};
-    case 2: return {0, -1};
-    case 3: return {-1, 0};
-    default: return {0, 1};
+    case 1:
+      return {1, 0};
+    case 2:
+      return {0, -1};
+    case 3:
+      return {-1, 0};
+    default:
+      return {0, 1};
   }
 }
 
@@ -78,9 +82,9 @@ void UiRenderer::PushQuad(const Quad& q, GLuint texture) {
   static constexpr int ORDER[6] = {0, 1, 2, 0, 2, 3};
   for (int k : ORDER) {
     vertices_.insert(vertices_.end(),
-                     {q.pos[k].x, q.pos[k].y, q.uv[k].x, q.uv[k].y, q.color.r, q.color.g, q.color.b, q.color.a,
-                      q.local[k].x, q.local[k].y, q.half.x, q.half.y, q.params.x, q.params.y, q.params.z, q.params.w,
-                      q.fill.x, q.fill.y, q.fill.z, q.fill.w});
+                     {q.pos[k].x, q.pos[k].y,   q.uv[k].x,    q.uv[k].y, q.color.r, q.color.g,  q.color.b,
+                      q.color.a,  q.local[k].x, q.local[k].y, q.half.x,  q.half.y,  q.params.x, q.params.y,
+                      q.params.z, q.params.w,   q.fill.x,     q.fill.y,  q.fill.z,  q.fill.w});
   }
   b->count += 6;
   ++stats_.quads;
@@ -163,7 +167,8 @@ void UiRenderer::DrawItem(const UiDrawItem& item) {
       // Pressed: the whole button, label included, shrinks a little about its centre.
       const RectTransform* brt = button->gameObject().GetComponent<RectTransform>();
       Vec2 c = brt ? brt->screenCenter() : Vec2(0.0f);
-      Mat4 s = glm::translate(Mat4(1.0f), Vec3(c, 0.0f)) * glm::scale(Mat4(1.0f), Vec3(PRESSED_SCALE, PRESSED_SCALE, 1.0f)) *
+      Mat4 s = glm::translate(Mat4(1.0f), Vec3(c, 0.0f)) *
+               glm::scale(Mat4(1.0f), Vec3(PRESSED_SCALE, PRESSED_SCALE, 1.0f)) *
                glm::translate(Mat4(1.0f), Vec3(-c, 0.0f));
       m = s * m;
     }
@@ -303,7 +308,8 @@ void UiRenderer::Flush() {
     if (b.clipped) {
       glEnable(GL_SCISSOR_TEST);
       const int x = static_cast<int>(std::floor(b.clip.min.x)), y = static_cast<int>(std::floor(b.clip.min.y));
-      const int w = static_cast<int>(std::ceil(b.clip.max().x)) - x, h = static_cast<int>(std::ceil(b.clip.max().y)) - y;
+      const int w = static_cast<int>(std::ceil(b.clip.max().x)) - x,
+                h = static_cast<int>(std::ceil(b.clip.max().y)) - y;
       glScissor(x, y, std::max(0, w), std::max(0, h));
     } else {
       glDisable(GL_SCISSOR_TEST);

@@ -69,7 +69,7 @@ class UiRenderer {
     GLsizei count = 0;
   };
   struct Quad {
-    Vec2 pos[4];    // bottom-left, top-left, top-right, bottom-right
+    Vec2 pos[4];  // bottom-left, top-left, top-right, bottom-right
     Vec2 uv[4];
     Vec2 local[4];  // pixels from the rectangle's centre
     Vec2 half{0.0f};

@@ -30,8 +30,8 @@ TEST(AudioMixer, OverlappingClipsAddUpAtTheirVolumes) {
   m.Play(b, 0.5f);
   EXPECT_EQ(m.activeVoices(), 2u);
   std::vector<float> out = Mix(m, 6);
-  EXPECT_FLOAT_EQ(out[0], 0.6f);  // left: 0.5 + 0.2 x 0.5
-  EXPECT_FLOAT_EQ(out[1], 0.6f);  // a mono clip plays on both sides
+  EXPECT_FLOAT_EQ(out[0], 0.6f);      // left: 0.5 + 0.2 x 0.5
+  EXPECT_FLOAT_EQ(out[1], 0.6f);      // a mono clip plays on both sides
   EXPECT_FLOAT_EQ(out[2 * 4], 0.5f);  // the short clip has ended
   EXPECT_EQ(m.activeVoices(), 1u);
   out = Mix(m, 6);

@@ -104,7 +104,8 @@ TEST_F(BackendTest, AMeshIsUploadedOnceAndAgainOnlyWhenItChanges) {
 }
 
 TEST_F(BackendTest, ScreenCapturesWriteTheNextRenderedFrame) {
-  const std::string path = (std::filesystem::temp_directory_path() / ("blobway-capture-" + std::to_string(::getpid()) + ".png")).string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("blobway-capture-" + std::to_string(::getpid()) + ".png")).string();
   h.world.services().screenCapture().CaptureToFile(path);
   EXPECT_FALSE(std::filesystem::exists(path));
   h.Frame();
@@ -119,7 +120,8 @@ TEST_F(BackendTest, ScreenCapturesWriteTheNextRenderedFrame) {
 
 TEST(SdlAudioDevice, PlayedClipsReachTheSoundOutputMixedTogether) {
   // SDL's file-writing driver stands in for a sound card: what the device plays lands in a file.
-  const std::string file = (std::filesystem::temp_directory_path() / ("blobway-audio-" + std::to_string(::getpid()) + ".raw")).string();
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("blobway-audio-" + std::to_string(::getpid()) + ".raw")).string();
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   setenv("SDL_DISKAUDIODELAY", "1", 1);
@@ -132,7 +134,8 @@ TEST(SdlAudioDevice, PlayedClipsReachTheSoundOutputMixedTogether) {
     AudioClip b(std::vector<float>(2400, 0.5f), 1, 48000);
     device.PlayOneShot(a, 1.0f);
     device.PlayOneShot(b, 0.5f);
-    for (int i = 0; i < 100 && device.mixer().activeVoices() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 100 && device.mixer().activeVoices() > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(device.mixer().activeVoices(), 0u);
   }
   std::ifstream in(file, std::ios::binary);

@@ -11,9 +11,9 @@ TEST(DesktopUrlOpener, OnlyPlainWebAddressesArePassedOn) {
     bool ok;
   };
   for (Case c : {Case{"https://play.google.com/store/apps/details?id=com.example.blobway", true},
-                 Case{"http://example.com", true}, Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
-                 Case{"https://", false}, Case{"https://x.com/a b", false}, Case{"https://x.com/\";rm -rf ~", false},
-                 Case{"HTTPS://upper.example", false}, Case{"", false}})
+                 Case{"http://example.com", true}, Case{"file:///etc/passwd", false},
+                 Case{"javascript:alert(1)", false}, Case{"https://", false}, Case{"https://x.com/a b", false},
+                 Case{"https://x.com/\";rm -rf ~", false}, Case{"HTTPS://upper.example", false}, Case{"", false}})
     EXPECT_EQ(DesktopUrlOpener::Acceptable(c.url), c.ok) << c.url;
 }
 

@@ -78,7 +78,7 @@ inline bool EnsureDisplay() {
 
 }  // namespace sdltest
 
-#define REQUIRE_DISPLAY()                                                          \
-  do {                                                                             \
+#define REQUIRE_DISPLAY()                                                             \
+  do {                                                                                \
     if (!sdltest::EnsureDisplay()) GTEST_SKIP() << "no display and no Xvfb to start"; \
   } while (0)

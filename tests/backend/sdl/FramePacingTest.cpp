@@ -7,7 +7,7 @@ using namespace engine;
 
 TEST(FramePacer, WaitsOutTheRestOfEachPeriodAndCatchesUpSmallOverruns) {
   FramePacer p;
-  p.SetTargetRate(50);  // 20 ms frames
+  p.SetTargetRate(50);                                 // 20 ms frames
   EXPECT_NEAR(p.SleepAfterFrame(0.005), 0.020, 1e-9);  // first frame: a full period from now
   EXPECT_NEAR(p.SleepAfterFrame(0.030), 0.015, 1e-9);  // deadline 0.045
   EXPECT_NEAR(p.SleepAfterFrame(0.070), 0.0, 1e-9);    // 5 ms late for 0.065: no wait

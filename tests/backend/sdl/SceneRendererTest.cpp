@@ -88,9 +88,9 @@ TEST_F(SceneRendererTest, FogTurnsFarObjectsIntoTheFogColour) {
     Rgb expect;
   };
   const Case cases[] = {
-      {FogMode::Linear, 20, 40, 0, 5, {255, 0, 0}},       // nearer than the start: untouched
-      {FogMode::Linear, 20, 40, 0, 60, {0, 255, 0}},      // beyond the end: all fog
-      {FogMode::Linear, 0, 40, 0, 20, {128, 128, 0}},     // half way
+      {FogMode::Linear, 20, 40, 0, 5, {255, 0, 0}},                // nearer than the start: untouched
+      {FogMode::Linear, 20, 40, 0, 60, {0, 255, 0}},               // beyond the end: all fog
+      {FogMode::Linear, 0, 40, 0, 20, {128, 128, 0}},              // half way
       {FogMode::Exponential, 0, 0, 0.05f, 13.86f, {128, 128, 0}},  // exp(-0.693) = 0.5
       {FogMode::ExponentialSquared, 0, 0, 0.05f, 16.65f, {128, 128, 0}},
   };
@@ -102,8 +102,8 @@ TEST_F(SceneRendererTest, FogTurnsFarObjectsIntoTheFogColour) {
     rs.fogDensity = c.density;
     cube.transform().SetPosition({0, 0, -10 + c.distance});
     h.Frame();
-    EXPECT_TRUE(Near(Centre(), c.expect, 8)) << "mode " << static_cast<int>(c.mode) << " at " << c.distance << ": "
-                                             << Centre();
+    EXPECT_TRUE(Near(Centre(), c.expect, 8))
+        << "mode " << static_cast<int>(c.mode) << " at " << c.distance << ": " << Centre();
   }
 }
 

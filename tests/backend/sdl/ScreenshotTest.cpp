@@ -109,9 +109,9 @@ TEST_F(ScreenshotCommand, WritesAPictureOfTheWindowsSizeThatIsNotBlank) {
 }
 
 TEST_F(ScreenshotCommand, BadArgumentsAreOneLineAndExitCodeTwo) {
-  for (const std::string args : {"screenshot", "screenshot a.png --window 10x10", "screenshot a.png --at soon",
-                                 "screenshot a.png --bot clever", "screenshot a.txt", "screenshot a.png --level",
-                                 "play --benchmark 0", "play --window 540"}) {
+  for (const std::string args :
+       {"screenshot", "screenshot a.png --window 10x10", "screenshot a.png --at soon", "screenshot a.png --bot clever",
+        "screenshot a.txt", "screenshot a.png --level", "play --benchmark 0", "play --window 540"}) {
     Shell s = RunBlobway(args, dir);
     EXPECT_EQ(s.status, 2) << args;
     EXPECT_EQ(CountLines(s.err), 1) << args << ": " << s.err;
@@ -214,7 +214,8 @@ class GameScreenshot : public ::testing::Test {
   }
 
   const uint8_t* Pixel(Vec2 screen) const {
-    const int x = std::clamp(static_cast<int>(screen.x), 0, W - 1), y = std::clamp(static_cast<int>(screen.y), 0, H - 1);
+    const int x = std::clamp(static_cast<int>(screen.x), 0, W - 1),
+              y = std::clamp(static_cast<int>(screen.y), 0, H - 1);
     return &backend->lastFrame()[(static_cast<size_t>(H - 1 - y) * W + static_cast<size_t>(x)) * 4];
   }
   // Pixels matching in the box lo..hi (screen pixels, origin bottom-left).
@@ -293,6 +294,7 @@ TEST_F(GameScreenshot, ShowsTheRoadTheBlobAndTheHudWhereTheGameHasThem) {
   ASSERT_NE(levelText, nullptr);
   EXPECT_EQ(levelText->text(), "1");
   const Rect tr = levelText->GetComponent<RectTransform>()->screenRect();
-  const int ink = Count(tr.min, tr.max(), [&](const uint8_t* p) { return LitMatch(p, levelText->color(), 0.9f, 1.1f, 0.06f); });
+  const int ink =
+      Count(tr.min, tr.max(), [&](const uint8_t* p) { return LitMatch(p, levelText->color(), 0.9f, 1.1f, 0.06f); });
   EXPECT_GT(ink, 30) << "level number pixels";
 }

@@ -54,8 +54,10 @@ class UiRendererTest : public ::testing::Test {
   }
   int CountPixels(Vec2 lo, Vec2 hi, auto pred) const {
     int n = 0;
-    const int y0 = std::max(0, static_cast<int>(240 + lo.y / 4)), y1 = std::min(h.height(), static_cast<int>(240 + hi.y / 4));
-    const int x0 = std::max(0, static_cast<int>(135 + lo.x / 4)), x1 = std::min(h.width(), static_cast<int>(135 + hi.x / 4));
+    const int y0 = std::max(0, static_cast<int>(240 + lo.y / 4)),
+              y1 = std::min(h.height(), static_cast<int>(240 + hi.y / 4));
+    const int x0 = std::max(0, static_cast<int>(135 + lo.x / 4)),
+              x1 = std::min(h.width(), static_cast<int>(135 + hi.x / 4));
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x)
         if (pred(h.At(x, y))) ++n;
@@ -75,7 +77,7 @@ TEST_F(UiRendererTest, PanelsCoverTheirRectanglesInTheirColourAndCanvasGroupsFad
   h.Frame();
   EXPECT_TRUE(Near(At({-200, 400}), {255, 0, 0})) << At({-200, 400});
   EXPECT_TRUE(Near(At({-200 + 190, 400 + 190}), {255, 0, 0}));  // inside, near the corner
-  EXPECT_TRUE(Near(At({-200 + 215, 400}), {0, 0, 0}));           // just outside
+  EXPECT_TRUE(Near(At({-200 + 215, 400}), {0, 0, 0}));          // just outside
   EXPECT_TRUE(Near(At({200, -400}), {0, 128, 0}, 8)) << At({200, -400});
 }
 
