@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/Primitive.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
@@ -286,4 +287,28 @@ TEST_F(SceneRendererTest, SmallPrimitivesFarAwayDrawWithFewerTriangles) {
   EXPECT_EQ(gl::SceneRenderer::DetailForPixels(1000, 3), 3);  // never finer than authored
   EXPECT_EQ(gl::SceneRenderer::DetailForPixels(5, 3), 0);
   EXPECT_LT(gl::SceneRenderer::DetailForPixels(40, 8), gl::SceneRenderer::DetailForPixels(120, 8));
+}
+
+TEST_F(SceneRendererTest, MeshParticlesDrawTheirShapeInTheParticleColour) {
+  GameObject& g = h.world.CreateObject("Confetti");
+  ParticleSystemDef def;
+  def.looping = false;
+  def.startSpeed = 0;
+  def.startSize = 3;
+  def.startLifetime = 10;
+  def.startColor = {1, 0, 1, 1};
+  def.rateOverTime = 0;
+  def.bursts = {{0, 1}};
+  def.radius = 0.0001f;
+  auto& ps = g.AddComponent<ParticleSystem>(def);
+  auto& r = g.AddComponent<ParticleSystemRenderer>();
+  r.renderMode = ParticleRenderMode::Mesh;
+  r.meshShape = PrimitiveShape::Cube;
+  r.SetSharedMaterial(Mat({1, 1, 1}));
+  ps.Play();
+  h.Frame();
+  EXPECT_TRUE(Near(Centre(), {255, 0, 255})) << Centre();
+  // A cube of 3 units: square corners, unlike a billboard's round dot.
+  const int half = static_cast<int>(1.4f / (8.5f * std::tan(glm::radians(30.0f))) * h.height() / 2);
+  EXPECT_TRUE(Near(h.At(h.width() / 2 + half, h.height() / 2 + half), {255, 0, 255})) << h.At(h.width() / 2 + half, h.height() / 2 + half);
 }
