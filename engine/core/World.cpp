@@ -177,7 +177,8 @@ void World::RunStarts() {
     if (!c || c->started_ || !c->enableCalled_ || c->destroyed_) continue;
     c->started_ = true;
     c->Start();
-    if (c->enableCalled_ && c->updateSlot_ < 0 && !c->destroyed_) {
+    c = ref.Get();  // Start may have destroyed its object at once
+    if (c && c->enableCalled_ && c->updateSlot_ < 0 && !c->destroyed_) {
       c->updateSlot_ = static_cast<int>(running_.size());
       running_.push_back(c);
     }

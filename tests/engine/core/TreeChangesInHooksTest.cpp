@@ -239,3 +239,12 @@ TEST_F(TreeChangesInHooks, ARootThatTurnsPersistentWhileItsSceneUnloadsMakesNoOt
   world.RunFrame(1.0 / 60);
   EXPECT_EQ(Take(), (Lines{"keeper.Update"}));
 }
+
+TEST_F(TreeChangesInHooks, AnObjectDestroyingItselfAtOnceInStartIsLeftAloneAfterwards) {
+  parent->SetActive(true);
+  AddProbe(*a, "a", "Start", [&](Probe&) { world.DestroyImmediate(*a); });
+  AddProbe(*b, "b");
+  world.RunFrames(2);
+  EXPECT_EQ(Take(), (Lines{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "a.OnDisable", "a.OnDestroy",
+                           "b.Start", "b.Update", "b.Update"}));
+}
