@@ -248,3 +248,13 @@ TEST_F(TreeChangesInHooks, AnObjectDestroyingItselfAtOnceInStartIsLeftAloneAfter
   EXPECT_EQ(Take(), (Lines{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "a.OnDisable", "a.OnDestroy",
                            "b.Start", "b.Update", "b.Update"}));
 }
+
+TEST_F(TreeChangesInHooks, ASiblingDestroyedAtOnceInAwakeIsPassedOverAndTheNextOneStillWakes) {
+  GameObject& c = world.CreateObject("C", &parent->transform());
+  AddProbe(*a, "a", "Awake", [&](Probe&) { world.DestroyImmediate(*b); });
+  AddProbe(*b, "b");
+  AddProbe(c, "c");
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"a.Awake", "a.OnEnable", "c.Awake", "c.OnEnable"}));  // b never woke: no OnDestroy
+  EXPECT_EQ(parent->childCount(), 2u);
+}
