@@ -58,6 +58,13 @@ bool SdlBackend::Open(std::string& error) {
     return false;
   }
   sdlVideo_ = true;
+  // Without a display SDL falls back to drawing nowhere; that serves scripted runs (pictures are
+  // read back), but a game for a person to play needs a window they can see.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (options_.windowInput && !options_.hidden && (driver == "offscreen" || driver == "dummy")) {
+    error = "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY, or run under Xvfb)";
+    return false;
+  }
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
@@ -126,8 +133,9 @@ bool SdlBackend::Open(std::string& error) {
   UpdateSizes();
   guiReady_ = gui_.Init(window_, context_, std::max(1.0f, static_cast<float>(drawableWidth_) / 540.0f));
   InstallServices();
-  Log::Info("window: " + std::to_string(drawableWidth_) + "x" + std::to_string(drawableHeight_) + " pixels, " +
-            glRenderer_ + (windowSamples_ > 1 ? ", " + std::to_string(windowSamples_) + "x anti-aliasing" : ""));
+  Log::Info("window: " + std::to_string(drawableWidth_) + "x" + std::to_string(drawableHeight_) + " pixels (" + driver +
+            "), " + glRenderer_ +
+            (windowSamples_ > 1 ? ", " + std::to_string(windowSamples_) + "x anti-aliasing" : ""));
   return true;
 }
 
