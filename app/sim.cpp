@@ -1,4 +1,5 @@
 // blobway sim: plays runs of one level headless and prints one JSON line per run.
+#include "app/play_session.h"
 #include "app/sim.h"
 
 #include <cerrno>
@@ -37,17 +38,6 @@ int Fail(const std::string& what) {
   return 2;
 }
 
-// A whole number in [lo, hi], or false.
-bool ParseNumber(const std::string& text, long long lo, long long hi, long long& out) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
 }  // namespace
 
 int RunSim(int argc, char** argv) {
@@ -77,14 +67,14 @@ int RunSim(int argc, char** argv) {
     const std::string v = argv[++i];
     long long n = 0;
     if (a == "--level") {
-      if (!ParseNumber(v, 0, 1000000, n)) return Fail("--level '" + v + "' is not a whole number from 0 to 1000000");
+      if (!play::ParseInt(v, 0, 1000000, n)) return Fail("--level '" + v + "' is not a whole number from 0 to 1000000");
       options.level = static_cast<int>(n);
       haveLevel = true;
     } else if (a == "--runs") {
-      if (!ParseNumber(v, 1, 100000, n)) return Fail("--runs '" + v + "' is not a whole number from 1 to 100000");
+      if (!play::ParseInt(v, 1, 100000, n)) return Fail("--runs '" + v + "' is not a whole number from 1 to 100000");
       options.runs = static_cast<int>(n);
     } else if (a == "--seed") {
-      if (!ParseNumber(v, 0, 4000000000000000000LL, n)) return Fail("--seed '" + v + "' is not a whole number >= 0");
+      if (!play::ParseInt(v, 0, 4000000000000000000LL, n)) return Fail("--seed '" + v + "' is not a whole number >= 0");
       options.seed = static_cast<uint64_t>(n);
     } else if (a == "--ads") {
       if (v != "watch" && v != "skip") return Fail("--ads '" + v + "' is neither 'watch' nor 'skip'");
@@ -100,7 +90,7 @@ int RunSim(int argc, char** argv) {
         return Fail("--data-dir '" + v + "' exists and is not a folder");
       options.dataDir = v;
     } else {
-      if (!ParseNumber(v, 1, 100000000, n))
+      if (!play::ParseInt(v, 1, 100000000, n))
         return Fail("--max-frames '" + v + "' is not a whole number from 1 to 100000000");
       options.maxFrames = static_cast<int>(n);
     }
