@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/backend/sdl/FontLibrary.h"
 #include "engine/backend/sdl/GlAtlasTexture.h"
@@ -55,12 +56,14 @@ bool SceneRenderer::BuildMeshProgram(MeshProgram& p, const char* name, const cha
 }
 
 bool SceneRenderer::Init() {
-  bool ok = BuildMeshProgram(plain_, "mesh", "");
-  ok = BuildMeshProgram(textured_, "mesh (textured)", "#define TEXTURED 1\n") && ok;
-  ok = BuildMeshProgram(plainInstanced_, "mesh (instanced)", "#define INSTANCED 1\n") && ok;
-  ok =
-      BuildMeshProgram(texturedInstanced_, "mesh (textured, instanced)", "#define TEXTURED 1\n#define INSTANCED 1\n") &&
-      ok;
+  bool ok = true;
+  for (int v = 0; v < VARIANTS; ++v) {
+    std::string defines, name = "mesh";
+    if (v & VARIANT_TEXTURED) defines += "#define TEXTURED 1\n", name += " textured";
+    if (v & VARIANT_INSTANCED) defines += "#define INSTANCED 1\n", name += " instanced";
+    if (v & VARIANT_COLORED) defines += "#define COLORED 1\n", name += " coloured";
+    ok = BuildMeshProgram(variants_[v], name.c_str(), defines.c_str()) && ok;
+  }
   ok = sky_.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT) && ok;
   ok = particle_.Build("particles", shaders::PARTICLE_VERTEX, shaders::PARTICLE_FRAGMENT) && ok;
   ok = text_.Build("text3d", shaders::TEXT_VERTEX, shaders::TEXT_FRAGMENT) && ok;
@@ -232,9 +235,9 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
   const Vec3 amb = Rgb(rs.ambientLight);
   const Vec3 sky = amb * 1.1f + Rgb(rs.skyTopColor) * 0.08f;
   const Vec3 ground = amb * 0.72f;
-  for (MeshProgram* p : {&plain_, &textured_, &plainInstanced_, &texturedInstanced_}) {
-    const MeshUniforms& u = p->u;
-    p->shader.Use();
+  for (MeshProgram& p : variants_) {
+    const MeshUniforms& u = p.u;
+    p.shader.Use();
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
     glUniform3f(u.cameraPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
     glUniform3f(u.cameraForward, cameraForward_.x, cameraForward_.y, cameraForward_.z);
@@ -277,9 +280,11 @@ void SceneRenderer::UseMeshProgram(MeshProgram& p) {
   boundMaterial_ = nullptr;
 }
 
-void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride, bool instanced) {
+void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride, const Mesh& mesh, bool instanced) {
   const Texture2D* tex = m.mainTexture.Get();
-  UseMeshProgram(instanced ? (tex ? texturedInstanced_ : plainInstanced_) : (tex ? textured_ : plain_));
+  const int variant =
+      (tex ? VARIANT_TEXTURED : 0) | (instanced ? VARIANT_INSTANCED : 0) | (mesh.colors.empty() ? 0 : VARIANT_COLORED);
+  UseMeshProgram(variants_[variant]);
   if (boundMaterial_ == &m && !colorOverride) return;
   boundMaterial_ = colorOverride ? nullptr : &m;
   const MeshUniforms& u = bound_->u;
@@ -330,16 +335,54 @@ const Mesh& SceneRenderer::LodMesh(const MeshDraw& d, float depth) {
     set.byDetail[0] = set.primitive ? nullptr : d.mesh;  // marks a plain mesh as seen
   }
   if (!set.primitive) return *d.mesh;
-  const float across = 2.0f * glm::length(d.worldBounds.extents) * pixelsPerUnit_ / std::max(depth, 0.1f);
-  const int detail = DetailForPixels(across, set.def.detail);
-  if (detail >= set.def.detail) return *d.mesh;
-  const Mesh*& coarse = set.byDetail[detail];
-  if (!coarse) {
-    PrimitiveDef def = set.def;
-    def.detail = detail;
-    coarse = &Primitive::CachedMesh(def);
+  const float perUnit = pixelsPerUnit_ / std::max(depth, 0.1f);  // pixels of a world unit at that depth
+  const Mesh* chosen = d.mesh;
+  int detail = set.def.detail;
+  switch (set.def.shape) {
+    case PrimitiveShape::Cube:
+    case PrimitiveShape::Quad:
+      return *d.mesh;
+    case PrimitiveShape::Plane:
+      // A plane's inner cuts change nothing that is shaded per pixel.
+      detail = 0;
+      break;
+    case PrimitiveShape::RoundedBox: {
+      const Mat4& m = d.localToWorld;
+      const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+      const float cornerPixels = set.def.cornerRadius * scale * perUnit;
+      if (cornerPixels < 1.5f) {
+        // Corners rounder than a pixel or two cannot be seen: a plain box of the same size.
+        if (!set.cube) {
+          PrimitiveDef cube;
+          cube.shape = PrimitiveShape::Cube;
+          cube.size = set.def.size;
+          cube.flatShading = set.def.flatShading;
+          set.cube = &Primitive::CachedMesh(cube);
+        }
+        chosen = set.cube;
+        detail = -1;
+      } else {
+        // About one step of the quarter-round per LOD_SEGMENT_PIXELS of its arc.
+        detail =
+            std::clamp(static_cast<int>(std::ceil(1.5708f * cornerPixels / LOD_SEGMENT_PIXELS)) - 1, 0, set.def.detail);
+      }
+      break;
+    }
+    default:
+      detail = DetailForPixels(2.0f * glm::length(d.worldBounds.extents) * perUnit, set.def.detail);
+      break;
   }
-  return d.subMesh < coarse->subMeshes.size() ? *coarse : *d.mesh;
+  if (detail >= 0) {
+    if (detail >= set.def.detail) return *d.mesh;
+    const Mesh*& coarse = set.byDetail[detail];
+    if (!coarse) {
+      PrimitiveDef def = set.def;
+      def.detail = detail;
+      coarse = &Primitive::CachedMesh(def);
+    }
+    chosen = coarse;
+  }
+  return d.subMesh < chosen->subMeshes.size() ? *chosen : *d.mesh;
 }
 
 void SceneRenderer::PlanDraws(const RenderList& list) {
@@ -398,7 +441,7 @@ void SceneRenderer::PlanDraws(const RenderList& list) {
 }
 
 void SceneRenderer::DrawMesh(const MeshDraw& d, const Mesh& mesh, bool mirrored) {
-  ApplyMaterial(*d.material, nullptr);
+  ApplyMaterial(*d.material, nullptr, mesh);
   SetCull(d.material->doubleSided, mirrored);
   DrawMeshAt(mesh, d.subMesh, d.localToWorld);
   ++stats_.meshDraws;
@@ -416,7 +459,7 @@ void SceneRenderer::DrawInstanced(const std::vector<const MeshDraw*>& members, c
     instanceData_.insert(instanceData_.end(), &n[0][0], &n[0][0] + 9);
   }
   meshes_.UploadInstances(instanceData_);
-  ApplyMaterial(*first.material, nullptr, true);
+  ApplyMaterial(*first.material, nullptr, mesh, true);
   SetCull(first.material->doubleSided, mirrored);
   const GpuMesh::Range& r = gpu.subMeshes[first.subMesh];
   glBindVertexArray(gpu.vao);
@@ -494,7 +537,7 @@ void SceneRenderer::DrawParticles(const ParticleDraw& d) {
       Mat4 model = glm::translate(Mat4(1.0f), pos) * glm::mat4_cast(AngleAxis(p.rotation, VEC3_FORWARD)) *
                    glm::scale(Mat4(1.0f), Vec3(p.size));
       Color c = Mul(mat.color, p.color);
-      ApplyMaterial(mat, &c);
+      ApplyMaterial(mat, &c, *d.mesh);
       DrawMeshAt(*d.mesh, 0, model);
     }
     return;

@@ -82,7 +82,8 @@ class SceneRenderer {
   void DrawSky(const RenderCamera& cam);
   bool BuildMeshProgram(MeshProgram& p, const char* name, const char* defines);
   void UseMeshProgram(MeshProgram& p);
-  void ApplyMaterial(const Material& m, const Color* colorOverride, bool instanced = false);
+  // Binds the variant for m (with the vertex colours of mesh, if it has them) and m's values.
+  void ApplyMaterial(const Material& m, const Color* colorOverride, const Mesh& mesh, bool instanced = false);
   void DrawMesh(const MeshDraw& d, const Mesh& mesh, bool mirrored);
   // One draw of every member of a group of equal opaque draws (same mesh, material, winding).
   void DrawInstanced(const std::vector<const MeshDraw*>& members, const Mesh& mesh, bool mirrored);
@@ -106,10 +107,9 @@ class SceneRenderer {
   GlAtlasTexture& atlasTexture_;
   FontLibrary& fonts_;
 
-  MeshProgram plain_;
-  MeshProgram textured_;
-  MeshProgram plainInstanced_;
-  MeshProgram texturedInstanced_;
+  // The mesh shader's variants, by the VARIANT_* bits they are built with.
+  static constexpr int VARIANT_TEXTURED = 1, VARIANT_INSTANCED = 2, VARIANT_COLORED = 4, VARIANTS = 8;
+  MeshProgram variants_[VARIANTS];
   GlShader sky_;
   GlShader particle_;
   GlShader text_;
@@ -142,6 +142,7 @@ class SceneRenderer {
     bool primitive = false;
     PrimitiveDef def;
     const Mesh* byDetail[9] = {};
+    const Mesh* cube = nullptr;  // rounded boxes seen from afar
   };
   std::unordered_map<ObjectId, LodSet, ObjectIdHash> lods_;
   float pixelsPerUnit_ = 1;

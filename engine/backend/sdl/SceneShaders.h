@@ -61,34 +61,42 @@ uniform mat4 uNormalMatrix;
 #define NORMAL_MATRIX mat3(uNormalMatrix)
 #endif
 uniform mat4 uViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uCameraForward;
 uniform vec4 uUvTransform;
 out vec3 vWorldPos;
 out vec3 vNormal;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
+#ifdef COLORED
 out vec4 vColor;
-out float vDepth;
+#endif
 void main() {
   vec4 world = MODEL * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = NORMAL_MATRIX * aNormal;
+#ifdef TEXTURED
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+#endif
+#ifdef COLORED
   vColor = aColor;
-  vDepth = dot(world.xyz - uCameraPos, uCameraForward);
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
 // Variants: TEXTURED samples the material's texture (untextured materials skip the fetch);
-// INSTANCED takes the model and normal matrices per instance instead of from uniforms.
+// COLORED multiplies by the mesh's vertex colours (meshes without them pass fewer values from
+// vertex to pixel); INSTANCED takes the model and normal matrices per instance.
 inline constexpr const char* MESH_FRAGMENT = BLOBWAY_FOG_GLSL
     R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
+#ifdef TEXTURED
 in vec2 vUv;
+#endif
+#ifdef COLORED
 in vec4 vColor;
-in float vDepth;
+#endif
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uLit;
@@ -96,13 +104,17 @@ uniform float uRim;
 uniform vec3 uRimColor;
 uniform vec3 uEmission;
 uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
 uniform vec3 uLightDir;     // the direction the light travels
 uniform vec3 uLightColor;   // colour times intensity
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 base = uColor * vColor;
+  vec4 base = uColor;
+#ifdef COLORED
+  base *= vColor;
+#endif
 #ifdef TEXTURED
   vec4 tex = texture(uTexture, vUv);
   tex.rgb /= max(tex.a, 0.0001);  // textures are stored premultiplied
@@ -131,7 +143,8 @@ void main() {
             uRimColor * rim;
   }
   color += uEmission;
-  fragColor = vec4(applyFog(color, vDepth, vWorldPos - uCameraPos), base.a);
+  vec3 toPixel = vWorldPos - uCameraPos;
+  fragColor = vec4(applyFog(color, dot(toPixel, uCameraForward), toPixel), base.a);
 }
 )";
 

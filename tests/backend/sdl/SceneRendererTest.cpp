@@ -284,6 +284,14 @@ TEST_F(SceneRendererTest, SmallPrimitivesFarAwayDrawWithFewerTriangles) {
   h.Frame();
   const int far = h.backend->renderer().sceneStats().triangles;
   EXPECT_LT(far * 4, near) << near << " -> " << far;
+  // A rounded box whose corners are under a pixel or two draws as a plain box (12 triangles).
+  ball.SetActive(false);
+  GameObject& box = Shape("Block", PrimitiveShape::RoundedBox, {0, 0, 0}, Mat({1, 1, 1}), {2, 2, 2});
+  h.Frame();
+  EXPECT_GT(h.backend->renderer().sceneStats().triangles, 100);
+  box.transform().SetPosition({0, 0, 150});
+  h.Frame();
+  EXPECT_EQ(h.backend->renderer().sceneStats().triangles, 12);
   EXPECT_EQ(gl::SceneRenderer::DetailForPixels(1000, 3), 3);  // never finer than authored
   EXPECT_EQ(gl::SceneRenderer::DetailForPixels(5, 3), 0);
   EXPECT_LT(gl::SceneRenderer::DetailForPixels(40, 8), gl::SceneRenderer::DetailForPixels(120, 8));
@@ -310,5 +318,6 @@ TEST_F(SceneRendererTest, MeshParticlesDrawTheirShapeInTheParticleColour) {
   EXPECT_TRUE(Near(Centre(), {255, 0, 255})) << Centre();
   // A cube of 3 units: square corners, unlike a billboard's round dot.
   const int half = static_cast<int>(1.4f / (8.5f * std::tan(glm::radians(30.0f))) * h.height() / 2);
-  EXPECT_TRUE(Near(h.At(h.width() / 2 + half, h.height() / 2 + half), {255, 0, 255})) << h.At(h.width() / 2 + half, h.height() / 2 + half);
+  EXPECT_TRUE(Near(h.At(h.width() / 2 + half, h.height() / 2 + half), {255, 0, 255}))
+      << h.At(h.width() / 2 + half, h.height() / 2 + half);
 }
