@@ -1,8 +1,6 @@
-// AudioMixer: mixes overlapping one-shot clips into an interleaved stereo float stream at the
-// output rate. A clip is converted once (to stereo at the output rate, by linear resampling)
-// the first time it plays and kept by its object id; voices share the converted samples, so a
-// voice stays valid whatever happens to the clip asset. Play runs on the game thread, Mix on the
-// audio thread; a mutex guards the voice list and is held only to copy voices in and out.
+// AudioMixer: mixes overlapping one-shot clips into stereo float at the output rate. Each clip is
+// converted once (stereo, linear resampling) and shared by its voices, so a voice never depends
+// on the clip asset. Play runs on the game thread, Mix on the audio thread; a mutex guards voices.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,6 @@
-// Font: one TrueType face read with stb_truetype. Glyphs are made on first use as signed
-// distance fields (so one bitmap serves every size, crisp and smooth) and put into the shared
-// GlyphAtlas; the Font keeps each glyph's placement. Measures are in em units (multiply by the
-// em size to get pixels or world units), y up from the baseline. Owns the font file's bytes;
-// does not own the atlas (FontLibrary owns both).
+// Font: one TrueType face (stb_truetype) whose glyphs are made on first use as signed distance
+// fields in the shared GlyphAtlas (one bitmap for every size). Measures are in em units, y up from
+// the baseline. Owns the font file's bytes; the FontLibrary owns the atlas.
 #pragma once
 
 #include <cstdint>

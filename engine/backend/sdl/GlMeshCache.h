@@ -1,8 +1,6 @@
-// GlMeshCache: the GPU copies of the engine's meshes. Each Mesh is uploaded once (one vertex
-// buffer of interleaved position, normal, texture coordinate and colour, one index buffer with
-// every sub-mesh one after another) and again only when its version changes. Entries are keyed
-// by the mesh's object id, so a destroyed mesh never aliases a new one; entries unused for a
-// while are freed by Sweep. Owns its GL objects; needs a current GL context for its whole life.
+// GlMeshCache: the GPU copies of meshes (interleaved vertices, every sub-mesh's indices in one
+// buffer) keyed by object id, uploaded again only when the mesh's version changes, plus the
+// instance buffer of instanced draws. Owns its GL objects; Sweep frees entries unused a while.
 #pragma once
 
 #include <epoxy/gl.h>

@@ -1,8 +1,6 @@
-// GlRenderer: draws one frame of a World with OpenGL 3.3: the 3D view of every camera
-// (SceneRenderer), then the user interface (UiRenderer), then the current toast. It owns the
-// GPU caches (meshes, textures, the glyph atlas), the fonts and both passes, and frees GPU
-// copies of assets not drawn for a while. A GL context must be current from Init to
-// destruction. Call Render once per frame from the World's render callback.
+// GlRenderer: draws a World's frame with OpenGL 3.3 — the 3D view (SceneRenderer), the interface
+// (UiRenderer), then the current toast. Owns the GPU caches, the fonts and both passes, and frees
+// GPU copies not drawn for a while. A GL context must be current from Init to destruction.
 #pragma once
 
 #include <memory>

@@ -1,8 +1,6 @@
-// GlStreamBuffer: a vertex array whose vertices are rebuilt on the CPU every frame (text
-// glyphs, particles, interface quads) and drawn as triangles, six vertices a quad. The caller
-// describes the float attributes once; Upload replaces the buffer's contents (orphaning the old
-// storage so the driver never waits for a draw still reading it). Owns its VAO and VBO; needs a
-// current GL context for its whole life.
+// GlStreamBuffer: a vertex array whose vertices the CPU rebuilds every frame (glyphs, particles,
+// interface quads), drawn as triangles; Upload orphans the old storage so the driver never waits
+// for a draw still reading it. Owns its VAO and VBO; needs a current GL context for its life.
 #pragma once
 
 #include <epoxy/gl.h>

@@ -1,10 +1,7 @@
-// SceneRenderer: draws the 3D part of a frame from a RenderList — for every camera in order of
-// depth: its clear (gradient sky, solid colour, depth only or nothing), then what it sees in
-// drawing order: meshes (one draw per sub-mesh with its material: colour, texture, lit with the
-// main directional light, hemisphere ambient and rim, or unlit), 3D text from the shared glyph
-// atlas, and particles as camera-facing quads or small meshes; fog from the render settings.
-// Owns its shaders and stream buffers; borrows the mesh and texture caches and the fonts from
-// GlRenderer. Needs a current GL context for its whole life.
+// SceneRenderer: the 3D pass of a RenderList, camera by camera: the clear or gradient sky, then
+// meshes (lit, rim, fog), 3D text and particles in the list's drawing order, with fog culling,
+// level of detail for primitives and instancing of equal opaque draws. Owns its shaders and
+// stream buffers; borrows the caches and fonts from GlRenderer. One Draw a frame.
 #pragma once
 
 #include <epoxy/gl.h>

@@ -1,8 +1,6 @@
-// SceneShaders: the GLSL bodies of the 3D pass (lit and unlit meshes, the gradient sky,
-// particles and 3D text), kept in one place so their shared lighting and fog code is written
-// once. Plain strings; GlShader puts GlslPrelude (and a variant's defines) in front of each.
-// Fog is worked out per pixel from the view depth and direction the vertex shader passes on (both
-// exact when interpolated, so a large plane fogs correctly).
+// SceneShaders: the GLSL bodies of the 3D pass (meshes, sky, particles, 3D text) and their
+// shared sky and fog code; GlShader puts GlslPrelude and a variant's defines in front. Fog is
+// worked out per pixel from the view depth and direction (exact even on a large plane).
 #pragma once
 
 namespace engine::gl::shaders {

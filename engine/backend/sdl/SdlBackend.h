@@ -1,11 +1,7 @@
-// SdlBackend: runs a World in a desktop window — SDL2 window and input, an OpenGL 3.3 core
-// context (libepoxy), the GL renderer, the immediate-mode GUI, and the desktop's platform
-// services installed into the World (house ads and JSON-lines analytics, SDL audio, toasts drawn
-// over the game, the browser for web addresses, PNG screen captures). The World belongs to the
-// caller and must outlive the backend; the backend owns the window, the context and the
-// renderer, and on destruction puts the World's window-bound services back to the recording
-// ones. Per frame: events -> World::screen() = drawable size -> World::RunFrame with the frame
-// drawn in its render callback -> GUI -> captures -> swap.
+// SdlBackend: runs a World in a desktop window (SDL2, OpenGL 3.3 core through libepoxy, the GL
+// renderer, ImGui) and installs the desktop's services into it. The caller owns the World, which
+// must outlive the backend; the backend owns the window, context and renderer and restores the
+// recording services when destroyed. A frame: events, screen size, World::RunFrame drawing, swap.
 #pragma once
 
 #include <SDL.h>

@@ -1,9 +1,7 @@
-// SdlInputMapper: turns SDL events into the engine's Input: the left mouse button as the
-// primary pointer, fingers as touches, the keyboard as KeyCodes, all in drawable pixels with
-// the origin at the bottom-left (SDL's window coordinates run down from the top and may be
-// smaller than the drawable on high-DPI screens). Window-level events (close, focus, resize,
-// F11) are answered as actions for the backend. Plain object: no SDL calls, so it is tested
-// with hand-made events.
+// SdlInputMapper: turns SDL events into the engine's Input (the left button as the primary
+// pointer, fingers as touches, keys as KeyCodes) in drawable pixels with the origin at the
+// bottom-left, and answers window events (close, focus, resize, F11) as actions. Owns only its
+// finger ids; makes no SDL calls, so it is tested with hand-made events.
 #pragma once
 
 #include <SDL.h>

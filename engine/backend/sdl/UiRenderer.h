@@ -1,11 +1,7 @@
-// UiRenderer: draws the user interface over the 3D view from the EventSystem's draw list (the
-// same list the pointer is hit-tested against, so what is drawn is what is tapped): images
-// (sprites, plain or rounded panels, horizontal, vertical and radial fills, kept aspect),
-// text laid out in its rectangle with the DejaVu faces, canvas-group alpha, clipping by
-// RectMask2D, and the pressed and disabled looks of buttons. Overlays (toasts) use the same
-// quads through Begin / AddPanel / AddText / End. Quads are collected into batches that change
-// only with the sprite texture or the clip rectangle. Owns its shader and stream buffer;
-// borrows the texture cache and the fonts. Needs a current GL context for its whole life.
+// UiRenderer: draws the interface from the EventSystem's draw list (the list the pointer is
+// hit-tested against): sprites, rounded panels, fills, text, canvas-group alpha, masks and the
+// pressed and disabled looks of buttons, batched by sprite and clip; overlays (toasts) use the
+// same quads. Owns its shader and stream buffer, borrows the textures and fonts; one Draw a frame.
 #pragma once
 
 #include <epoxy/gl.h>
