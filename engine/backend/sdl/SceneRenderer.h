@@ -64,7 +64,7 @@ class SceneRenderer {
         lightDir, lightColor, ambientSky, ambientGround, fogMode, fogParams, fogColor, texture, skyTop, skyHorizon,
         skyGround, skyFog;
   };
-  // The mesh shader in one variant (with or without the texture fetch) and its uniforms.
+  // The mesh shader in one variant and its uniforms.
   struct MeshProgram {
     GlShader shader;
     MeshUniforms u{};
