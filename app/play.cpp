@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -83,6 +84,7 @@ int Benchmark(const PlayArgs& args) {
     return 1;
   }
   engine::FrameTimeStats total, render, swap;
+  double drawCalls = 0, triangles = 0;
   using Clock = std::chrono::steady_clock;
   for (int i = 0; i < args.benchmarkFrames; ++i) {
     const Clock::time_point t0 = Clock::now();
@@ -92,16 +94,18 @@ int Benchmark(const PlayArgs& args) {
     total.Add(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     render.Add(backend.lastRenderSeconds() * 1000.0);
     swap.Add(backend.lastSwapSeconds() * 1000.0);
+    drawCalls += backend.renderer().sceneStats().drawCalls;
+    triangles += backend.renderer().sceneStats().triangles;
   }
-  const auto& scene = backend.renderer().sceneStats();
+  const double n = std::max(1, total.count());
   std::printf("benchmark: level %d, %d frames at %dx%d, %s\n", args.level.value_or(1), total.count(),
               backend.drawableWidth(), backend.drawableHeight(), backend.glRenderer().c_str());
   std::printf("%s\n", engine::FrameTimeStats::Format(total.Summary()).c_str());
   std::printf(
-      "drawing: median %.2f ms, p95 %.2f ms; presenting: median %.2f ms, p95 %.2f ms; last frame: %d draw "
-      "calls, %d meshes, %d triangles\n",
-      render.Summary().median, render.Summary().p95, swap.Summary().median, swap.Summary().p95, scene.drawCalls,
-      scene.meshDraws, scene.triangles);
+      "drawing: median %.2f ms, p95 %.2f ms; presenting: median %.2f ms, p95 %.2f ms; per frame %.0f draw calls, "
+      "%.0f triangles\n",
+      render.Summary().median, render.Summary().p95, swap.Summary().median, swap.Summary().p95, drawCalls / n,
+      triangles / n);
   world.Quit();
   return 0;
 }
