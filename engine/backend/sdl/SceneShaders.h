@@ -130,14 +130,14 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     float h = max(dot(n, normalize(l + v)), 0.0);
     float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
-    float spec = h16 * h16 * h8 * 0.12;  // h^40: a small soft highlight
+    float specular = h16 * h16 * h8 * 0.12;  // h^40: a small soft highlight
     float edge = 1.0 - clamp(dot(n, v), 0.0, 1.0);
     float rim = edge * edge * edge * uRim;
     // The weights keep a face in full light near its own colour (ambient plus light would
     // otherwise wash light colours out to white).
     const float AMBIENT_WEIGHT = 0.75;
     const float DIRECT_WEIGHT = 0.7;
-    color = base.rgb * (ambient * AMBIENT_WEIGHT + uLightColor * wrap * DIRECT_WEIGHT) + uLightColor * spec +
+    color = base.rgb * (ambient * AMBIENT_WEIGHT + uLightColor * wrap * DIRECT_WEIGHT) + uLightColor * specular +
             uRimColor * rim;
   }
   color += uEmission;

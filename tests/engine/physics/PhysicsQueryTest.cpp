@@ -117,7 +117,7 @@ TEST_F(PhysicsLocality, AStepWithOneMovingColliderTestsOnlyItsNeighbours) {
     const PhysicsStepStats& st = physics().lastStep();
     EXPECT_EQ(st.moved, 1);
     EXPECT_EQ(st.treeQueries, 1);
-    // A part 0.8 wide among boxes 1 wide and 2 apart can reach at most four of them.
+    // A body piece 0.8 wide among boxes 1 wide and 2 apart can reach at most four of them.
     EXPECT_LE(st.shapeTests, 4) << "step " << s;
   }
   Step();
