@@ -4,6 +4,7 @@
 #include "game/player/Blob.h"
 #include "game/player/BlobMuscle.h"
 #include "game/player/BlobRenderer.h"
+#include "game/player/BlobShadow.h"
 #include "game/player/CamShake.h"
 #include "game/player/CameraController.h"
 #include "game/player/Character.h"
@@ -15,6 +16,7 @@ void RegisterPlayerTypes() {
   r.RegisterComponent<Blob>("Blob");
   r.RegisterComponent<BlobMuscle>("BlobMuscle");
   r.RegisterComponent<BlobRenderer>("BlobRenderer");
+  r.RegisterComponent<BlobShadow>("BlobShadow");
   r.RegisterComponent<SkinModel>("SkinModel");
   r.RegisterComponent<CameraController>("CameraController");
   r.RegisterComponent<CamShake>("CamShake");

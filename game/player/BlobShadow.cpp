@@ -1,0 +1,52 @@
+#include "game/player/BlobShadow.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/player/Blob.h"
+#include "game/player/Character.h"
+#include "game/run/Gameplay.h"
+
+void BlobShadow::Show(bool visible) {
+  if (auto* r = GetComponent<engine::MeshRenderer>(); r && r->enabled() != visible) r->SetEnabled(visible);
+}
+
+void BlobShadow::Follow() {
+  const Character* c = character.Get();
+  const engine::Transform* head = c ? c->Head() : nullptr;
+  const ::Blob* blob = c ? c->Blob() : nullptr;
+  if (!head || !blob) {
+    Show(false);
+    return;
+  }
+  // Only while the blob stands, runs or crawls on the road: the flights (air parts, the finish)
+  // leave the road behind, and a lost or won run ends with the blob in pieces or aloft.
+  const Gameplay* game = Gameplay::Instance();
+  const Gameplay::GameState state = game ? game->CurrentState() : Gameplay::GameState::Init;
+  const bool onRoad = (state == Gameplay::GameState::Init || state == Gameplay::GameState::Play ||
+                       state == Gameplay::GameState::Resume) &&
+                      !c->inAirLine;
+  const float size =
+      2.0f * radius * blob->transform().localScale().x / (1.0f + jumpShrink * std::max(0.0f, c->headY));
+  if (!onRoad || size < minVisibleSize) {
+    Show(false);
+    return;
+  }
+  // The shadow and the head share the character's space, so the head's sideways offset is the
+  // spot's; the height stays on the road.
+  const engine::Vec3 h = head->localPosition();
+  transform().SetLocalPosition(engine::Vec3(h.x, height, h.z));
+  transform().SetLocalScale(engine::Vec3(size, size, 1.0f));
+  Show(true);
+}
+
+void BlobShadow::Reflect(engine::Reflector& r) {
+  engine::Component::Reflect(r);
+  engine::Field(r, "character", character);
+  engine::Field(r, "radius", radius);
+  engine::Field(r, "height", height);
+  engine::Field(r, "jumpShrink", jumpShrink);
+  engine::Field(r, "minVisibleSize", minVisibleSize);
+}
