@@ -2,9 +2,10 @@
 #include "app/inspect.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "app/Options.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "game/tools/LevelInspector.h"
@@ -18,44 +19,33 @@ void PrintInspectUsage(std::FILE* out) {
                "  and its elements as one JSON object\n");
 }
 
-int Fail(const std::string& what) {
-  std::fprintf(stderr, "blobway inspect: %s (try blobway inspect --help)\n", what.c_str());
-  return 2;
-}
-
 }  // namespace
 
 int RunInspect(int argc, char** argv) {
   std::string kind;
   std::string number;
   bool json = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      PrintInspectUsage(stdout);
-      return 0;
-    }
-    if (a == "--json") {
-      json = true;
-    } else if (!a.empty() && a[0] == '-') {
-      return Fail("unknown option '" + a + "'");
-    } else if (kind.empty()) {
+  app::Options options("inspect", PrintInspectUsage);
+  options.Flag("--json", json);
+  options.Words([&kind, &number](const std::string& a) -> std::string {
+    if (!a.empty() && a[0] == '-') return "unknown option '" + a + "'";
+    if (kind.empty()) {
       kind = a;
     } else if (number.empty()) {
       number = a;
     } else {
-      return Fail("unexpected argument '" + a + "'");
+      return "unexpected argument '" + a + "'";
     }
-  }
-  if (kind.empty()) return Fail("missing what to inspect: 'level N'");
-  if (kind != "level") return Fail("cannot inspect '" + kind + "': only 'level N' is known");
-  if (number.empty()) return Fail("missing the level number after 'level'");
-  char* end = nullptr;
-  const long level = std::strtol(number.c_str(), &end, 10);
-  if (end == number.c_str() || *end != '\0' || level < 0 || level > 1000000) {
-    return Fail("level number '" + number + "' is not a whole number from 0 to 1000000");
-  }
-  if (!json) return Fail("missing --json (the only output format)");
+    return {};
+  });
+  if (const std::optional<int> exit = options.Parse(argc, argv)) return *exit;
+  if (kind.empty()) return options.Fail("missing what to inspect: 'level N'");
+  if (kind != "level") return options.Fail("cannot inspect '" + kind + "': only 'level N' is known");
+  if (number.empty()) return options.Fail("missing the level number after 'level'");
+  long long level = 0;
+  if (!app::ParseInt(number, 0, 1000000, level))
+    return options.Fail("level number '" + number + "' is not a whole number from 0 to 1000000");
+  if (!json) return options.Fail("missing --json (the only output format)");
 
   engine::World world;
   world.scenes().CreateScene("Inspect");

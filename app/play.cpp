@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
 
+#include "app/Options.h"
 #include "app/play_session.h"
 #include "engine/backend/sdl/FrameTimeStats.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -34,37 +34,21 @@ void PrintPlayUsage(std::FILE* out) {
                "  worst frame and the frames over 16.7 ms.\n");
 }
 
-int Fail(const std::string& what) {
-  std::fprintf(stderr, "blobway play: %s (try blobway play --help)\n", what.c_str());
-  return 2;
-}
-
 struct PlayArgs {
   std::optional<int> level;
   int width = 540;
   int height = 960;
   bool fullscreen = false;
+  // Empty: the player's default folder (the game) or a temporary profile (the benchmark).
   std::string dataDir;
   std::optional<uint64_t> seed;
   int benchmarkFrames = 0;
 };
 
 int Benchmark(const PlayArgs& args) {
-  engine::WorldConfig config;
-  config.seed = args.seed.value_or(1);
-  config.dataDir = args.dataDir;  // empty: a temporary profile, removed afterwards
-  config.screen = {args.width, args.height, engine::SdlBackend::PhoneDensity(args.width)};
-  engine::World world(config);
-  engine::SdlBackendOptions o;
-  o.width = args.width;
-  o.height = args.height;
-  o.vsync = false;
-  o.frameCap = false;
-  o.resizable = false;
-  o.highDpi = false;
-  o.windowInput = false;
-  o.audio = false;
-  engine::SdlBackend backend(world, o);
+  // An empty data folder is a temporary profile, removed afterwards.
+  engine::World world(play::WindowedWorld(args.seed.value_or(1), args.dataDir, args.width, args.height));
+  engine::SdlBackend backend(world, play::ScriptedWindow(args.width, args.height));
   std::string error;
   if (!backend.Open(error)) {
     std::fprintf(stderr, "blobway play: %s\n", error.c_str());
@@ -111,12 +95,8 @@ int Benchmark(const PlayArgs& args) {
 }
 
 int Play(const PlayArgs& args) {
-  engine::WorldConfig config;
-  config.seed = args.seed.value_or(std::random_device{}());
-  config.dataDir = args.dataDir.empty() ? play::DefaultDataDir() : args.dataDir;
-  if (config.dataDir.empty()) return Fail("no data folder: set HOME or XDG_DATA_HOME, or give --data-dir DIR");
-  config.screen = {args.width, args.height, engine::SdlBackend::PhoneDensity(args.width)};
-  engine::World world(config);
+  engine::World world(
+      play::WindowedWorld(args.seed.value_or(std::random_device{}()), args.dataDir, args.width, args.height));
   engine::SdlBackendOptions o;
   o.width = args.width;
   o.height = args.height;
@@ -135,46 +115,19 @@ int Play(const PlayArgs& args) {
 
 int RunPlay(int argc, char** argv) {
   PlayArgs args;
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      PrintPlayUsage(stdout);
-      return 0;
-    }
-    if (a == "--fullscreen") {
-      args.fullscreen = true;
-      continue;
-    }
-    const bool takesValue =
-        a == "--level" || a == "--window" || a == "--data-dir" || a == "--seed" || a == "--benchmark";
-    if (!takesValue) return Fail("unknown argument '" + a + "'");
-    if (i + 1 >= argc) return Fail("missing the value after " + a);
-    const std::string v = argv[++i];
-    long long n = 0;
-    if (a == "--level") {
-      if (!play::ParseInt(v, 0, 1000000, n)) return Fail("--level '" + v + "' is not a whole number from 0 to 1000000");
-      args.level = static_cast<int>(n);
-    } else if (a == "--window") {
-      if (!play::ParseWindowSize(v, args.width, args.height))
-        return Fail("--window '" + v + "' is not WIDTHxHEIGHT with each from 64 to 8192 (e.g. 540x960)");
-    } else if (a == "--data-dir") {
-      std::error_code ec;
-      if (v.empty()) return Fail("--data-dir is empty");
-      if (std::filesystem::exists(v, ec) && !std::filesystem::is_directory(v, ec))
-        return Fail("--data-dir '" + v + "' exists and is not a folder");
-      args.dataDir = v;
-    } else if (a == "--seed") {
-      if (!play::ParseInt(v, 0, 4000000000000000000LL, n)) return Fail("--seed '" + v + "' is not a whole number >= 0");
-      args.seed = static_cast<uint64_t>(n);
-    } else {
-      if (!play::ParseInt(v, 1, 10000000, n))
-        return Fail("--benchmark '" + v + "' is not a whole number from 1 to 10000000");
-      args.benchmarkFrames = static_cast<int>(n);
-    }
-  }
+  app::Options options("play", PrintPlayUsage);
+  options.Flag("--fullscreen", args.fullscreen);
+  options.Level(args.level);
+  options.Window(args.width, args.height);
+  options.DataDir(args.dataDir);
+  options.Seed(args.seed);
+  options.Count("--benchmark", 1, 10000000, args.benchmarkFrames);
+  if (const std::optional<int> exit = options.Parse(argc, argv)) return *exit;
   if (args.benchmarkFrames > 0) {
-    if (args.fullscreen) return Fail("--benchmark runs in a window; drop --fullscreen");
+    if (args.fullscreen) return options.Fail("--benchmark runs in a window; drop --fullscreen");
     return Benchmark(args);
   }
+  if (args.dataDir.empty()) args.dataDir = play::DefaultDataDir();
+  if (args.dataDir.empty()) return options.Fail("no data folder: set HOME or XDG_DATA_HOME, or give --data-dir DIR");
   return Play(args);
 }

@@ -1,8 +1,7 @@
 #include "app/play_session.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -17,40 +16,29 @@
 
 namespace play {
 
-bool ParseInt(const std::string& text, long long lo, long long hi, long long& out) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
-bool ParseSeconds(const std::string& text, double& out) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < 0 || v > 86400) return false;
-  out = v;
-  return true;
-}
-
-bool ParseWindowSize(const std::string& text, int& width, int& height) {
-  const size_t x = text.find('x');
-  if (x == std::string::npos) return false;
-  long long w = 0, h = 0;
-  if (!ParseInt(text.substr(0, x), 64, 8192, w) || !ParseInt(text.substr(x + 1), 64, 8192, h)) return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
-}
-
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/blobway";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/blobway";
   return {};
+}
+
+engine::WorldConfig WindowedWorld(uint64_t seed, std::string dataDir, int width, int height) {
+  engine::WorldConfig config;
+  config.seed = seed;
+  config.dataDir = std::move(dataDir);
+  config.screen = {width, height, engine::SdlBackend::PhoneDensity(width)};
+  return config;
+}
+
+engine::SdlBackendOptions ScriptedWindow(int width, int height) {
+  return {.width = width,
+          .height = height,
+          .resizable = false,
+          .highDpi = false,
+          .vsync = false,
+          .frameCap = false,
+          .windowInput = false,
+          .audio = false};
 }
 
 void StartGame(engine::World& world, std::optional<int> level) {

@@ -1,33 +1,32 @@
-// The windowed game's shared pieces for `play` and `screenshot`: parsing of the common flags,
-// the data folder, starting the game in a World (the start-up screen, with the profile's level
+// The windowed game's shared pieces for `play` and `screenshot`: the data folder, the World and
+// window settings, starting the game in a World (the start-up screen, with the profile's level
 // set first when asked), and the scripted player of screenshot and benchmark runs.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 
 class AutoPilot;
 class Gameplay;
 
-namespace engine {
-class World;
-}  // namespace engine
-
 namespace play {
-
-// "540x960" -> width, height (each 64..8192); false otherwise.
-bool ParseWindowSize(const std::string& text, int& width, int& height);
-// A whole number in [lo, hi]; false otherwise.
-bool ParseInt(const std::string& text, long long lo, long long hi, long long& out);
-// A finite number of seconds from 0 to one day; false otherwise.
-bool ParseSeconds(const std::string& text, double& out);
 
 // The player's data folder: $XDG_DATA_HOME/blobway, else ~/.local/share/blobway; empty when
 // neither variable is set.
 std::string DefaultDataDir();
+
+// The World of a game in a window of width x height pixels (a phone's screen density for that
+// width); dataDir empty: a temporary profile.
+engine::WorldConfig WindowedWorld(uint64_t seed, std::string dataDir, int width, int height);
+// A scripted session's window (screenshot, benchmark): exactly width x height pixels (neither
+// resizable nor high-DPI), no vsync or frame cap, the window's own input ignored, no sound.
+engine::SdlBackendOptions ScriptedWindow(int width, int height);
 
 // Sets the saved level (when given) and queues the start-up screen.
 void StartGame(engine::World& world, std::optional<int> level);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Options.h"
 #include "app/play_session.h"
 #include "engine/backend/sdl/PngWriter.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -28,11 +29,6 @@ void PrintScreenshotUsage(std::FILE* out) {
                "  over the game instead of starting the run (Home keeps the start screen).\n");
 }
 
-int Fail(const std::string& what) {
-  std::fprintf(stderr, "blobway screenshot: %s (try blobway screenshot --help)\n", what.c_str());
-  return 2;
-}
-
 constexpr const char* SCREENS[] = {"Home", "Result", "RewardSkin", "ChestRoom", "Settings", "Shop"};
 
 }  // namespace
@@ -46,73 +42,41 @@ int RunScreenshot(int argc, char** argv) {
   uint64_t seed = 1;
   std::string dataDir;
   std::string screen;
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      PrintScreenshotUsage(stdout);
-      return 0;
-    }
-    if (a.rfind("--", 0) != 0) {
-      if (!out.empty()) return Fail("more than one output file ('" + out + "' and '" + a + "')");
-      out = a;
-      continue;
-    }
-    const bool takesValue = a == "--level" || a == "--at" || a == "--bot" || a == "--window" || a == "--seed" ||
-                            a == "--data-dir" || a == "--screen";
-    if (!takesValue) return Fail("unknown argument '" + a + "'");
-    if (i + 1 >= argc) return Fail("missing the value after " + a);
-    const std::string v = argv[++i];
-    long long n = 0;
-    if (a == "--level") {
-      if (!play::ParseInt(v, 0, 1000000, n)) return Fail("--level '" + v + "' is not a whole number from 0 to 1000000");
-      level = static_cast<int>(n);
-    } else if (a == "--at") {
-      if (!play::ParseSeconds(v, at)) return Fail("--at '" + v + "' is not a number of seconds from 0 to 86400");
-    } else if (a == "--bot") {
-      if (v != "auto" && v != "none") return Fail("--bot '" + v + "' is neither 'auto' nor 'none'");
-      bot = v == "auto";
-    } else if (a == "--window") {
-      if (!play::ParseWindowSize(v, width, height))
-        return Fail("--window '" + v + "' is not WIDTHxHEIGHT with each from 64 to 8192 (e.g. 540x960)");
-    } else if (a == "--seed") {
-      if (!play::ParseInt(v, 0, 4000000000000000000LL, n)) return Fail("--seed '" + v + "' is not a whole number >= 0");
-      seed = static_cast<uint64_t>(n);
-    } else if (a == "--data-dir") {
-      std::error_code ec;
-      if (v.empty()) return Fail("--data-dir is empty");
-      if (std::filesystem::exists(v, ec) && !std::filesystem::is_directory(v, ec))
-        return Fail("--data-dir '" + v + "' exists and is not a folder");
-      dataDir = v;
-    } else {
-      bool known = false;
-      for (const char* s : SCREENS) known = known || v == s;
-      if (!known) return Fail("--screen '" + v + "' is not one of Home, Result, RewardSkin, ChestRoom, Settings, Shop");
-      screen = v;
-    }
-  }
-  if (out.empty()) return Fail("missing the output file OUT.png");
+  app::Options options("screenshot", PrintScreenshotUsage);
+  options.Words([&out](const std::string& a) -> std::string {
+    if (a.rfind("--", 0) == 0) return app::Options::Unknown(a);
+    if (!out.empty()) return "more than one output file ('" + out + "' and '" + a + "')";
+    out = a;
+    return {};
+  });
+  options.Level(level);
+  options.Value("--at", [&at](const std::string& v) -> std::string {
+    if (app::ParseSeconds(v, at)) return {};
+    return "--at '" + v + "' is not a number of seconds from 0 to 86400";
+  });
+  options.Either("--bot", "auto", "none", bot);
+  options.Window(width, height);
+  options.Seed(seed);
+  options.DataDir(dataDir);
+  options.Value("--screen", [&screen](const std::string& v) -> std::string {
+    bool known = false;
+    for (const char* s : SCREENS) known = known || v == s;
+    if (!known) return "--screen '" + v + "' is not one of Home, Result, RewardSkin, ChestRoom, Settings, Shop";
+    screen = v;
+    return {};
+  });
+  if (const std::optional<int> exit = options.Parse(argc, argv)) return *exit;
+  if (out.empty()) return options.Fail("missing the output file OUT.png");
   if (std::filesystem::path(out).extension() != ".png")
-    return Fail("the output file '" + out + "' does not end in .png");
+    return options.Fail("the output file '" + out + "' does not end in .png");
   const std::filesystem::path parent = std::filesystem::path(out).parent_path();
   std::error_code ec;
   if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
-    return Fail("the folder of '" + out + "' does not exist");
+    return options.Fail("the folder of '" + out + "' does not exist");
 
-  engine::WorldConfig config;
-  config.seed = seed;
-  config.dataDir = dataDir;
-  config.screen = {width, height, engine::SdlBackend::PhoneDensity(width)};
-  engine::World world(config);
-  engine::SdlBackendOptions o;
-  o.width = width;
-  o.height = height;
-  o.resizable = false;
-  o.highDpi = false;  // the picture has the window's size
-  o.vsync = false;
-  o.frameCap = false;
-  o.windowInput = false;
-  o.audio = false;
-  engine::SdlBackend backend(world, o);
+  engine::World world(play::WindowedWorld(seed, dataDir, width, height));
+  // The picture has the window's size.
+  engine::SdlBackend backend(world, play::ScriptedWindow(width, height));
   std::string error;
   if (!backend.Open(error)) {
     std::fprintf(stderr, "blobway screenshot: %s\n", error.c_str());
@@ -125,7 +89,7 @@ int RunScreenshot(int argc, char** argv) {
   bool opened = screen.empty() || screen == "Home";
   constexpr double STEP = 1.0 / 60.0;
   while (world.time().time + STEP * 0.5 < at) {
-    if (!backend.PumpEvents()) return Fail("the window was closed");
+    if (!backend.PumpEvents()) return options.Fail("the window was closed");
     if (screen.empty()) {
       player.BeforeFrame();
     } else if (!opened && world.time().time > 0.5) {

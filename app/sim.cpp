@@ -1,13 +1,11 @@
 // blobway sim: plays runs of one level headless and prints one JSON line per run.
-#include "app/play_session.h"
 #include "app/sim.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "app/Options.h"
 #include "engine/core/Log.h"
 #include "game/tools/RunSimulator.h"
 
@@ -33,71 +31,26 @@ void PrintSimUsage(std::FILE* out) {
                "  The runs stop at the first one that could not be played or whose screens gave no way on.\n");
 }
 
-int Fail(const std::string& what) {
-  std::fprintf(stderr, "blobway sim: %s (try blobway sim --help)\n", what.c_str());
-  return 2;
-}
-
 }  // namespace
 
 int RunSim(int argc, char** argv) {
   SimOptions options;
   bool json = false;
-  bool haveLevel = false;
   bool meta = false;
-  bool haveAds = false;
-  for (int i = 0; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      PrintSimUsage(stdout);
-      return 0;
-    }
-    if (a == "--json") {
-      json = true;
-      continue;
-    }
-    if (a == "--meta") {
-      meta = true;
-      continue;
-    }
-    const bool takesValue = a == "--level" || a == "--runs" || a == "--seed" || a == "--bot" || a == "--data-dir" ||
-                            a == "--max-frames" || a == "--ads";
-    if (!takesValue) return Fail("unknown argument '" + a + "'");
-    if (i + 1 >= argc) return Fail("missing the value after " + a);
-    const std::string v = argv[++i];
-    long long n = 0;
-    if (a == "--level") {
-      if (!play::ParseInt(v, 0, 1000000, n)) return Fail("--level '" + v + "' is not a whole number from 0 to 1000000");
-      options.level = static_cast<int>(n);
-      haveLevel = true;
-    } else if (a == "--runs") {
-      if (!play::ParseInt(v, 1, 100000, n)) return Fail("--runs '" + v + "' is not a whole number from 1 to 100000");
-      options.runs = static_cast<int>(n);
-    } else if (a == "--seed") {
-      if (!play::ParseInt(v, 0, 4000000000000000000LL, n)) return Fail("--seed '" + v + "' is not a whole number >= 0");
-      options.seed = static_cast<uint64_t>(n);
-    } else if (a == "--ads") {
-      if (v != "watch" && v != "skip") return Fail("--ads '" + v + "' is neither 'watch' nor 'skip'");
-      options.watchAds = v == "watch";
-      haveAds = true;
-    } else if (a == "--bot") {
-      if (v != "auto" && v != "none") return Fail("--bot '" + v + "' is neither 'auto' nor 'none'");
-      options.bot = v == "auto";
-    } else if (a == "--data-dir") {
-      std::error_code ec;
-      if (v.empty()) return Fail("--data-dir is empty");
-      if (std::filesystem::exists(v, ec) && !std::filesystem::is_directory(v, ec))
-        return Fail("--data-dir '" + v + "' exists and is not a folder");
-      options.dataDir = v;
-    } else {
-      if (!play::ParseInt(v, 1, 100000000, n))
-        return Fail("--max-frames '" + v + "' is not a whole number from 1 to 100000000");
-      options.maxFrames = static_cast<int>(n);
-    }
-  }
-  if (!haveLevel) return Fail("missing --level N");
-  if (!json) return Fail("missing --json (the only output format)");
-  if (haveAds && !meta) return Fail("--ads needs --meta (only the screens between runs offer ads)");
+  app::Options args("sim", PrintSimUsage);
+  args.Flag("--json", json);
+  args.Flag("--meta", meta);
+  args.Level(options.level);
+  args.Count("--runs", 1, 100000, options.runs);
+  args.Seed(options.seed);
+  args.Either("--ads", "watch", "skip", options.watchAds);
+  args.Either("--bot", "auto", "none", options.bot);
+  args.DataDir(options.dataDir);
+  args.Count("--max-frames", 1, 100000000, options.maxFrames);
+  if (const std::optional<int> exit = args.Parse(argc, argv)) return *exit;
+  if (!args.Given("--level")) return args.Fail("missing --level N");
+  if (!json) return args.Fail("missing --json (the only output format)");
+  if (args.Given("--ads") && !meta) return args.Fail("--ads needs --meta (only the screens between runs offer ads)");
 
   // The runs' own log goes nowhere: the JSON lines are the output.
   engine::Log::SetEchoLevel(engine::LogLevel::Error);
