@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "game/frame/SceneMaster.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void PrintScreenshotUsage(std::FILE* out) {
                "  the start tap only ('none'), simulated at 1/60 s a frame without waiting, until SECONDS of\n"
                "  game time (default 4), and writes that frame to OUT.png at the window's size (default\n"
                "  540x960). The profile is temporary unless --data-dir DIR. --screen NAME opens that screen\n"
-               "  over the game instead of starting the run (Home keeps the start screen).\n");
+               "  over the game instead of starting the run, in the start screen's place (Home keeps it).\n");
 }
 
 constexpr const char* SCREENS[] = {"Home", "Result", "RewardSkin", "ChestRoom", "Settings", "Shop"};
@@ -84,7 +85,8 @@ int RunScreenshot(int argc, char** argv) {
   }
   engine::Log::SetEchoLevel(engine::LogLevel::Warning);
   play::StartGame(world, level);
-  // With a screen to show, the run is never started: the screen opens once the start screen is up.
+  // With a screen to show, the run is never started: the screen opens once the start screen is up
+  // (and, for any screen but Home, in its place).
   play::ScriptedPlayer player(world, screen.empty() && bot);
   bool opened = screen.empty() || screen == "Home";
   constexpr double STEP = 1.0 / 60.0;
@@ -93,6 +95,9 @@ int RunScreenshot(int argc, char** argv) {
     if (screen.empty()) {
       player.BeforeFrame();
     } else if (!opened && world.time().time > 0.5) {
+      // The other screens open after a run, when the start screen has gone: it is closed first,
+      // or its start card would lie over the screen asked for.
+      if (SceneMaster* scenes = SceneMaster::Instance()) scenes->CloseScene(SceneID::Home);
       world.scenes().LoadScene(screen, engine::LoadSceneMode::Additive);
       opened = true;
     }
