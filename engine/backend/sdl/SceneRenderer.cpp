@@ -122,6 +122,7 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t
   frame_ = frame;
   viewportHeight_ = height;
   stats_ = {};
+  unflushedTriangles_ = 0;
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
@@ -182,6 +183,20 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t
   SetBlend(false);
   SetCull(true, false);
   glBindVertexArray(0);
+  // The scene's last part is shaded while the interface is being submitted.
+  if (unflushedTriangles_ > 0) {
+    glFlush();
+    ++stats_.flushes;
+  }
+}
+
+void SceneRenderer::Submitted(int triangles) {
+  stats_.triangles += triangles;
+  unflushedTriangles_ += triangles;
+  if (unflushedTriangles_ < FLUSH_TRIANGLES) return;
+  glFlush();
+  ++stats_.flushes;
+  unflushedTriangles_ = 0;
 }
 
 void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list) {
@@ -314,7 +329,7 @@ void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& m
   glBindVertexArray(gpu.vao);
   glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(r.offset));
   ++stats_.drawCalls;
-  stats_.triangles += r.count / 3;
+  Submitted(r.count / 3);
 }
 
 int SceneRenderer::DetailForPixels(float pixelsAcross, int authored) {
@@ -468,7 +483,7 @@ void SceneRenderer::DrawInstanced(const std::vector<const MeshDraw*>& members, c
   ++stats_.drawCalls;
   ++stats_.instancedDraws;
   stats_.meshDraws += static_cast<int>(members.size());
-  stats_.triangles += r.count / 3 * static_cast<int>(members.size());
+  Submitted(r.count / 3 * static_cast<int>(members.size()));
 }
 
 void SceneRenderer::DrawText(const TextDraw& d) {

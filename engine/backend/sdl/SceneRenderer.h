@@ -33,6 +33,7 @@ struct SceneStats {
   int triangles = 0;
   int fogCulled = 0;       // meshes left out because the fog hides them completely
   int instancedDraws = 0;  // draws that drew several meshes at once
+  int flushes = 0;         // hand-overs of the submitted work to the driver within the pass
   int texts = 0;
   int particles = 0;
 };
@@ -57,6 +58,12 @@ class SceneRenderer {
   // segment of its outline every LOD_SEGMENT_PIXELS pixels (never more than it was built with).
   static constexpr float LOD_SEGMENT_PIXELS = 10.0f;
   static int DetailForPixels(float pixelsAcross, int authored);
+
+  // Triangles submitted between two hand-overs (glFlush) to the driver. A software rasteriser
+  // sets up and bins triangles on this thread and shades pixels on its own threads only once
+  // work is handed over, so a frame sent in parts is shaded while the rest is still being
+  // submitted instead of afterwards; a GPU driver takes a few flushes a frame at no real cost.
+  static constexpr int FLUSH_TRIANGLES = 4000;
 
  private:
   struct MeshUniforms {
@@ -90,6 +97,8 @@ class SceneRenderer {
   // The mesh to draw for d: a coarser build of a small-on-screen primitive, else d's own.
   const Mesh& LodMesh(const MeshDraw& d, float depth);
   void DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model);
+  // Counts triangles submitted; hands the work over once FLUSH_TRIANGLES have gathered.
+  void Submitted(int triangles);
   void DrawText(const TextDraw& d);
   void DrawParticles(const ParticleDraw& d);
   void SetBlend(bool transparent);
@@ -126,6 +135,7 @@ class SceneRenderer {
   bool skyFog_ = false;
   float fullFogDepth_ = 1e30f;  // view depth from which the fog hides everything
   uint64_t frame_ = 0;
+  int unflushedTriangles_ = 0;
 
   // Current GL state, to skip redundant changes.
   const Material* boundMaterial_ = nullptr;
