@@ -12,10 +12,72 @@ namespace {
 
 TweenManager& Manager() { return World::Current().tweens(); }
 
-Vec4 FromColor(const Color& c) { return {c.r, c.g, c.b, c.a}; }
-Color ToColor(const Vec4& v) { return {v.x, v.y, v.z, v.w}; }
+// A property tween's value travels in the record's Vec4: a float in x, a vector in xyz, a colour
+// in all four.
+Vec4 Pack(float v) { return {v, 0.0f, 0.0f, 0.0f}; }
+Vec4 Pack(const Vec3& v) { return Vec4(v, 0.0f); }
+Vec4 Pack(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+template <class T>
+T Unpack(const Vec4& v);
+template <>
+float Unpack<float>(const Vec4& v) {
+  return v.x;
+}
+template <>
+Vec3 Unpack<Vec3>(const Vec4& v) {
+  return Vec3(v);
+}
+template <>
+Color Unpack<Color>(const Vec4& v) {
+  return {v.x, v.y, v.z, v.w};
+}
 
 }  // namespace
+
+struct Tween::Records {
+  // A tween of kind that reads its start with get and writes each step with set, towards to;
+  // what names it in messages ("Tween.To"). None without a getter or a setter.
+  template <class T, class Set>
+  static TweenHandle Accessor(TweenManager::Kind kind, const Object* target, const char* what, std::function<T()> get,
+                              Set set, const Vec4& to, float duration) {
+    if (!get || !set) {
+      Log::Error(std::string(what) + ": a getter and a setter are required");
+      return {};
+    }
+    TweenManager& m = Manager();
+    uint32_t slot = m.NewRecord(kind, target, duration, what);
+    auto& r = m.At(slot);
+    r.get = [get = std::move(get)] { return Pack(get()); };
+    r.set = [set = std::move(set)](const Vec4& v) { set(Unpack<T>(v)); };
+    r.to = to;
+    return m.HandleOf(slot);
+  }
+
+  // The free property tween of Tween::To.
+  template <class T, class Set>
+  static TweenHandle Property(std::function<T()> get, Set set, const T& end, float duration) {
+    return Accessor(TweenManager::Kind::Property, nullptr, "Tween.To", std::move(get), std::move(set), Pack(end),
+                    duration);
+  }
+
+  // A transform tween moving one local axis (0 x, 1 y, 2 z) to end.
+  static TweenHandle LocalMoveAxis(GameObject& target, int axis, float end, float duration, const char* what) {
+    TweenHandle h =
+        Manager().NewTransformTween(TweenManager::Kind::LocalMoveAxis, target, Vec4(end, 0, 0, 0), duration, what);
+    Manager().Find(h)->axis = axis;
+    return h;
+  }
+
+  // A transform tween of kind turning to endEuler (degrees).
+  static TweenHandle Rotation(TweenManager::Kind kind, GameObject& target, const Vec3& endEuler, float duration,
+                              RotateMode mode, const char* what) {
+    TweenHandle h = Manager().NewTransformTween(kind, target, Vec4(endEuler, 0.0f), duration, what);
+    auto* r = Manager().Find(h);
+    r->beyond360 = mode == RotateMode::Beyond360;
+    r->toRot = Euler(endEuler);
+    return h;
+  }
+};
 
 TweenHandle Tween::Move(GameObject& target, const Vec3& end, float duration) {
   return Manager().NewTransformTween(TweenManager::Kind::Move, target, Vec4(end, 0.0f), duration, "Tween.Move");
@@ -27,24 +89,15 @@ TweenHandle Tween::LocalMove(GameObject& target, const Vec3& end, float duration
 }
 
 TweenHandle Tween::LocalMoveX(GameObject& target, float end, float duration) {
-  TweenHandle h = Manager().NewTransformTween(TweenManager::Kind::LocalMoveAxis, target, Vec4(end, 0, 0, 0), duration,
-                                              "Tween.LocalMoveX");
-  Manager().Find(h)->axis = 0;
-  return h;
+  return Records::LocalMoveAxis(target, 0, end, duration, "Tween.LocalMoveX");
 }
 
 TweenHandle Tween::LocalMoveY(GameObject& target, float end, float duration) {
-  TweenHandle h = Manager().NewTransformTween(TweenManager::Kind::LocalMoveAxis, target, Vec4(end, 0, 0, 0), duration,
-                                              "Tween.LocalMoveY");
-  Manager().Find(h)->axis = 1;
-  return h;
+  return Records::LocalMoveAxis(target, 1, end, duration, "Tween.LocalMoveY");
 }
 
 TweenHandle Tween::LocalMoveZ(GameObject& target, float end, float duration) {
-  TweenHandle h = Manager().NewTransformTween(TweenManager::Kind::LocalMoveAxis, target, Vec4(end, 0, 0, 0), duration,
-                                              "Tween.LocalMoveZ");
-  Manager().Find(h)->axis = 2;
-  return h;
+  return Records::LocalMoveAxis(target, 2, end, duration, "Tween.LocalMoveZ");
 }
 
 TweenHandle Tween::Scale(GameObject& target, const Vec3& end, float duration) {
@@ -56,21 +109,11 @@ TweenHandle Tween::Scale(GameObject& target, float end, float duration) {
 }
 
 TweenHandle Tween::Rotate(GameObject& target, const Vec3& endEuler, float duration, RotateMode mode) {
-  TweenHandle h = Manager().NewTransformTween(TweenManager::Kind::Rotate, target, Vec4(endEuler, 0.0f), duration,
-                                              "Tween.Rotate");
-  auto* r = Manager().Find(h);
-  r->beyond360 = mode == RotateMode::Beyond360;
-  r->toRot = Euler(endEuler);
-  return h;
+  return Records::Rotation(TweenManager::Kind::Rotate, target, endEuler, duration, mode, "Tween.Rotate");
 }
 
 TweenHandle Tween::LocalRotate(GameObject& target, const Vec3& endEuler, float duration, RotateMode mode) {
-  TweenHandle h = Manager().NewTransformTween(TweenManager::Kind::LocalRotate, target, Vec4(endEuler, 0.0f), duration,
-                                              "Tween.LocalRotate");
-  auto* r = Manager().Find(h);
-  r->beyond360 = mode == RotateMode::Beyond360;
-  r->toRot = Euler(endEuler);
-  return h;
+  return Records::Rotation(TweenManager::Kind::LocalRotate, target, endEuler, duration, mode, "Tween.LocalRotate");
 }
 
 TweenHandle Tween::LocalJump(GameObject& target, const Vec3& end, float jumpPower, int numJumps, float duration) {
@@ -88,47 +131,17 @@ TweenHandle Tween::LocalJump(GameObject& target, const Vec3& end, float jumpPowe
 }
 
 TweenHandle Tween::To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
-  if (!get || !set) {
-    Log::Error("Tween.To: a getter and a setter are required");
-    return {};
-  }
-  TweenManager& m = Manager();
-  uint32_t slot = m.NewRecord(TweenManager::Kind::Property, nullptr, duration, "Tween.To");
-  auto& r = m.At(slot);
-  r.get = [get = std::move(get)] { return Vec4(get(), 0.0f, 0.0f, 0.0f); };
-  r.set = [set = std::move(set)](const Vec4& v) { set(v.x); };
-  r.to = Vec4(end, 0.0f, 0.0f, 0.0f);
-  return m.HandleOf(slot);
+  return Records::Property(std::move(get), std::move(set), end, duration);
 }
 
 TweenHandle Tween::To(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& end,
                       float duration) {
-  if (!get || !set) {
-    Log::Error("Tween.To: a getter and a setter are required");
-    return {};
-  }
-  TweenManager& m = Manager();
-  uint32_t slot = m.NewRecord(TweenManager::Kind::Property, nullptr, duration, "Tween.To");
-  auto& r = m.At(slot);
-  r.get = [get = std::move(get)] { return Vec4(get(), 0.0f); };
-  r.set = [set = std::move(set)](const Vec4& v) { set(Vec3(v)); };
-  r.to = Vec4(end, 0.0f);
-  return m.HandleOf(slot);
+  return Records::Property(std::move(get), std::move(set), end, duration);
 }
 
 TweenHandle Tween::To(std::function<Color()> get, std::function<void(const Color&)> set, const Color& end,
                       float duration) {
-  if (!get || !set) {
-    Log::Error("Tween.To: a getter and a setter are required");
-    return {};
-  }
-  TweenManager& m = Manager();
-  uint32_t slot = m.NewRecord(TweenManager::Kind::Property, nullptr, duration, "Tween.To");
-  auto& r = m.At(slot);
-  r.get = [get = std::move(get)] { return FromColor(get()); };
-  r.set = [set = std::move(set)](const Vec4& v) { set(ToColor(v)); };
-  r.to = FromColor(end);
-  return m.HandleOf(slot);
+  return Records::Property(std::move(get), std::move(set), end, duration);
 }
 
 TweenHandle Tween::To(const Object& target, std::function<float()> get, std::function<void(float)> set, float end,
@@ -148,17 +161,9 @@ TweenHandle Tween::To(const Object& target, std::function<Color()> get, std::fun
 
 TweenHandle Tween::ToAlpha(const Object& target, std::function<Color()> get, std::function<void(const Color&)> set,
                            float endAlpha, float duration) {
-  if (!get || !set) {
-    Log::Error("Tween.ToAlpha: a getter and a setter are required");
-    return {};
-  }
-  TweenManager& m = Manager();
-  uint32_t slot = m.NewRecord(TweenManager::Kind::Alpha, &target, duration, "Tween.ToAlpha");
-  auto& r = m.At(slot);
-  r.get = [get = std::move(get)] { return FromColor(get()); };
-  r.set = [set = std::move(set)](const Vec4& v) { set(ToColor(v)); };
-  r.to = Vec4(endAlpha, 0.0f, 0.0f, 0.0f);
-  return m.HandleOf(slot);
+  // The alpha tween reads the whole colour and writes only its alpha; the end alpha travels in x.
+  return Records::Accessor(TweenManager::Kind::Alpha, &target, "Tween.ToAlpha", std::move(get), std::move(set),
+                           Pack(endAlpha), duration);
 }
 
 TweenHandle Tween::Value(float from, float to, float duration, std::function<void(float)> onUpdate) {

@@ -73,6 +73,9 @@ class Tween {
 
   // Kills the tweens bound to target (as target or of a sequence's child); answers how many.
   static int Kill(const Object& target, bool complete = false);
+
+ private:
+  struct Records;  // the manager records the functions above share how to make (Tween.cpp)
 };
 
 }  // namespace engine
