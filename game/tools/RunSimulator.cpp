@@ -66,6 +66,30 @@ struct PartTally {
   int regained = 0;
 };
 
+engine::WorldConfig SimWorldConfig(const SimOptions& options, uint64_t seed) {
+  engine::WorldConfig config;
+  config.seed = seed;
+  config.dataDir = options.dataDir;
+  config.assetRoots = options.assetRoots;
+  return config;
+}
+
+// One simulated game as the game starts itself: a World on the headless backend, the profile's
+// level set to the options' level (it decides which template the first run builds) and the
+// start-up screen queued. The backend goes before its World.
+struct SimGame {
+  SimGame(const SimOptions& options, uint64_t seed) : world(SimWorldConfig(options, seed)), backend(world) {
+    if (Profile* profile = Profile::Instance()) {
+      profile->SetLevel(options.level);
+      profile->SaveData();
+    }
+    world.scenes().LoadScene("Main", engine::LoadSceneMode::Single);
+  }
+
+  engine::World world;
+  engine::HeadlessBackend backend;
+};
+
 }  // namespace
 
 nlohmann::json SimRunResult::ToJson(const std::string& botName) const {
@@ -92,21 +116,9 @@ SimRunResult RunSimulator::RunOnce(int index, const RunEndHook& onEnd) const {
   result.level = options_.level;
   result.seed = options_.seed + static_cast<uint64_t>(index);
 
-  engine::WorldConfig config;
-  config.seed = result.seed;
-  config.dataDir = options_.dataDir;
-  config.assetRoots = options_.assetRoots;
-  engine::World world(config);
-  engine::HeadlessBackend backend(world);
-
-  // The profile's level decides which template the run builds.
-  if (Profile* profile = Profile::Instance()) {
-    profile->SetLevel(options_.level);
-    profile->SaveData();
-  }
-  world.scenes().LoadScene("Main", engine::LoadSceneMode::Single);
-  PlayRun(world, backend, result);
-  if (onEnd) onEnd(world, result);
+  SimGame game(options_, result.seed);
+  PlayRun(game.world, game.backend, result);
+  if (onEnd) onEnd(game.world, result);
   return result;
 }
 
@@ -169,18 +181,8 @@ void RunSimulator::PlayRun(engine::World& world, engine::HeadlessBackend& backen
 }
 
 void RunSimulator::RunMeta(const std::function<void(const SimRunResult&)>& onRun) const {
-  engine::WorldConfig config;
-  config.seed = options_.seed;
-  config.dataDir = options_.dataDir;
-  config.assetRoots = options_.assetRoots;
-  engine::World world(config);
-  engine::HeadlessBackend backend(world);
-  if (Profile* profile = Profile::Instance()) {
-    profile->SetLevel(options_.level);
-    profile->SaveData();
-  }
-  world.scenes().LoadScene("Main", engine::LoadSceneMode::Single);
-  ScreenPilot screens(backend, {.watchAds = options_.watchAds, .maxFramesPerScreen = options_.maxScreenFrames});
+  SimGame game(options_, options_.seed);
+  ScreenPilot screens(game.backend, {.watchAds = options_.watchAds, .maxFramesPerScreen = options_.maxScreenFrames});
 
   for (int i = 0; i < options_.runs; ++i) {
     SimRunResult result;
@@ -189,7 +191,7 @@ void RunSimulator::RunMeta(const std::function<void(const SimRunResult&)>& onRun
     result.meta = true;
     Profile* profile = Profile::Instance();
     result.level = profile ? profile->Level() : options_.level;
-    PlayRun(world, backend, result);
+    PlayRun(game.world, game.backend, result);
     const bool ended = result.outcome == "win" || result.outcome == "lose";
     std::string error;
     if (ended && !screens.PlayBetweenRuns(error)) {
