@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 namespace engine {
 namespace {
@@ -41,6 +43,76 @@ std::string NamesList(const EnumNames& names) {
     out += names.names[i];
   }
   return out;
+}
+
+// The value of one field from its JSON (at jp, for messages); a wrong type fails ctx and leaves
+// the field as it was.
+void Read(const json& j, const std::string& jp, LoadContext& ctx, bool& v) {
+  if (!j.is_boolean()) return ctx.Fail(jp, "expected true or false");
+  v = j.get<bool>();
+}
+
+void Read(const json& j, const std::string& jp, LoadContext& ctx, int& v) {
+  if (!JsonReader::ReadInt(j, v)) return ctx.Fail(jp, "expected an integer");
+}
+
+void Read(const json& j, const std::string& jp, LoadContext& ctx, uint32_t& v) {
+  int64_t i;
+  if (!ReadInt64(j, i) || i < 0 || i > std::numeric_limits<uint32_t>::max())
+    return ctx.Fail(jp, "expected a non-negative integer");
+  v = static_cast<uint32_t>(i);
+}
+
+void Read(const json& j, const std::string& jp, LoadContext& ctx, float& v) {
+  if (!j.is_number()) return ctx.Fail(jp, "expected a number");
+  v = j.get<float>();
+}
+
+void Read(const json& j, const std::string& jp, LoadContext& ctx, std::string& v) {
+  if (!j.is_string()) return ctx.Fail(jp, "expected a string");
+  v = j.get<std::string>();
+}
+
+// Vec2, Vec3 and Vec4: an array of as many numbers.
+template <class V>
+  requires std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> || std::is_same_v<V, Vec4>
+void Read(const json& j, const std::string& jp, LoadContext& ctx, V& v) {
+  constexpr size_t N = V::length();
+  float f[N];
+  if (!JsonReader::ReadVec(j, f, N)) return ctx.Fail(jp, "expected an array of " + std::to_string(N) + " numbers");
+  for (size_t i = 0; i < N; ++i) v[static_cast<typename V::length_type>(i)] = f[i];
+}
+
+void Read(const json& j, const std::string& jp, LoadContext& ctx, Quat& v) {
+  float f[3];
+  if (!JsonReader::ReadVec(j, f, 3)) return ctx.Fail(jp, "expected Euler angles [x, y, z] in degrees");
+  v = Euler(Vec3(f[0], f[1], f[2]));
+}
+
+void Read(const json& j, const std::string& jp, LoadContext& ctx, Color& v) {
+  float f[4] = {0, 0, 0, 1};
+  if (!JsonReader::ReadVec(j, f, 3) && !JsonReader::ReadVec(j, f, 4))
+    return ctx.Fail(jp, "expected a colour [r, g, b] or [r, g, b, a]");
+  v = Color(f[0], f[1], f[2], f[3]);
+}
+
+void Read(const json& j, const std::string& jp, LoadContext& ctx, LayerMask& v) {
+  const char* expected = "expected a layer mask: a number, or an array of layer numbers 0-31";
+  int64_t i;
+  if (ReadInt64(j, i)) {
+    if (i < 0 || i > std::numeric_limits<uint32_t>::max()) return ctx.Fail(jp, expected);
+    v.value = static_cast<uint32_t>(i);
+    return;
+  }
+  if (!j.is_array()) return ctx.Fail(jp, expected);
+  uint32_t mask = 0;
+  for (size_t k = 0; k < j.size(); ++k) {
+    int layer;
+    if (!JsonReader::ReadInt(j[k], layer) || layer < 0 || layer > 31)
+      return ctx.Fail(JsonPathJoin(jp, k), "expected a layer number 0-31");
+    mask |= 1u << layer;
+  }
+  v.value = mask;
 }
 
 }  // namespace
@@ -127,112 +199,11 @@ bool JsonReader::Has(const char* name) {
   return f.node->contains(name);
 }
 
-void JsonReader::Value(const char* name, bool& v) {
+void JsonReader::OnValue(const char* name, ValueRef v) {
   std::string jp, fp;
   const json* j = Next(name, jp, fp);
   if (!j) return;
-  if (!j->is_boolean()) return ctx_.Fail(jp, "expected true or false");
-  v = j->get<bool>();
-}
-
-void JsonReader::Value(const char* name, int& v) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
-  if (!j) return;
-  if (!ReadInt(*j, v)) return ctx_.Fail(jp, "expected an integer");
-}
-
-void JsonReader::Value(const char* name, uint32_t& v) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
-  if (!j) return;
-  int64_t i;
-  if (!ReadInt64(*j, i) || i < 0 || i > std::numeric_limits<uint32_t>::max())
-    return ctx_.Fail(jp, "expected a non-negative integer");
-  v = static_cast<uint32_t>(i);
-}
-
-void JsonReader::Value(const char* name, float& v) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
-  if (!j) return;
-  if (!j->is_number()) return ctx_.Fail(jp, "expected a number");
-  v = j->get<float>();
-}
-
-void JsonReader::Value(const char* name, std::string& v) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
-  if (!j) return;
-  if (!j->is_string()) return ctx_.Fail(jp, "expected a string");
-  v = j->get<std::string>();
-}
-
-void JsonReader::Value(const char* name, Vec2& v) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
-  if (!j) return;
-  float f[2];
-  if (!ReadVec(*j, f, 2)) return ctx_.Fail(jp, "expected an array of 2 numbers");
-  v = Vec2(f[0], f[1]);
-}
-
-void JsonReader::Value(const char* name, Vec3& v) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
-  if (!j) return;
-  float f[3];
-  if (!ReadVec(*j, f, 3)) return ctx_.Fail(jp, "expected an array of 3 numbers");
-  v = Vec3(f[0], f[1], f[2]);
-}
-
-void JsonReader::Value(const char* name, Vec4& v) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
-  if (!j) return;
-  float f[4];
-  if (!ReadVec(*j, f, 4)) return ctx_.Fail(jp, "expected an array of 4 numbers");
-  v = Vec4(f[0], f[1], f[2], f[3]);
-}
-
-void JsonReader::Value(const char* name, Quat& v) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
-  if (!j) return;
-  float f[3];
-  if (!ReadVec(*j, f, 3)) return ctx_.Fail(jp, "expected Euler angles [x, y, z] in degrees");
-  v = Euler(Vec3(f[0], f[1], f[2]));
-}
-
-void JsonReader::Value(const char* name, Color& v) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
-  if (!j) return;
-  float f[4] = {0, 0, 0, 1};
-  if (!ReadVec(*j, f, 3) && !ReadVec(*j, f, 4)) return ctx_.Fail(jp, "expected a colour [r, g, b] or [r, g, b, a]");
-  v = Color(f[0], f[1], f[2], f[3]);
-}
-
-void JsonReader::Value(const char* name, LayerMask& v) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
-  if (!j) return;
-  const char* expected = "expected a layer mask: a number, or an array of layer numbers 0-31";
-  int64_t i;
-  if (ReadInt64(*j, i)) {
-    if (i < 0 || i > std::numeric_limits<uint32_t>::max()) return ctx_.Fail(jp, expected);
-    v.value = static_cast<uint32_t>(i);
-    return;
-  }
-  if (!j->is_array()) return ctx_.Fail(jp, expected);
-  uint32_t mask = 0;
-  for (size_t k = 0; k < j->size(); ++k) {
-    int layer;
-    if (!ReadInt((*j)[k], layer) || layer < 0 || layer > 31)
-      return ctx_.Fail(JsonPathJoin(jp, k), "expected a layer number 0-31");
-    mask |= 1u << layer;
-  }
-  v.value = mask;
+  std::visit([&](auto* field) { Read(*j, jp, ctx_, *field); }, v);
 }
 
 void JsonReader::Enum(const char* name, int& v, const EnumNames& names) {

@@ -14,6 +14,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/io/LoadContext.h"
 #include "engine/io/PersistentCalls.h"
+#include "engine/io/ValueReflector.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ struct PendingRef {
   std::string jsonPath;   // for messages
 };
 
-class JsonReader final : public Reflector, public PersistentCallsVisitor {
+class JsonReader final : public ValueReflector, public PersistentCallsVisitor {
  public:
   struct Env {
     // Takes a reference to resolve later; empty: references to objects are refused here.
@@ -41,17 +42,7 @@ class JsonReader final : public Reflector, public PersistentCallsVisitor {
   // Call after Reflect: reports the first member that no field read. False when loading failed.
   bool Finish();
 
-  void Value(const char* name, bool& v) override;
-  void Value(const char* name, int& v) override;
-  void Value(const char* name, uint32_t& v) override;
-  void Value(const char* name, float& v) override;
-  void Value(const char* name, std::string& v) override;
-  void Value(const char* name, Vec2& v) override;
-  void Value(const char* name, Vec3& v) override;
-  void Value(const char* name, Vec4& v) override;
-  void Value(const char* name, Quat& v) override;
-  void Value(const char* name, Color& v) override;
-  void Value(const char* name, LayerMask& v) override;
+  void OnValue(const char* name, ValueRef v) override;
   void Enum(const char* name, int& v, const EnumNames& names) override;
   void Reference(const char* name, ObjectId& id, RefTypeCheck check, const std::type_info& type) override;
   void AssetReference(const char* name, ObjectId& id, const std::type_info& type) override;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
+#include <variant>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -23,6 +24,33 @@ double TidyAngle(float deg) {
   if (v >= 360.0) v -= 360.0;
   if (v == 0.0) v = 0.0;  // no "-0"
   return v;
+}
+
+// A field's value as the loader reads it back.
+json AsJson(bool v) { return v; }
+json AsJson(int v) { return v; }
+json AsJson(uint32_t v) { return v; }
+json AsJson(float v) { return JsonWriter::Tidy(v); }
+json AsJson(const std::string& v) { return v; }
+json AsJson(const Vec2& v) { return JsonWriter::Vector(&v.x, 2); }
+json AsJson(const Vec3& v) { return JsonWriter::Vector(&v.x, 3); }
+json AsJson(const Vec4& v) { return JsonWriter::Vector(&v.x, 4); }
+
+json AsJson(const Quat& v) {
+  Vec3 e = ToEuler(v);
+  return json::array({TidyAngle(e.x), TidyAngle(e.y), TidyAngle(e.z)});
+}
+
+json AsJson(const Color& v) {
+  float c[4] = {v.r, v.g, v.b, v.a};
+  return JsonWriter::Vector(c, 4);
+}
+
+json AsJson(const LayerMask& v) {
+  json a = json::array();
+  for (int layer = 0; layer < 32; ++layer)
+    if (v.Contains(layer)) a.push_back(layer);
+  return a;
 }
 
 }  // namespace
@@ -57,30 +85,8 @@ void JsonWriter::Put(const char* name, json value) {
     top[name] = std::move(value);
 }
 
-void JsonWriter::Value(const char* name, bool& v) { Put(name, v); }
-void JsonWriter::Value(const char* name, int& v) { Put(name, v); }
-void JsonWriter::Value(const char* name, uint32_t& v) { Put(name, v); }
-void JsonWriter::Value(const char* name, float& v) { Put(name, Tidy(v)); }
-void JsonWriter::Value(const char* name, std::string& v) { Put(name, v); }
-void JsonWriter::Value(const char* name, Vec2& v) { Put(name, Vector(&v.x, 2)); }
-void JsonWriter::Value(const char* name, Vec3& v) { Put(name, Vector(&v.x, 3)); }
-void JsonWriter::Value(const char* name, Vec4& v) { Put(name, Vector(&v.x, 4)); }
-
-void JsonWriter::Value(const char* name, Quat& v) {
-  Vec3 e = ToEuler(v);
-  Put(name, json::array({TidyAngle(e.x), TidyAngle(e.y), TidyAngle(e.z)}));
-}
-
-void JsonWriter::Value(const char* name, Color& v) {
-  float c[4] = {v.r, v.g, v.b, v.a};
-  Put(name, Vector(c, 4));
-}
-
-void JsonWriter::Value(const char* name, LayerMask& v) {
-  json a = json::array();
-  for (int layer = 0; layer < 32; ++layer)
-    if (v.Contains(layer)) a.push_back(layer);
-  Put(name, std::move(a));
+void JsonWriter::OnValue(const char* name, ValueRef v) {
+  std::visit([&](auto* field) { Put(name, AsJson(*field)); }, v);
 }
 
 void JsonWriter::Enum(const char* name, int& v, const EnumNames& names) {

@@ -12,29 +12,20 @@
 
 #include "engine/core/Reflect.h"
 #include "engine/io/PersistentCalls.h"
+#include "engine/io/ValueReflector.h"
 
 namespace engine {
 
 class GameObject;
 
-class JsonWriter final : public Reflector, public PersistentCallsVisitor {
+class JsonWriter final : public ValueReflector, public PersistentCallsVisitor {
  public:
   // The path to write for a referenced object of the tree, or nullopt (written as null).
   using ObjectPath = std::function<std::optional<std::string>(const GameObject&)>;
   // Fields are added to object (a JSON object).
   JsonWriter(nlohmann::json& object, ObjectPath objectPath);
 
-  void Value(const char* name, bool& v) override;
-  void Value(const char* name, int& v) override;
-  void Value(const char* name, uint32_t& v) override;
-  void Value(const char* name, float& v) override;
-  void Value(const char* name, std::string& v) override;
-  void Value(const char* name, Vec2& v) override;
-  void Value(const char* name, Vec3& v) override;
-  void Value(const char* name, Vec4& v) override;
-  void Value(const char* name, Quat& v) override;
-  void Value(const char* name, Color& v) override;
-  void Value(const char* name, LayerMask& v) override;
+  void OnValue(const char* name, ValueRef v) override;
   void Enum(const char* name, int& v, const EnumNames& names) override;
   void Reference(const char* name, ObjectId& id, RefTypeCheck check, const std::type_info& type) override;
   void AssetReference(const char* name, ObjectId& id, const std::type_info& type) override;
