@@ -333,8 +333,12 @@ void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& m
 }
 
 int SceneRenderer::DetailForPixels(float pixelsAcross, int authored) {
-  const float segments = 3.14159265f * pixelsAcross / LOD_SEGMENT_PIXELS;
-  const int wanted = static_cast<int>(std::ceil((segments - 8.0f) / 8.0f));
+  const float radius = 0.5f * pixelsAcross;
+  if (!(radius > LOD_OUTLINE_PIXELS)) return 0;
+  // Sides needed so that radius * (1 - cos(pi / sides)) <= LOD_OUTLINE_PIXELS; detail d has
+  // 8 + 8 d sides around.
+  const float sides = 3.14159265f / std::acos(1.0f - LOD_OUTLINE_PIXELS / radius);
+  const int wanted = static_cast<int>(std::ceil((sides - 8.0f) / 8.0f - 1e-4f));
   return std::clamp(wanted, 0, std::max(0, authored));
 }
 
@@ -383,9 +387,16 @@ const Mesh& SceneRenderer::LodMesh(const MeshDraw& d, float depth) {
       }
       break;
     }
-    default:
-      detail = DetailForPixels(2.0f * glm::length(d.worldBounds.extents) * perUnit, set.def.detail);
+    default: {
+      // Its size across: the longest side of its own box, scaled as the object is (the box
+      // around its world bounds would overstate a round shape by up to the square root of 3).
+      const Mat4& m = d.localToWorld;
+      const Vec3 e = d.mesh->bounds.extents;
+      const float across = 2.0f * std::max({e.x * glm::length(Vec3(m[0])), e.y * glm::length(Vec3(m[1])),
+                                            e.z * glm::length(Vec3(m[2]))});
+      detail = DetailForPixels(across * perUnit, set.def.detail);
       break;
+    }
   }
   if (detail >= 0) {
     if (detail >= set.def.detail) return *d.mesh;

@@ -54,10 +54,14 @@ class SceneRenderer {
   // Forgets what it knows of the current World's meshes (another World is drawn next).
   void ClearCaches() { lods_.clear(); }
 
-  // A primitive of this many pixels across gets at most this tessellation detail: about one
-  // segment of its outline every LOD_SEGMENT_PIXELS pixels (never more than it was built with).
-  static constexpr float LOD_SEGMENT_PIXELS = 10.0f;
+  // A round primitive of this many pixels across gets the coarsest tessellation detail whose
+  // outline strays at most LOD_OUTLINE_PIXELS from the true circle (a polygon of n sides on a
+  // circle of radius r misses it by r (1 - cos(pi / n)) between corners), never more than it
+  // was built with. Half a pixel is below what edge shading and lighting can show.
+  static constexpr float LOD_OUTLINE_PIXELS = 0.5f;
   static int DetailForPixels(float pixelsAcross, int authored);
+  // About one step of a rounded box's quarter-round corner per this many pixels of its arc.
+  static constexpr float LOD_SEGMENT_PIXELS = 10.0f;
 
   // Triangles submitted between two hand-overs (glFlush) to the driver. A software rasteriser
   // sets up and bins triangles on this thread and shades pixels on its own threads only once

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RenderHarness.h"
 #include "engine/core/GameObject.h"
 #include "engine/io/Resources.h"
@@ -295,6 +297,38 @@ TEST_F(SceneRendererTest, SmallPrimitivesFarAwayDrawWithFewerTriangles) {
   EXPECT_EQ(gl::SceneRenderer::DetailForPixels(1000, 3), 3);  // never finer than authored
   EXPECT_EQ(gl::SceneRenderer::DetailForPixels(5, 3), 0);
   EXPECT_LT(gl::SceneRenderer::DetailForPixels(40, 8), gl::SceneRenderer::DetailForPixels(120, 8));
+}
+
+TEST(SceneRendererDetail, TheChosenDetailIsTheCoarsestWhoseOutlineStaysWithinHalfAPixel) {
+  // How far a circle of this many pixels across strays from its polygon at a detail.
+  auto strays = [](float across, int detail) {
+    const float sides = 8.0f + 8.0f * static_cast<float>(detail);
+    return 0.5f * across * (1.0f - std::cos(3.14159265f / sides));
+  };
+  for (float across : {2.0f, 12.0f, 30.0f, 52.0f, 60.0f, 100.0f, 117.0f, 150.0f, 300.0f, 700.0f, 2000.0f}) {
+    const int d = gl::SceneRenderer::DetailForPixels(across, 8);
+    if (d < 8) {
+      EXPECT_LE(strays(across, d), gl::SceneRenderer::LOD_OUTLINE_PIXELS + 1e-3f) << across << " px: " << d;
+    }
+    if (d > 0) {
+      EXPECT_GT(strays(across, d - 1), gl::SceneRenderer::LOD_OUTLINE_PIXELS) << across << " px: " << d;
+    }
+  }
+}
+
+TEST_F(SceneRendererTest, ARoundPrimitiveIsSizedByItsOwnExtentsNotByTheBoxAroundIt) {
+  // A sphere 90 pixels across wants detail 2; the diagonal of its box (156 pixels) would ask for 3.
+  GameObject& ball = Shape("Ball", PrimitiveShape::Sphere, {0, 0, 0}, Mat({1, 1, 1}));
+  Primitive& p = *ball.GetComponent<Primitive>();
+  p.detail = 3;
+  p.Rebuild();
+  const float perUnitAtOne = 0.5f * static_cast<float>(h.world.screen().height) * camera->ProjectionMatrix()[1][1];
+  ball.transform().SetPosition({0, 0, -10 + perUnitAtOne / 90.0f});
+  h.Frame();
+  PrimitiveDef coarser = p;
+  coarser.detail = 2;
+  EXPECT_EQ(h.backend->renderer().sceneStats().triangles,
+            static_cast<int>(Primitive::CachedMesh(coarser).subMeshes[0].size() / 3));
 }
 
 TEST_F(SceneRendererTest, MeshParticlesDrawTheirShapeInTheParticleColour) {
