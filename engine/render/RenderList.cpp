@@ -18,8 +18,9 @@ namespace {
 
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-// The six planes (a, b, c, d with ax + by + cz + d >= 0 inside) of a clip matrix's volume.
-void FrustumPlanes(const Mat4& m, Vec4 planes[6]) {
+}  // namespace
+
+void RenderList::ViewPlanes(const Mat4& m, Vec4 planes[6]) {
   Vec4 row[4];
   for (int i = 0; i < 4; ++i) row[i] = Vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
   planes[0] = row[3] + row[0];
@@ -30,7 +31,7 @@ void FrustumPlanes(const Mat4& m, Vec4 planes[6]) {
   planes[5] = row[3] - row[2];
 }
 
-bool BoxOutside(const Vec4 planes[6], const Bounds& b) {
+bool RenderList::BoxOutside(const Vec4 planes[6], const Bounds& b) {
   for (int i = 0; i < 6; ++i) {
     Vec3 n(planes[i]);
     float reach = std::abs(n.x) * b.extents.x + std::abs(n.y) * b.extents.y + std::abs(n.z) * b.extents.z;
@@ -38,8 +39,6 @@ bool BoxOutside(const Vec4 planes[6], const Bounds& b) {
   }
   return false;
 }
-
-}  // namespace
 
 void RenderList::Collect(World& world) {
   cameras_.clear();
@@ -103,7 +102,7 @@ const LightItem* RenderList::mainLight() const {
 void RenderList::DrawOrder(const RenderCamera& camera, std::vector<DrawRef>& out) const {
   out.clear();
   Vec4 planes[6];
-  FrustumPlanes(camera.projection * camera.view, planes);
+  ViewPlanes(camera.projection * camera.view, planes);
   auto visibleLayer = [&](int layer) { return layer < 0 || layer > 31 || ((camera.cullingMask >> layer) & 1u) != 0; };
   auto depthOf = [&](const Vec3& p) { return Dot(p - camera.position, camera.forward); };
 

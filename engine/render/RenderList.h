@@ -100,6 +100,11 @@ class RenderList {
   // meshes whose bounds lie outside its view volume.
   void DrawOrder(const RenderCamera& camera, std::vector<DrawRef>& out) const;
 
+  // The six planes (a, b, c, d with ax + by + cz + d >= 0 inside) of a clip matrix's view volume.
+  static void ViewPlanes(const Mat4& clip, Vec4 planes[6]);
+  // Whether box (world space) lies wholly outside the volume of planes.
+  static bool BoxOutside(const Vec4 planes[6], const Bounds& box);
+
  private:
   std::vector<RenderCamera> cameras_;
   std::vector<MeshDraw> meshes_;

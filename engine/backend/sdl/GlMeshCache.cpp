@@ -1,6 +1,8 @@
 #include "engine/backend/sdl/GlMeshCache.h"
 
-#include "engine/render/Mesh.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine::gl {
 
@@ -83,7 +85,37 @@ void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
       indexScratch_.insert(indexScratch_.end(), {list[t], list[t + 1], list[t + 2]});
     }
     r.count = static_cast<GLsizei>(indexScratch_.size() - first);
-    gpu.subMeshes.push_back(r);
+    if (r.count / 3 >= CHUNK_MIN_TRIANGLES) {
+      for (GLsizei c = 0; c < r.count; c += 3 * CHUNK_TRIANGLES) {
+        GpuMesh::Chunk chunk;
+        chunk.first = c;
+        chunk.count = std::min<GLsizei>(3 * CHUNK_TRIANGLES, r.count - c);
+        Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        normalScratch_.clear();
+        for (GLsizei i = 0; i < chunk.count; i += 3) {
+          const size_t k = first + static_cast<size_t>(c + i);
+          const Vec3& a = mesh.vertices[indexScratch_[k]];
+          const Vec3& b = mesh.vertices[indexScratch_[k + 1]];
+          const Vec3& d = mesh.vertices[indexScratch_[k + 2]];
+          lo = glm::min(glm::min(lo, a), glm::min(b, d));
+          hi = glm::max(glm::max(hi, a), glm::max(b, d));
+          const Vec3 n = glm::cross(b - a, d - a);
+          if (glm::dot(n, n) > 1e-20f) normalScratch_.push_back(glm::normalize(n));
+        }
+        chunk.bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+        Vec3 sum(0.0f);
+        for (const Vec3& n : normalScratch_) sum += n;
+        if (glm::dot(sum, sum) > 1e-12f) {
+          chunk.coneAxis = glm::normalize(sum);
+          float minCos = 1.0f;
+          for (const Vec3& n : normalScratch_) minCos = std::min(minCos, glm::dot(n, chunk.coneAxis));
+          // Normals all within 90 degrees of the axis: a cone the whole chunk can face away by.
+          if (minCos > 0.0f) chunk.coneSin = std::sqrt(std::max(0.0f, 1.0f - minCos * minCos));
+        }
+        r.chunks.push_back(chunk);
+      }
+    }
+    gpu.subMeshes.push_back(std::move(r));
   }
 
   glBindVertexArray(gpu.vao);

@@ -1,6 +1,8 @@
 // GlMeshCache: the GPU copies of meshes (interleaved vertices, every sub-mesh's indices in one
 // buffer) keyed by object id, uploaded again only when the mesh's version changes, plus the
-// instance buffer of instanced draws. Owns its GL objects; Sweep frees entries unused a while.
+// instance buffer of instanced draws. Long sub-meshes also get chunks of consecutive triangles
+// with their own bounds, so a draw can leave out the parts out of view. Owns its GL objects;
+// Sweep frees entries unused a while.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -10,10 +12,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-
-namespace engine {
-class Mesh;
-}
+#include "engine/render/Mesh.h"
 
 namespace engine::gl {
 
@@ -36,15 +35,30 @@ struct GpuMesh {
   GLuint ebo = 0;
   uint64_t version = 0;
   uint64_t lastUsed = 0;
+  // Consecutive triangles of a sub-mesh, the box around them and the cone of their front-face
+  // normals (Cross(b - a, c - a)), in the mesh's local space.
+  struct Chunk {
+    GLsizei first = 0;  // index into the sub-mesh's range (a multiple of 3)
+    GLsizei count = 0;  // indices
+    Bounds bounds;
+    Vec3 coneAxis{0.0f};
+    float coneSin = 2.0f;  // sine of the widest angle of a normal from the axis; > 1: no cone
+  };
   struct Range {
     GLsizei count = 0;
-    size_t offset = 0;  // bytes into the index buffer
+    size_t offset = 0;          // bytes into the index buffer
+    std::vector<Chunk> chunks;  // empty when the sub-mesh is short (drawn whole)
   };
   std::vector<Range> subMeshes;
 };
 
 class GlMeshCache {
  public:
+  // Sub-meshes of at least CHUNK_MIN_TRIANGLES are cut into chunks of CHUNK_TRIANGLES
+  // (a road runs far behind the camera and into the fog; a small shape is never cut).
+  static constexpr int CHUNK_TRIANGLES = 48;
+  static constexpr int CHUNK_MIN_TRIANGLES = 4 * CHUNK_TRIANGLES;
+
   GlMeshCache() = default;
   ~GlMeshCache();
   GlMeshCache(const GlMeshCache&) = delete;
@@ -71,6 +85,7 @@ class GlMeshCache {
   size_t instanceCapacity_ = 0;  // bytes
   std::vector<float> scratch_;
   std::vector<uint32_t> indexScratch_;
+  std::vector<Vec3> normalScratch_;
   uint64_t uploads_ = 0;
 };
 

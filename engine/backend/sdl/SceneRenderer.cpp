@@ -29,6 +29,15 @@ Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * 
 // Queues from here on draw after the sky (see-through things).
 constexpr int SKY_QUEUE = 2500;
 
+// Whether m only turns and scales evenly (orthogonal columns of one length), so directions keep
+// their angles under it.
+bool IsSimilarity(const glm::mat3& m) {
+  const float a = glm::dot(m[0], m[0]), b = glm::dot(m[1], m[1]), c = glm::dot(m[2], m[2]);
+  const float tol = 1e-3f * std::max({a, b, c});
+  return std::abs(a - b) <= tol && std::abs(a - c) <= tol && std::abs(glm::dot(m[0], m[1])) <= tol &&
+         std::abs(glm::dot(m[0], m[2])) <= tol && std::abs(glm::dot(m[1], m[2])) <= tol;
+}
+
 // The light used when a scene has none: soft, from above and behind the viewer's right shoulder.
 constexpr Vec3 DEFAULT_LIGHT_DIR{-0.35f, -0.8f, 0.5f};
 
@@ -201,6 +210,7 @@ void SceneRenderer::Submitted(int triangles) {
 
 void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list) {
   viewProj_ = cam.projection * cam.view;
+  RenderList::ViewPlanes(viewProj_, viewPlanes_);
   cameraPos_ = cam.position;
   cameraForward_ = Normalize(cam.forward);
   // The view matrix's rows are the camera's axes in world space (its z row negated).
@@ -319,7 +329,7 @@ void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride,
   SetBlend(m.isTransparent());
 }
 
-void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model) {
+void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model, bool fogged, bool culled) {
   const GpuMesh& gpu = meshes_.Get(mesh, frame_);
   if (subMesh >= gpu.subMeshes.size() || gpu.subMeshes[subMesh].count == 0) return;
   const Mat4 normalMatrix = glm::transpose(glm::inverse(model));
@@ -327,9 +337,50 @@ void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& m
   glUniformMatrix4fv(bound_->u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
   const GpuMesh::Range& r = gpu.subMeshes[subMesh];
   glBindVertexArray(gpu.vao);
-  glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(r.offset));
+  if (r.chunks.empty()) {
+    DrawRange(r.offset, r.count);
+    return;
+  }
+  // Consecutive chunks in view go out as one draw; a hidden chunk ends the run. Normal cones
+  // carry over to world space under rotation and uniform scale only.
+  const Vec3 f = glm::abs(cameraForward_);
+  const glm::mat3 turn(model);
+  const bool cones = culled && IsSimilarity(turn);
+  GLsizei runFirst = -1, runEnd = 0;
+  auto endRun = [&] {
+    if (runFirst < 0) return;
+    DrawRange(r.offset + static_cast<size_t>(runFirst) * sizeof(uint32_t), runEnd - runFirst);
+    runFirst = -1;
+  };
+  for (const GpuMesh::Chunk& c : r.chunks) {
+    const Bounds b = TransformBounds(c.bounds, model);
+    const float nearest = Dot(b.center - cameraPos_, cameraForward_) - Dot(f, b.extents);
+    bool away = false;
+    if (cones && c.coneSin <= 1.0f) {
+      // Every triangle faces away when, for every point p of the chunk's box, the angle between
+      // the axis and p - eye is at most 90 degrees less the cone's widest angle:
+      // dot(axis, p - eye) >= sin(widest) |p - eye|. Checked with the smallest left side over
+      // the box and the largest right side (exact for a flat chunk seen from one side).
+      const Vec3 axis = Normalize(turn * c.coneAxis);
+      const Vec3 toChunk = b.center - cameraPos_;
+      const float least = Dot(axis, toChunk) - Dot(glm::abs(axis), b.extents);
+      away = least > 0 && least >= c.coneSin * (glm::length(toChunk) + glm::length(b.extents));
+    }
+    if (away || RenderList::BoxOutside(viewPlanes_, b) || (fogged && FullyFogged(nearest))) {
+      ++stats_.chunksCulled;
+      endRun();
+      continue;
+    }
+    if (runFirst < 0) runFirst = c.first;
+    runEnd = c.first + c.count;
+  }
+  endRun();
+}
+
+void SceneRenderer::DrawRange(size_t offsetBytes, GLsizei count) {
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offsetBytes));
   ++stats_.drawCalls;
-  Submitted(r.count / 3);
+  Submitted(count / 3);
 }
 
 int SceneRenderer::DetailForPixels(float pixelsAcross, int authored) {
@@ -388,12 +439,12 @@ const Mesh& SceneRenderer::LodMesh(const MeshDraw& d, float depth) {
       break;
     }
     default: {
-      // Its size across: the longest side of its own box, scaled as the object is (the box
-      // around its world bounds would overstate a round shape by up to the square root of 3).
+      // The round shapes stand along local Y: their outline is the circle across X and Z, taken
+      // from their own box scaled as the object is (a capsule's length or the box around its
+      // world bounds would overstate it).
       const Mat4& m = d.localToWorld;
       const Vec3 e = d.mesh->bounds.extents;
-      const float across = 2.0f * std::max({e.x * glm::length(Vec3(m[0])), e.y * glm::length(Vec3(m[1])),
-                                            e.z * glm::length(Vec3(m[2]))});
+      const float across = 2.0f * std::max(e.x * glm::length(Vec3(m[0])), e.z * glm::length(Vec3(m[2])));
       detail = DetailForPixels(across * perUnit, set.def.detail);
       break;
     }
@@ -469,7 +520,7 @@ void SceneRenderer::PlanDraws(const RenderList& list) {
 void SceneRenderer::DrawMesh(const MeshDraw& d, const Mesh& mesh, bool mirrored) {
   ApplyMaterial(*d.material, nullptr, mesh);
   SetCull(d.material->doubleSided, mirrored);
-  DrawMeshAt(mesh, d.subMesh, d.localToWorld);
+  DrawMeshAt(mesh, d.subMesh, d.localToWorld, d.material->fog, !d.material->doubleSided && !mirrored);
   ++stats_.meshDraws;
 }
 
@@ -564,7 +615,7 @@ void SceneRenderer::DrawParticles(const ParticleDraw& d) {
                    glm::scale(Mat4(1.0f), Vec3(p.size));
       Color c = Mul(mat.color, p.color);
       ApplyMaterial(mat, &c, *d.mesh);
-      DrawMeshAt(*d.mesh, 0, model);
+      DrawMeshAt(*d.mesh, 0, model, mat.fog, false);
     }
     return;
   }

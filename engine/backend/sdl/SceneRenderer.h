@@ -34,6 +34,7 @@ struct SceneStats {
   int fogCulled = 0;       // meshes left out because the fog hides them completely
   int instancedDraws = 0;  // draws that drew several meshes at once
   int flushes = 0;         // hand-overs of the submitted work to the driver within the pass
+  int chunksCulled = 0;    // parts of long meshes left out (out of view or all fog)
   int texts = 0;
   int particles = 0;
 };
@@ -100,7 +101,11 @@ class SceneRenderer {
   void PlanDraws(const RenderList& list);
   // The mesh to draw for d: a coarser build of a small-on-screen primitive, else d's own.
   const Mesh& LodMesh(const MeshDraw& d, float depth);
-  void DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model);
+  // Draws one sub-mesh with the bound program. Of a long sub-mesh only the runs of chunks in
+  // view are drawn; with fogged not those the fog hides completely, and with culled (back faces
+  // culled, winding not mirrored) not those that face away from the camera.
+  void DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model, bool fogged, bool culled);
+  void DrawRange(size_t offsetBytes, GLsizei count);
   // Counts triangles submitted; hands the work over once FLUSH_TRIANGLES have gathered.
   void Submitted(int triangles);
   void DrawText(const TextDraw& d);
@@ -133,6 +138,7 @@ class SceneRenderer {
   Vec3 cameraForward_{0.0f, 0.0f, 1.0f};
   Vec3 cameraRight_{1.0f, 0.0f, 0.0f};
   Vec3 cameraUp_{0.0f, 1.0f, 0.0f};
+  Vec4 viewPlanes_[6];
   FogState fog_;
   // This camera's sky colours, and whether the fog takes them (a sky behind, fog on).
   Color skyTop_, skyHorizon_, skyGround_;

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
@@ -329,6 +330,46 @@ TEST_F(SceneRendererTest, ARoundPrimitiveIsSizedByItsOwnExtentsNotByTheBoxAround
   coarser.detail = 2;
   EXPECT_EQ(h.backend->renderer().sceneStats().triangles,
             static_cast<int>(Primitive::CachedMesh(coarser).subMeshes[0].size() / 3));
+}
+
+TEST_F(SceneRendererTest, TheReachesOfALongMeshBehindTheCameraOrFacingAwayAreNotSubmitted) {
+  // A floor strip 2 wide under the camera, from 50 behind it to 50 ahead, in 100 quads.
+  auto strip = [&](bool facingUp) {
+    auto mesh = std::make_unique<Mesh>();
+    std::vector<uint32_t> tris;
+    constexpr int QUADS = 100;
+    for (int i = 0; i <= QUADS; ++i) {
+      const float z = -60.0f + static_cast<float>(i);
+      mesh->vertices.insert(mesh->vertices.end(), {{-1, -1, z}, {1, -1, z}});
+    }
+    for (uint32_t i = 0; i < QUADS; ++i) {
+      const uint32_t a = 2 * i, b = 2 * i + 2, c = 2 * i + 1, d = 2 * i + 3;  // left near, left far, right near, right far
+      if (facingUp) {
+        tris.insert(tris.end(), {a, b, c, c, b, d});
+      } else {
+        tris.insert(tris.end(), {a, c, b, c, d, b});
+      }
+    }
+    mesh->subMeshes.push_back(std::move(tris));
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    GameObject& g = h.world.CreateObject(facingUp ? "Floor" : "Ceiling");
+    g.AddComponent<MeshFilter>().SetSharedMesh(h.world.resources().Adopt(std::move(mesh)));
+    g.AddComponent<MeshRenderer>().SetSharedMaterial(Mat({0, 1, 0}));
+    return &g;
+  };
+  GameObject* floor = strip(true);
+  h.Frame();
+  const int drawn = h.backend->renderer().sceneStats().triangles;
+  EXPECT_GT(drawn, 0);
+  EXPECT_LT(drawn, 140) << "of 200, half of them behind the camera";
+  EXPECT_TRUE(Near(h.At(h.width() / 2, 2), {0, 255, 0})) << h.At(h.width() / 2, 2);  // the floor just ahead
+  // The same strip wound the other way faces down, away from the camera above it: nothing of it.
+  floor->SetActive(false);
+  strip(false);
+  h.Frame();
+  EXPECT_EQ(h.backend->renderer().sceneStats().triangles, 0);
+  EXPECT_TRUE(Near(h.At(h.width() / 2, 2), {0, 0, 0})) << h.At(h.width() / 2, 2);
 }
 
 TEST_F(SceneRendererTest, MeshParticlesDrawTheirShapeInTheParticleColour) {
