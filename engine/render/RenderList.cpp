@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -17,6 +19,31 @@ namespace engine {
 namespace {
 
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+enum class Role { None, MeshRenderer, TextMesh, ParticleSystem, Camera, Light };
+
+// What a component of c's dynamic type contributes to the list. Worked out with casts once per
+// type (so subclasses count as their base) and remembered: a level has thousands of components
+// of a few dozen types, most of which draw nothing.
+Role RoleOf(const Component& c) {
+  static thread_local std::vector<std::pair<const std::type_info*, Role>> known;
+  const std::type_info& type = typeid(c);
+  for (const auto& [t, role] : known)
+    if (*t == type) return role;
+  Role role = Role::None;
+  if (dynamic_cast<const MeshRenderer*>(&c))
+    role = Role::MeshRenderer;
+  else if (dynamic_cast<const TextMesh*>(&c))
+    role = Role::TextMesh;
+  else if (dynamic_cast<const ParticleSystem*>(&c))
+    role = Role::ParticleSystem;
+  else if (dynamic_cast<const Camera*>(&c))
+    role = Role::Camera;
+  else if (dynamic_cast<const Light*>(&c))
+    role = Role::Light;
+  known.emplace_back(&type, role);
+  return role;
+}
 
 }  // namespace
 
@@ -55,7 +82,10 @@ void RenderList::Collect(World& world) {
         for (size_t i = 0; i < g.componentCount(); ++i) {
           Component& c = g.component(i);
           if (!c.enabled()) continue;
-          if (auto* mr = dynamic_cast<MeshRenderer*>(&c)) {
+          const Role role = RoleOf(c);
+          if (role == Role::None) continue;
+          if (role == Role::MeshRenderer) {
+            auto* mr = static_cast<MeshRenderer*>(&c);
             const Mesh* mesh = mr->mesh();
             if (!mesh || mesh->vertices.empty()) continue;
             Mat4 m = g.transform().localToWorldMatrix();
@@ -64,24 +94,28 @@ void RenderList::Collect(World& world) {
               if (mesh->subMeshes[s].empty()) continue;
               meshes_.push_back({mr, mesh, static_cast<uint32_t>(s), &mr->MaterialForSubMesh(s), m, wb, layer});
             }
-          } else if (auto* tm = dynamic_cast<TextMesh*>(&c)) {
+          } else if (role == Role::TextMesh) {
+            auto* tm = static_cast<TextMesh*>(&c);
             if (tm->text.empty()) continue;
             const MeshRenderer* tint = g.GetComponent<MeshRenderer>();
             if (tint && !tint->enabled()) continue;  // the renderer beside a text shows or hides it
             const Material* mat = tint && tint->sharedMaterial() ? tint->sharedMaterial() : nullptr;
             Color color = mat ? Multiply(tm->color, mat->color) : tm->color;
             texts_.push_back({tm, mat, color, g.transform().localToWorldMatrix(), layer});
-          } else if (auto* ps = dynamic_cast<ParticleSystem*>(&c)) {
+          } else if (role == Role::ParticleSystem) {
+            auto* ps = static_cast<ParticleSystem*>(&c);
             if (ps->particleCount() == 0) continue;
             auto* psr = g.GetComponent<ParticleSystemRenderer>();
             if (psr && !psr->enabled()) continue;
             const Material* mat = psr && psr->sharedMaterial() ? psr->sharedMaterial() : nullptr;
             particles_.push_back({ps, psr, mat, psr ? psr->mesh() : nullptr, ps->particleToWorld(), layer});
-          } else if (auto* cam = dynamic_cast<Camera*>(&c)) {
+          } else if (role == Role::Camera) {
+            auto* cam = static_cast<Camera*>(&c);
             const Transform& t = g.transform();
             cameras_.push_back({cam, cam->ViewMatrix(), cam->ProjectionMatrix(aspect), t.position(), t.forward(),
                                 cam->cullingMask.value});
-          } else if (auto* light = dynamic_cast<Light*>(&c)) {
+          } else {
+            auto* light = static_cast<Light*>(&c);
             const Transform& t = g.transform();
             lights_.push_back({light, light->type, t.position(), t.forward(), light->color, light->intensity, light->range});
           }
