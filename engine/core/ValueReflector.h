@@ -1,7 +1,8 @@
 // ValueReflector: a Reflector that hands every plain value (bool up to LayerMask) to one function,
 // OnValue, as a pointer to the field, for reflectors that treat all of them alike but for a
-// conversion (the JSON reader and writer). Enumerations, references, arrays and records stay
-// calls of their own. Holds nothing; the pointer is valid for the call only.
+// conversion, or pass them all by (the JSON reader and writer, the reference re-pointers).
+// Enumerations, references, arrays and records stay calls of their own. Holds nothing; the
+// pointer is valid for the call only.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/ValueReflector.h"
 #include "engine/input/Input.h"
 #include "engine/io/Prefs.h"
 #include "engine/io/Resources.h"
@@ -43,20 +44,10 @@ std::string MakeTempDataDir() {
 }
 
 // Re-points references inside a copied tree from the original objects to their copies.
-class RemapReflector final : public Reflector {
+class RemapReflector final : public ValueReflector {
  public:
   explicit RemapReflector(const std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map) : map_(map) {}
-  void Value(const char*, bool&) override {}
-  void Value(const char*, int&) override {}
-  void Value(const char*, uint32_t&) override {}
-  void Value(const char*, float&) override {}
-  void Value(const char*, std::string&) override {}
-  void Value(const char*, Vec2&) override {}
-  void Value(const char*, Vec3&) override {}
-  void Value(const char*, Vec4&) override {}
-  void Value(const char*, Quat&) override {}
-  void Value(const char*, Color&) override {}
-  void Value(const char*, LayerMask&) override {}
+  void OnValue(const char*, ValueRef) override {}
   void Enum(const char*, int&, const EnumNames&) override {}
   void Reference(const char*, ObjectId& id, RefTypeCheck, const std::type_info&) override {
     auto it = map_.find(id);

@@ -14,7 +14,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/io/LoadContext.h"
 #include "engine/io/PersistentCalls.h"
-#include "engine/io/ValueReflector.h"
+#include "engine/core/ValueReflector.h"
 
 namespace engine {
 

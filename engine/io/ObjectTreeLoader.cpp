@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ValueReflector.h"
 #include "engine/core/World.h"
 #include "engine/io/Registry.h"
 #include "engine/io/Resources.h"
@@ -35,7 +36,7 @@ Component* FindComponentByType(const GameObject& g, const std::string& type) {
 
 // Second pass over the fields of one component: walks them exactly as JsonReader did, and where
 // a field path has a pending reference, finds the object and stores its id.
-class RefResolver final : public Reflector, public PersistentCallsVisitor {
+class RefResolver final : public ValueReflector, public PersistentCallsVisitor {
  public:
   using Find = std::function<GameObject*(const std::string& path, std::string& why)>;
   RefResolver(const std::unordered_map<std::string, const PendingRef*>& pending, const Find& find, LoadContext& ctx)
@@ -43,17 +44,7 @@ class RefResolver final : public Reflector, public PersistentCallsVisitor {
     frames_.push_back({"", false, 0});
   }
 
-  void Value(const char* name, bool&) override { Skip(name); }
-  void Value(const char* name, int&) override { Skip(name); }
-  void Value(const char* name, uint32_t&) override { Skip(name); }
-  void Value(const char* name, float&) override { Skip(name); }
-  void Value(const char* name, std::string&) override { Skip(name); }
-  void Value(const char* name, Vec2&) override { Skip(name); }
-  void Value(const char* name, Vec3&) override { Skip(name); }
-  void Value(const char* name, Vec4&) override { Skip(name); }
-  void Value(const char* name, Quat&) override { Skip(name); }
-  void Value(const char* name, Color&) override { Skip(name); }
-  void Value(const char* name, LayerMask&) override { Skip(name); }
+  void OnValue(const char* name, ValueRef) override { Skip(name); }
   void Enum(const char* name, int&, const EnumNames&) override { Skip(name); }
   void AssetReference(const char* name, ObjectId&, const std::type_info&) override { Skip(name); }
 
