@@ -393,6 +393,12 @@ int SceneRenderer::DetailForPixels(float pixelsAcross, int authored) {
   return std::clamp(wanted, 0, std::max(0, authored));
 }
 
+int SceneRenderer::FacetDetailForPixels(float pixelsAcross, int authored) {
+  const float segments = 3.14159265f * pixelsAcross / LOD_SEGMENT_PIXELS;
+  const int wanted = static_cast<int>(std::ceil((segments - 8.0f) / 8.0f));
+  return std::clamp(wanted, 0, std::max(0, authored));
+}
+
 const Mesh& SceneRenderer::LodMesh(const MeshDraw& d, float depth) {
   LodSet& set = lods_[d.mesh->Id()];
   if (!set.primitive && !set.byDetail[0]) {
@@ -439,6 +445,11 @@ const Mesh& SceneRenderer::LodMesh(const MeshDraw& d, float depth) {
       break;
     }
     default: {
+      if (set.def.flatShading) {
+        // Facets of a flat-shaded shape show across its whole face: sized by the box around it.
+        detail = FacetDetailForPixels(2.0f * glm::length(d.worldBounds.extents) * perUnit, set.def.detail);
+        break;
+      }
       // The round shapes stand along local Y: their outline is the circle across X and Z, taken
       // from their own box scaled as the object is (a capsule's length or the box around its
       // world bounds would overstate it).

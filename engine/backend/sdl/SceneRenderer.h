@@ -61,8 +61,10 @@ class SceneRenderer {
   // was built with. Half a pixel is below what edge shading and lighting can show.
   static constexpr float LOD_OUTLINE_PIXELS = 0.5f;
   static int DetailForPixels(float pixelsAcross, int authored);
-  // About one step of a rounded box's quarter-round corner per this many pixels of its arc.
+  // About one step of a rounded box's quarter-round corner, or one facet of a flat-shaded round
+  // primitive (whose facets show in its shading, not only at its outline), per this many pixels.
   static constexpr float LOD_SEGMENT_PIXELS = 10.0f;
+  static int FacetDetailForPixels(float pixelsAcross, int authored);
 
   // Triangles submitted between two hand-overs (glFlush) to the driver. A software rasteriser
   // sets up and bins triangles on this thread and shades pixels on its own threads only once
