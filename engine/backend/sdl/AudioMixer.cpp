@@ -59,7 +59,17 @@ void AudioMixer::Mix(float* out, int frames) {
   voices_.erase(
       std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.position >= v.samples->size(); }),
       voices_.end());
-  for (size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  for (size_t i = 0; i < n; ++i) out[i] = Limit(out[i]);
+}
+
+float AudioMixer::Limit(float x) {
+  // Below the knee the mix passes untouched; above it the level bends smoothly towards full
+  // scale (same slope at the knee, never reaching 1), so a burst of overlapping pickups gets
+  // louder without the hard edges of clipping.
+  const float a = std::abs(x);
+  if (a <= LIMIT_KNEE) return x;
+  const float bent = LIMIT_KNEE + (1.0f - LIMIT_KNEE) * std::tanh((a - LIMIT_KNEE) / (1.0f - LIMIT_KNEE));
+  return x < 0 ? -bent : bent;
 }
 
 size_t AudioMixer::activeVoices() const {

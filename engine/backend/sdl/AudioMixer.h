@@ -20,6 +20,8 @@ class AudioMixer {
   static constexpr int CHANNELS = 2;
   // Voices beyond this drop the oldest one (a burst of hits never grows without bound).
   static constexpr size_t MAX_VOICES = 32;
+  // Mix levels up to this pass unchanged; louder ones are bent softly below full scale.
+  static constexpr float LIMIT_KNEE = 0.7f;
 
   explicit AudioMixer(int outputRate);
 
@@ -28,6 +30,9 @@ class AudioMixer {
   void Play(const AudioClip& clip, float volume);
   // Writes frames stereo frames (2 floats each) of the mix into out, limited to -1..1.
   void Mix(float* out, int frames);
+  // The limiter Mix applies to each sample: x itself up to LIMIT_KNEE, then a smooth bend that
+  // stays inside -1..1 and keeps louder inputs louder.
+  static float Limit(float x);
   size_t activeVoices() const;
   // The clip's samples as the mixer plays them (stereo, output rate); converts on first use.
   std::shared_ptr<const std::vector<float>> Converted(const AudioClip& clip);

@@ -47,11 +47,30 @@ TEST(AudioMixer, TheMixIsLimitedAndVolumesAreClamped) {
   m.Play(loud, 3.0f);  // clamps to 1
   m.Play(loud, 1.0f);
   std::vector<float> out = Mix(m, 1);
-  EXPECT_FLOAT_EQ(out[0], 1.0f);
+  EXPECT_FLOAT_EQ(out[0], AudioMixer::Limit(1.6f));  // 0.8 at volume 1, twice
   AudioClip quiet = Constant(-0.8f, 4);
   m.Play(quiet, -1.0f);  // clamps to 0: silent
   out = Mix(m, 1);
-  EXPECT_FLOAT_EQ(out[0], 1.0f);
+  EXPECT_FLOAT_EQ(out[0], AudioMixer::Limit(1.6f));
+}
+
+TEST(AudioMixer, TheLimiterPassesQuietMixesAndBendsLoudOnesSmoothlyBelowFullScale) {
+  EXPECT_FLOAT_EQ(AudioMixer::Limit(0.5f), 0.5f);
+  EXPECT_FLOAT_EQ(AudioMixer::Limit(-AudioMixer::LIMIT_KNEE), -AudioMixer::LIMIT_KNEE);
+  float last = AudioMixer::Limit(AudioMixer::LIMIT_KNEE);
+  for (float x = AudioMixer::LIMIT_KNEE + 0.05f; x <= 8.0f; x += 0.05f) {
+    const float y = AudioMixer::Limit(x);
+    if (x <= 2.5f)
+      EXPECT_GT(y, last) << x;  // louder stays louder (far beyond, single precision reaches 1)
+    else
+      EXPECT_GE(y, last) << x;
+    EXPECT_LE(y, 1.0f) << x;
+    EXPECT_LT(y, x) << x;
+    EXPECT_FLOAT_EQ(AudioMixer::Limit(-x), -y) << x;
+    last = y;
+  }
+  // No step at the knee: just above it the output follows the input.
+  EXPECT_NEAR(AudioMixer::Limit(AudioMixer::LIMIT_KNEE + 0.001f), AudioMixer::LIMIT_KNEE + 0.001f, 1e-5f);
 }
 
 TEST(AudioMixer, ClipsAreResampledToTheOutputRateAndStereoKeepsItsSides) {
