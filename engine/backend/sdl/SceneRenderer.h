@@ -1,7 +1,8 @@
 // SceneRenderer: the 3D pass of a RenderList, camera by camera: the clear or gradient sky, then
 // meshes (lit, rim, fog), 3D text and particles in the list's drawing order, with fog culling,
-// level of detail for primitives and instancing of equal opaque draws. Owns its shaders and
-// stream buffers; borrows the caches and fonts from GlRenderer. One Draw a frame.
+// culling of the parts of long meshes, level of detail for primitives, instancing of equal
+// opaque draws and the work handed to the driver in parts. Owns its shaders and stream buffers;
+// borrows the caches and fonts from GlRenderer. One Draw a frame.
 #pragma once
 
 #include <epoxy/gl.h>

@@ -343,7 +343,8 @@ TEST_F(SceneRendererTest, TheReachesOfALongMeshBehindTheCameraOrFacingAwayAreNot
       mesh->vertices.insert(mesh->vertices.end(), {{-1, -1, z}, {1, -1, z}});
     }
     for (uint32_t i = 0; i < QUADS; ++i) {
-      const uint32_t a = 2 * i, b = 2 * i + 2, c = 2 * i + 1, d = 2 * i + 3;  // left near, left far, right near, right far
+      // Left near, left far, right near, right far.
+      const uint32_t a = 2 * i, b = 2 * i + 2, c = 2 * i + 1, d = 2 * i + 3;
       if (facingUp) {
         tris.insert(tris.end(), {a, b, c, c, b, d});
       } else {
