@@ -68,7 +68,7 @@ int Benchmark(const PlayArgs& args) {
     return 1;
   }
   engine::FrameTimeStats total, render, swap;
-  double drawCalls = 0, triangles = 0;
+  double drawCalls = 0, triangles = 0, flushes = 0, chunksCulled = 0;
   using Clock = std::chrono::steady_clock;
   for (int i = 0; i < args.benchmarkFrames; ++i) {
     const Clock::time_point t0 = Clock::now();
@@ -80,6 +80,8 @@ int Benchmark(const PlayArgs& args) {
     swap.Add(backend.lastSwapSeconds() * 1000.0);
     drawCalls += backend.renderer().sceneStats().drawCalls;
     triangles += backend.renderer().sceneStats().triangles;
+    flushes += backend.renderer().sceneStats().flushes;
+    chunksCulled += backend.renderer().sceneStats().chunksCulled;
   }
   const double n = std::max(1, total.count());
   std::printf("benchmark: level %d, %d frames at %dx%d, %s\n", args.level.value_or(1), total.count(),
@@ -90,6 +92,8 @@ int Benchmark(const PlayArgs& args) {
       "%.0f triangles\n",
       render.Summary().median, render.Summary().p95, swap.Summary().median, swap.Summary().p95, drawCalls / n,
       triangles / n);
+  std::printf("scene: per frame %.1f hand-overs to the driver, %.0f parts of long meshes left out\n", flushes / n,
+              chunksCulled / n);
   world.Quit();
   return 0;
 }
