@@ -6,12 +6,15 @@
 
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -73,7 +76,8 @@ bool PathExists(const std::string& p) {
 Prefs::Prefs(std::string path) : path_(std::move(path)) { Load(); }
 
 Prefs::~Prefs() {
-  if (dirty_) Save();
+  Save();  // waits for a background write, then writes what is still unsaved
+  writer_.reset();
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& fallback) const {
@@ -217,12 +221,7 @@ void Prefs::KeepAside(const std::string& why) {
   Log::Warning("Prefs: unreadable preferences file " + path_ + " (" + why + "); kept as " + aside + ", starting empty");
 }
 
-bool Prefs::Save() {
-  if (!dirty_) return true;
-  if (blocked_) {
-    Log::Error("Prefs: not saving " + path_ + ": it holds an unreadable file that could not be moved aside");
-    return false;
-  }
+std::string Prefs::Serialize() const {
   json doc = json::object();
   for (auto& [key, value] : values_) {
     if (auto* s = std::get_if<std::string>(&value))
@@ -235,22 +234,24 @@ bool Prefs::Save() {
       doc[key] = {{"f", std::isnan(f) ? "nan" : (f > 0 ? "inf" : "-inf")}};
   }
   // Invalid UTF-8 in a text value is replaced rather than failing the whole save.
-  const std::string text = doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+  return doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+}
 
-  const std::string tmp = path_ + ".tmp";
+Prefs::WriteResult Prefs::WriteFile(const std::string& path, const std::string& text, const WriteHook& hook) {
+  auto passes = [&hook](WriteStage stage) { return !hook || hook(stage); };
+  const std::string tmp = path + ".tmp";
   auto fail = [&](const char* step, int err, int fd) {
     if (fd >= 0) ::close(fd);
     ::unlink(tmp.c_str());
-    Log::Error("Prefs: could not save " + path_ + " (" + step + "): " + ErrnoText(err));
-    return false;
+    return WriteResult{false, "Prefs: could not save " + path + " (" + step + "): " + ErrnoText(err), ""};
   };
 
-  if (!Passes(WriteStage::OpenTemp)) return fail("creating the temporary file", EIO, -1);
+  if (!passes(WriteStage::OpenTemp)) return fail("creating the temporary file", EIO, -1);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return fail("creating the temporary file", errno, -1);
 
   // A simulated failure writes half of the text first, like a disk that fills up midway.
-  const bool writeOk = Passes(WriteStage::Write);
+  const bool writeOk = passes(WriteStage::Write);
   const size_t toWrite = writeOk ? text.size() : text.size() / 2;
   size_t done = 0;
   while (done < toWrite) {
@@ -263,25 +264,121 @@ bool Prefs::Save() {
   }
   if (!writeOk) return fail("writing", ENOSPC, fd);
 
-  if (!Passes(WriteStage::Sync)) return fail("flushing", EIO, fd);
+  if (!passes(WriteStage::Sync)) return fail("flushing", EIO, fd);
   if (::fsync(fd) != 0) return fail("flushing", errno, fd);
   int closeResult = ::close(fd);
   if (closeResult != 0) return fail("closing", errno, -1);
 
-  if (!Passes(WriteStage::Rename)) return fail("replacing the old file", EIO, -1);
-  if (::rename(tmp.c_str(), path_.c_str()) != 0) return fail("replacing the old file", errno, -1);
+  if (!passes(WriteStage::Rename)) return fail("replacing the old file", EIO, -1);
+  if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("replacing the old file", errno, -1);
 
-  dirty_ = false;
   // Make the rename itself durable. The new file is already in place, so a failure here is
   // only a warning.
-  std::string folder = std::filesystem::path(path_).parent_path().string();
+  WriteResult result{true, "", ""};
+  std::string folder = std::filesystem::path(path).parent_path().string();
   if (folder.empty()) folder = ".";
-  int dfd = Passes(WriteStage::SyncFolder) ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-  if (dfd < 0 || (::fsync(dfd) != 0 && errno != EINVAL)) {
-    Log::Warning("Prefs: saved " + path_ + " but could not flush its folder " + folder);
-  }
+  int dfd = passes(WriteStage::SyncFolder) ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (dfd < 0 || (::fsync(dfd) != 0 && errno != EINVAL))
+    result.warning = "Prefs: saved " + path + " but could not flush its folder " + folder;
   if (dfd >= 0) ::close(dfd);
+  return result;
+}
+
+bool Prefs::Save() {
+  // A write still running in the background finishes first, so an older snapshot can never
+  // land over this one.
+  ReportBackground(true);
+  if (!dirty_) return true;
+  if (blocked_) {
+    Log::Error("Prefs: not saving " + path_ + ": it holds an unreadable file that could not be moved aside");
+    return false;
+  }
+  const WriteResult r = WriteFile(path_, Serialize(), writeHook_);
+  if (!r.warning.empty()) Log::Warning(r.warning);
+  if (!r.ok) {
+    Log::Error(r.error);
+    return false;
+  }
+  dirty_ = false;
   return true;
+}
+
+// The background writer: one thread that writes the newest snapshot handed to it (a newer one
+// replaces a snapshot not yet started) and keeps the outcome for the game thread to report.
+struct Prefs::Writer {
+  std::mutex mutex;
+  std::condition_variable wake;  // a snapshot or the stop request arrived
+  std::condition_variable idle;  // the queue is empty and nothing is being written
+  std::optional<std::string> pending;
+  bool busy = false;
+  bool stop = false;
+  std::vector<WriteResult> outcomes;  // not yet reported, oldest first
+  std::thread thread;
+
+  Writer(const std::string& path, const WriteHook* hook) {
+    thread = std::thread([this, path, hook] {
+      std::unique_lock lock(mutex);
+      for (;;) {
+        wake.wait(lock, [this] { return stop || pending; });
+        if (!pending) break;  // stopping with nothing left to write
+        std::string text = std::move(*pending);
+        pending.reset();
+        busy = true;
+        lock.unlock();
+        WriteResult r = WriteFile(path, text, *hook);
+        lock.lock();
+        busy = false;
+        outcomes.push_back(std::move(r));
+        if (!pending) idle.notify_all();
+      }
+      idle.notify_all();
+    });
+  }
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    wake.notify_all();
+    thread.join();
+  }
+};
+
+bool Prefs::SaveInBackground() {
+  ReportBackground(false);  // an earlier write that failed leaves the store dirty: this one retries it
+  if (!dirty_) return true;
+  if (blocked_) {
+    Log::Error("Prefs: not saving " + path_ + ": it holds an unreadable file that could not be moved aside");
+    return false;
+  }
+  if (!writer_) writer_ = std::make_unique<Writer>(path_, &writeHook_);
+  {
+    std::lock_guard lock(writer_->mutex);
+    writer_->pending = Serialize();
+  }
+  writer_->wake.notify_one();
+  dirty_ = false;
+  return true;
+}
+
+bool Prefs::Flush() { return ReportBackground(true); }
+
+bool Prefs::ReportBackground(bool wait) {
+  if (!writer_) return true;
+  std::vector<WriteResult> outcomes;
+  {
+    std::unique_lock lock(writer_->mutex);
+    if (wait) writer_->idle.wait(lock, [this] { return !writer_->pending && !writer_->busy; });
+    outcomes.swap(writer_->outcomes);
+  }
+  bool ok = true;
+  for (const WriteResult& r : outcomes) {
+    if (!r.warning.empty()) Log::Warning(r.warning);
+    if (!r.ok) Log::Error(r.error);
+    ok = r.ok;  // the newest outcome decides: a later success wrote everything an earlier failure lost
+  }
+  if (!ok) dirty_ = true;
+  return ok;
 }
 
 Prefs& Prefs::Current() { return World::Current().prefs(); }

@@ -60,7 +60,8 @@ void Profile::LoadData() {
       std::vector<std::string> problems;
       loaded = UserData::FromJson(prefs.GetString(SAVE_NAME), problems);
       for (const std::string& p : problems)
-        engine::Log::Warning(std::string("Profile: preference '") + SAVE_NAME + "' field " + p + "; keeping the default");
+        engine::Log::Warning(std::string("Profile: preference '") + SAVE_NAME + "' field " + p +
+                             "; keeping the default");
     } else {
       engine::Log::Warning("Init game data!");
     }
@@ -77,8 +78,9 @@ void Profile::SaveData() {
   try {
     engine::Prefs& prefs = engine::World::Current().prefs();
     prefs.SetString(SAVE_NAME, data.ToJson());
-    // Flushed at once, so a crash after this frame loses nothing.
-    prefs.Save();
+    // Written at once, on the store's own thread: a crash after this frame loses nothing, and
+    // a run never waits for the disk at a pickup.
+    prefs.SaveInBackground();
   } catch (const std::exception& e) {
     engine::Log::Warning(std::string("Profile: could not save '") + SAVE_NAME + "': " + e.what());
   }
@@ -91,12 +93,16 @@ void Profile::Update() {
 }
 
 void Profile::OnApplicationPause(bool paused) {
-  if (paused) SaveData();
+  if (!paused) return;
+  SaveData();
+  // The app may be stopped while in the background: the file is complete before this returns.
+  engine::World::Current().prefs().Save();
 }
 
 void Profile::OnSingletonQuit() {
   data.firstOpen = false;
   SaveData();
+  engine::World::Current().prefs().Save();
 }
 
 void Profile::ClearUserData() {

@@ -109,6 +109,53 @@ TEST(Prefs, AWriteInterruptedBeforeTheRenameLeavesTheOldFileByteIdentical) {
   }
 }
 
+TEST(Prefs, BackgroundSavesReachTheFileInOrderAndAFollowingSaveAlwaysWins) {
+  ScratchFolder dir;
+  const std::string path = dir / "prefs.json";
+  Prefs p(path);
+  for (int i = 1; i <= 50; ++i) {  // a burst of pickups, one save each
+    p.SetInt("coins", i);
+    EXPECT_TRUE(p.SaveInBackground());
+    EXPECT_FALSE(p.dirty());
+  }
+  EXPECT_TRUE(p.Flush());
+  EXPECT_EQ(Prefs(path).GetInt("coins"), 50);
+
+  p.SetInt("coins", 51);
+  ASSERT_TRUE(p.SaveInBackground());
+  p.SetInt("coins", 52);
+  ASSERT_TRUE(p.Save());  // must not be overtaken by the older snapshot still being written
+  EXPECT_EQ(Prefs(path).GetInt("coins"), 52);
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"prefs.json"});
+}
+
+TEST(Prefs, AFailedBackgroundSaveIsReportedLeavesTheOldFileAndIsRetried) {
+  ScratchFolder dir;
+  const std::string path = dir / "prefs.json";
+  {
+    Prefs p(path);
+    p.SetString("user.dat", "old record");
+    ASSERT_TRUE(p.Save());
+    p.SetWriteHookForTests([](Prefs::WriteStage s) { return s != Prefs::WriteStage::Rename; });
+    p.SetString("user.dat", "new record");
+    LogCapture cap;
+    EXPECT_TRUE(p.SaveInBackground());  // handed over; the failure comes later
+    EXPECT_FALSE(p.Flush());
+    EXPECT_EQ(cap.CountContaining("Prefs: could not save " + path), 1);
+    EXPECT_TRUE(p.dirty());
+    EXPECT_EQ(Prefs(path).GetString("user.dat"), "old record");
+
+    p.SetWriteHookForTests({});
+    EXPECT_TRUE(p.SaveInBackground());
+    EXPECT_TRUE(p.Flush());
+    EXPECT_EQ(Prefs(path).GetString("user.dat"), "new record");
+
+    p.SetString("user.dat", "last record");
+    ASSERT_TRUE(p.SaveInBackground());
+  }  // the store's end waits for its writer
+  EXPECT_EQ(Prefs(path).GetString("user.dat"), "last record");
+}
+
 TEST(Prefs, AnUnreadableFileIsKeptAsideWithOneWarningAndTheStoreStartsEmpty) {
   const char* contents[] = {
       "{\"SoundOn\": {\"i\": 1}",             // cut short

@@ -244,7 +244,10 @@ TEST(ProfilePersistenceTest, AChangeIsOnDiskAfterItsFrameAndThereAfterARestartWi
     Profile::Instance()->SetCoins(321);
     Profile::Instance()->SetLevel(8);
     first.RunFrame(1.0 / 60);
-    // Already on disk, not only in memory: a crash from here on loses nothing.
+    // Handed to the store's writer by that frame (nothing left for a later save) and on disk
+    // once the writer is done, not only in memory: a crash from then on loses nothing.
+    EXPECT_FALSE(first.prefs().dirty());
+    ASSERT_TRUE(first.prefs().Flush());
     std::ifstream file(dir / "prefs.json");
     nlohmann::json onDisk = nlohmann::json::parse(file);
     EXPECT_EQ(nlohmann::json::parse(onDisk["user.dat"]["s"].get<std::string>())["coins"], 321);
