@@ -46,12 +46,22 @@ void BuildLevel(engine::World& world) {
   }
 }
 
-void BM_CollectALevelSizedWorld(benchmark::State& state) {
-  engine::Log::SetEchoLevel(engine::LogLevel::Error);
+// A level-sized world after its first frame, and a render list of it collected once.
+struct LevelWorld {
   engine::World world;
-  BuildLevel(world);
-  world.RunFrame(1.0 / 60.0);
   engine::RenderList list;
+  LevelWorld() {
+    engine::Log::SetEchoLevel(engine::LogLevel::Error);
+    BuildLevel(world);
+    world.RunFrame(1.0 / 60.0);
+    list.Collect(world);
+  }
+};
+
+void BM_CollectALevelSizedWorld(benchmark::State& state) {
+  LevelWorld level;
+  engine::World& world = level.world;
+  engine::RenderList& list = level.list;
   for (auto _ : state) {
     list.Collect(world);
     benchmark::DoNotOptimize(list.meshes().data());
@@ -61,12 +71,8 @@ void BM_CollectALevelSizedWorld(benchmark::State& state) {
 BENCHMARK(BM_CollectALevelSizedWorld)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawOrderOfALevelSizedWorld(benchmark::State& state) {
-  engine::Log::SetEchoLevel(engine::LogLevel::Error);
-  engine::World world;
-  BuildLevel(world);
-  world.RunFrame(1.0 / 60.0);
-  engine::RenderList list;
-  list.Collect(world);
+  LevelWorld level;
+  engine::RenderList& list = level.list;
   std::vector<engine::DrawRef> order;
   for (auto _ : state) {
     list.DrawOrder(list.cameras().front(), order);
