@@ -379,10 +379,16 @@ void HouseAdService::BuildOverlay(bool rewarded, const HouseAdCreative& creative
   GameObject& line = MakeUi(world_, "Line", &card, {0.5f, 1}, {0.5f, 1}, {0, -1030}, {820, 80});
   AddText(line, creative.line, 46, MUTED);
 
+  // The countdown pill turns into a second close control once the countdown has run out (the
+  // big button is where a player taps); until then a tap on it is a tap on the card.
   GameObject& pill = MakeUi(world_, "Countdown", &card, {0.5f, 0}, {0.5f, 0}, {0, 130}, {620, 120});
-  AddImage(pill, creative.color, 60);
+  AddImage(pill, creative.color, 60, true);
   GameObject& pillText = MakeUi(world_, "Text", &pill, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   countdown_ = AddText(pillText, "", 52, Color::White(), FontStyle::Bold);
+  Button& pillButton = pill.AddComponent<Button>();
+  pillButton.onClick.AddListener([this] { Close(); });
+  pillButton.SetEnabled(false);
+  pill_ = pillButton;
 
   // Top right corner of the card. An interstitial's close control appears after the countdown;
   // a rewarded ad can be closed at any time, without reward before the countdown has run out.
@@ -403,7 +409,7 @@ void HouseAdService::UpdateCountdownText() {
   if (!text || showing_ == Showing::None) return;
   const bool rewarded = showing_ == Showing::Rewarded;
   if (countdownDone_) {
-    text->SetText(rewarded ? "Reward granted!" : "Tap X to close");
+    text->SetText(rewarded ? "Reward granted! Close" : "Close");
     return;
   }
   const int seconds = static_cast<int>(std::ceil(countdownLeft()));
@@ -423,6 +429,7 @@ void HouseAdService::OnCountdownDone() {
     Send(AdEvent::RewardedRewardReceived, showingUnit_);
   }
   if (Button* b = close_.Get()) b->gameObject().SetActive(true);
+  if (Button* b = pill_.Get()) b->SetEnabled(true);
   UpdateCountdownText();
 }
 

@@ -133,6 +133,7 @@ class HouseAdService final : public AdService {
   Ref<GameObject> overlay_;
   Ref<Button> close_;
   Ref<Button> card_;
+  Ref<Button> pill_;  // the countdown pill, a close control once the countdown is done
   Ref<Text> countdown_;
   Showing showing_ = Showing::None;
   std::string showingUnit_;

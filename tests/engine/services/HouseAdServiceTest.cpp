@@ -175,6 +175,32 @@ TEST_F(HouseAdTest, AnInterstitialIsAFullScreenOverlayThatCanBeClosedAfterItsCou
   EXPECT_EQ(house->showing(), HouseAdService::Showing::None);
 }
 
+TEST_F(HouseAdTest, TheCountdownPillIsPartOfTheCardUntilTheCountdownEndsThenItCloses) {
+  for (bool rewarded : {false, true}) {
+    SCOPED_TRACE(rewarded ? "rewarded" : "interstitial");
+    heard.clear();
+    house->SetMode({.countdown = 2});
+    Load(rewarded);
+    rewarded ? house->ShowRewardedAd(kUnit) : house->ShowInterstitial(kUnit);
+    backend.RunFrame();
+    GameObject& pill = house->countdownText()->transform().parent()->gameObject();
+    auto tapPill = [&] { return backend.TapRect(*pill.GetComponent<RectTransform>()); };
+    EXPECT_TRUE(tapPill());
+    backend.RunFrame();
+    EXPECT_EQ(Heard(rewarded ? AdEvent::RewardedClicked : AdEvent::InterstitialClicked), 1) << "early: a card tap";
+    EXPECT_NE(house->overlay(), nullptr);
+
+    backend.RunSeconds(2.1);
+    EXPECT_EQ(house->countdownText()->text(), rewarded ? "Reward granted! Close" : "Close");
+    EXPECT_TRUE(tapPill());
+    backend.RunFrame();
+    EXPECT_EQ(Heard(rewarded ? AdEvent::RewardedHidden : AdEvent::InterstitialHidden), 1);
+    EXPECT_EQ(Heard(rewarded ? AdEvent::RewardedClicked : AdEvent::InterstitialClicked), 1);
+    EXPECT_EQ(Heard(AdEvent::RewardedRewardReceived), rewarded ? 1 : 0);
+    EXPECT_EQ(house->overlay(), nullptr);
+  }
+}
+
 TEST_F(HouseAdTest, TheOverlayTakesEveryTapAwayFromTheGameBelowAndSurvivesScreenLoads) {
   GameObject& game = world.CreateObject("GameCanvas");
   game.AddComponent<RectTransform>();
@@ -224,7 +250,7 @@ TEST_F(HouseAdTest, ARewardedAdWatchedToTheEndGrantsOnceThenCloses) {
   EXPECT_EQ(Heard(AdEvent::RewardedRewardReceived), 0);
   backend.RunSeconds(0.2);
   EXPECT_EQ(Heard(AdEvent::RewardedRewardReceived), 1);
-  EXPECT_EQ(house->countdownText()->text(), "Reward granted!");
+  EXPECT_EQ(house->countdownText()->text(), "Reward granted! Close");
   backend.RunSeconds(3);
   EXPECT_EQ(Heard(AdEvent::RewardedRewardReceived), 1);
   EXPECT_TRUE(Tap(house->closeButton()));
