@@ -410,6 +410,7 @@ void HouseAdService::UpdateCountdownText() {
   const bool rewarded = showing_ == Showing::Rewarded;
   if (countdownDone_) {
     text->SetText(rewarded ? "Reward granted! Close" : "Close");
+    if (rewarded) text->SetFontSize(44);  // the longer line on one row of the pill
     return;
   }
   const int seconds = static_cast<int>(std::ceil(countdownLeft()));
