@@ -41,9 +41,9 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 Options::Options(std::string command, Usage usage, std::FILE* out, std::FILE* err)
     : command_(std::move(command)), usage_(usage), out_(out), err_(err) {}
 
-void Options::Flag(const std::string& name, bool& on) { specs_.push_back({.name = name, .on = &on}); }
+void Options::Flag(const std::string& name, bool& on) { flags_.push_back({.name = name, .on = &on}); }
 
-void Options::Value(const std::string& name, Reader read) { specs_.push_back({.name = name, .read = std::move(read)}); }
+void Options::Value(const std::string& name, Reader read) { flags_.push_back({.name = name, .read = std::move(read)}); }
 
 void Options::Words(Reader take) { words_ = std::move(take); }
 
@@ -110,19 +110,19 @@ std::optional<int> Options::Parse(int argc, char** argv) {
       usage_(out_);
       return 0;
     }
-    const Spec* spec = nullptr;
-    for (const Spec& s : specs_)
-      if (s.name == a) spec = &s;
-    if (!spec) {
+    const Option* flag = nullptr;
+    for (const Option& f : flags_)
+      if (f.name == a) flag = &f;
+    if (!flag) {
       const std::string error = words_ ? words_(a) : Unknown(a);
       if (!error.empty()) return Fail(error);
       continue;
     }
-    if (spec->on) {
-      *spec->on = true;
+    if (flag->on) {
+      *flag->on = true;
     } else {
       if (i + 1 >= argc) return Fail("missing the value after " + a);
-      const std::string error = spec->read(argv[++i]);
+      const std::string error = flag->read(argv[++i]);
       if (!error.empty()) return Fail(error);
     }
     given_.insert(a);

@@ -63,7 +63,7 @@ class Options {
   static std::string Unknown(const std::string& word);
 
  private:
-  struct Spec {
+  struct Option {  // one declared flag
     std::string name;
     bool* on = nullptr;  // plain flags
     Reader read;         // flags with a value
@@ -75,7 +75,7 @@ class Options {
   Usage usage_;
   std::FILE* out_;
   std::FILE* err_;
-  std::vector<Spec> specs_;
+  std::vector<Option> flags_;
   Reader words_;
   std::set<std::string> given_;
 };
