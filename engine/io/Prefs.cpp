@@ -284,15 +284,18 @@ Prefs::WriteResult Prefs::WriteFile(const std::string& path, const std::string& 
   return result;
 }
 
+bool Prefs::MayWrite() const {
+  if (!blocked_) return true;
+  Log::Error("Prefs: not saving " + path_ + ": it holds an unreadable file that could not be moved aside");
+  return false;
+}
+
 bool Prefs::Save() {
   // A write still running in the background finishes first, so an older snapshot can never
   // land over this one.
   ReportBackground(true);
   if (!dirty_) return true;
-  if (blocked_) {
-    Log::Error("Prefs: not saving " + path_ + ": it holds an unreadable file that could not be moved aside");
-    return false;
-  }
+  if (!MayWrite()) return false;
   const WriteResult r = WriteFile(path_, Serialize(), writeHook_);
   if (!r.warning.empty()) Log::Warning(r.warning);
   if (!r.ok) {
@@ -347,10 +350,7 @@ struct Prefs::Writer {
 bool Prefs::SaveInBackground() {
   ReportBackground(false);  // an earlier write that failed leaves the store dirty: this one retries it
   if (!dirty_) return true;
-  if (blocked_) {
-    Log::Error("Prefs: not saving " + path_ + ": it holds an unreadable file that could not be moved aside");
-    return false;
-  }
+  if (!MayWrite()) return false;
   if (!writer_) writer_ = std::make_unique<Writer>(path_, &writeHook_);
   {
     std::lock_guard lock(writer_->mutex);

@@ -80,6 +80,8 @@ class Prefs {
   };
   struct Writer;
   std::string Serialize() const;
+  // False (logged) while an unreadable file that could not be moved aside holds the path.
+  bool MayWrite() const;
   // The atomic write of text to path (temporary file, flush, rename, flush of the folder);
   // touches no member, so the background thread can run it.
   static WriteResult WriteFile(const std::string& path, const std::string& text, const WriteHook& hook);
