@@ -9,8 +9,10 @@
 #include "game/player/Character.h"
 #include "game/run/Gameplay.h"
 
+void BlobShadow::Awake() { renderer_ = GetComponent<engine::MeshRenderer>(); }
+
 void BlobShadow::Show(bool visible) {
-  if (auto* r = GetComponent<engine::MeshRenderer>(); r && r->enabled() != visible) r->SetEnabled(visible);
+  if (engine::MeshRenderer* r = renderer_.Get(); r && r->enabled() != visible) r->SetEnabled(visible);
 }
 
 void BlobShadow::Follow() {
@@ -28,8 +30,7 @@ void BlobShadow::Follow() {
   const bool onRoad = (state == Gameplay::GameState::Init || state == Gameplay::GameState::Play ||
                        state == Gameplay::GameState::Resume) &&
                       !c->inAirLine;
-  const float size =
-      2.0f * radius * blob->transform().localScale().x / (1.0f + jumpShrink * std::max(0.0f, c->headY));
+  const float size = 2.0f * radius * blob->transform().localScale().x / (1.0f + jumpShrink * std::max(0.0f, c->headY));
   if (!onRoad || size < minVisibleSize) {
     Show(false);
     return;

@@ -10,6 +10,9 @@
 #include "engine/core/Ref.h"
 
 class Character;
+namespace engine {
+class MeshRenderer;
+}
 
 class BlobShadow : public engine::Component {
   ENGINE_COMPONENT(BlobShadow)
@@ -22,9 +25,11 @@ class BlobShadow : public engine::Component {
 
   // Where the spot goes and whether it shows; also called by LateUpdate.
   void Follow();
+  void Awake() override;
   void LateUpdate() override { Follow(); }
   void Reflect(engine::Reflector& r) override;
 
  private:
   void Show(bool visible);
+  engine::Ref<engine::MeshRenderer> renderer_;  // the spot's renderer on this object, found once
 };
