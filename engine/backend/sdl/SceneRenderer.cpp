@@ -74,8 +74,9 @@ bool SceneRenderer::Init() {
     ok = BuildMeshProgram(variants_[v], name.c_str(), defines.c_str()) && ok;
   }
   ok = sky_.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT) && ok;
-  ok = particle_.Build("particles", shaders::PARTICLE_VERTEX, shaders::PARTICLE_FRAGMENT) && ok;
-  ok = text_.Build("text3d", shaders::TEXT_VERTEX, shaders::TEXT_FRAGMENT) && ok;
+  const char* coloured = "#define VERTEX_COLOR 1\n";
+  ok = particle_.Build("particles", shaders::WORLD_QUAD_VERTEX, shaders::PARTICLE_FRAGMENT, coloured) && ok;
+  ok = text_.Build("text3d", shaders::WORLD_QUAD_VERTEX, shaders::TEXT_FRAGMENT) && ok;
   particleStream_.Init({{ATTR_POSITION, 3}, {ATTR_UV, 2}, {ATTR_COLOR, 4}});
   textStream_.Init({{ATTR_POSITION, 3}, {ATTR_UV, 2}});
   glGenVertexArrays(1, &emptyVao_);

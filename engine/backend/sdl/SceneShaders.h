@@ -166,20 +166,26 @@ void main() {
 }
 )";
 
-inline constexpr const char* PARTICLE_VERTEX = R"(
+// Quads already placed in world space (particles, 3D text): the view depth and direction for
+// the fog, and with VERTEX_COLOR the vertex colours (particles).
+inline constexpr const char* WORLD_QUAD_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
+#ifdef VERTEX_COLOR
 layout(location = 3) in vec4 aColor;
+out vec4 vColor;
+#endif
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 out vec2 vUv;
-out vec4 vColor;
 out float vDepth;
 out vec3 vDir;
 void main() {
   vUv = aUv;
+#ifdef VERTEX_COLOR
   vColor = aColor;
+#endif
   vDepth = dot(aPosition - uCameraPos, uCameraForward);
   vDir = aPosition - uCameraPos;
   gl_Position = uViewProj * vec4(aPosition, 1.0);
@@ -209,23 +215,6 @@ void main() {
   }
   if (c.a <= 0.003) discard;
   fragColor = vec4(applyFog(c.rgb, vDepth, vDir), c.a);
-}
-)";
-
-inline constexpr const char* TEXT_VERTEX = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uCameraForward;
-out vec2 vUv;
-out float vDepth;
-out vec3 vDir;
-void main() {
-  vUv = aUv;
-  vDepth = dot(aPosition - uCameraPos, uCameraForward);
-  vDir = aPosition - uCameraPos;
-  gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
