@@ -9,6 +9,16 @@ namespace engine::gl {
 
 namespace {
 
+// The driver's message on a shader or program (getLength / getLog: the glGet*iv / glGet*InfoLog pair).
+template <typename GetLength, typename GetLog>
+std::string InfoLog(GLuint object, GetLength getLength, GetLog getLog) {
+  GLint len = 0;
+  getLength(object, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1), '\0');
+  getLog(object, len, nullptr, text.data());
+  return text.data();
+}
+
 GLuint Compile(const std::string& name, GLenum kind, const char* defines, const char* body) {
   GLuint s = glCreateShader(kind);
   const char* parts[3] = {GLSL_PRELUDE, defines, body};
@@ -17,12 +27,8 @@ GLuint Compile(const std::string& name, GLenum kind, const char* defines, const 
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1), '\0');
-    glGetShaderInfoLog(s, len, nullptr, text.data());
     Log::Error("gl: shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-               " does not compile: " + text.data());
+               " does not compile: " + InfoLog(s, glGetShaderiv, glGetShaderInfoLog));
     glDeleteShader(s);
     return 0;
   }
@@ -36,7 +42,6 @@ GlShader::~GlShader() {
 }
 
 bool GlShader::Build(const std::string& name, const char* vertexBody, const char* fragmentBody, const char* defines) {
-  name_ = name;
   locations_.clear();
   if (program_) glDeleteProgram(program_);
   program_ = 0;
@@ -56,11 +61,7 @@ bool GlShader::Build(const std::string& name, const char* vertexBody, const char
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> text(static_cast<size_t>(len > 1 ? len : 1), '\0');
-    glGetProgramInfoLog(p, len, nullptr, text.data());
-    Log::Error("gl: shader " + name + " does not link: " + text.data());
+    Log::Error("gl: shader " + name + " does not link: " + InfoLog(p, glGetProgramiv, glGetProgramInfoLog));
     glDeleteProgram(p);
     return false;
   }

@@ -40,7 +40,6 @@ class GlShader {
 
  private:
   GLuint program_ = 0;
-  std::string name_;
   std::unordered_map<std::string, GLint> locations_;
 };
 
