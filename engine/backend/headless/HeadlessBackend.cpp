@@ -56,12 +56,11 @@ void HeadlessBackend::Apply(const InputEvent& e) {
 }
 
 void HeadlessBackend::RunFrame() {
-  // Due events apply in the order they were scheduled; the rest wait.
-  std::vector<InputEvent> later;
-  std::vector<InputEvent> now;
-  for (const InputEvent& e : pending_) (Due(e) ? now : later).push_back(e);
-  pending_.swap(later);
-  for (const InputEvent& e : now) Apply(e);
+  // Due events apply in the order they were scheduled; the rest wait. Applying one changes
+  // only the input, never the clock, so the same events are due when they are taken out.
+  for (const InputEvent& e : pending_)
+    if (Due(e)) Apply(e);
+  std::erase_if(pending_, [this](const InputEvent& e) { return Due(e); });
   world_.RunFrame(FRAME_SECONDS);
   ++frame_;
 }
