@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "game/elements/Element.h"
 #include "game/frame/SoundManager.h"
-#include "game/track/FlightPath.h"
 
 void AirLine::Init() {
   LevelPart* before = Backward.Get();
@@ -29,16 +28,13 @@ engine::Vec3 AirLine::FlightEnd() const {
 }
 
 engine::Vec3 AirLine::GetPointAtTime(float t) {
-  flyingPosition = FlightPoint(transform().position(), FlightEnd(), t, flyCurve, flyHeight);
-  return flyingPosition;
+  return FlyTowards(FlightEnd(), t);
 }
 
 engine::Quat AirLine::GetDirectionAtTime(float t) {
   (void)t;
   return engine::LookRotation(engine::Normalize(FlightEnd() - transform().position()), engine::VEC3_UP);
 }
-
-engine::Vec3 AirLine::EndPoint() const { return transform().position() + OutDirection() * length; }
 
 engine::Vec3 AirLine::OutDirection() const {
   if (const LevelPart* before = Backward.Get()) return before->OutDirection();

@@ -9,7 +9,6 @@
 #include "game/player/Blob.h"
 #include "game/player/Character.h"
 #include "game/run/Gameplay.h"
-#include "game/track/FlightPath.h"
 
 void FinishLine::Init() {
   elements.clear();
@@ -39,16 +38,13 @@ void FinishLine::Init() {
 }
 
 engine::Vec3 FinishLine::GetPointAtTime(float t) {
-  flyingPosition = FlightPoint(transform().position(), EndPoint(), t, flyCurve, flyHeight);
-  return flyingPosition;
+  return FlyTowards(EndPoint(), t);
 }
 
 engine::Quat FinishLine::GetDirectionAtTime(float t) {
   (void)t;
   return engine::LookRotation(OutDirection(), engine::VEC3_UP);
 }
-
-engine::Vec3 FinishLine::EndPoint() const { return transform().position() + OutDirection() * length; }
 
 engine::Vec3 FinishLine::OutDirection() const {
   return engine::Normalize(transform().TransformDirection(engine::VEC3_FORWARD));

@@ -8,31 +8,22 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "engine/render/AnimationCurve.h"
-#include "game/track/LevelPart.h"
+#include "game/track/FlightPart.h"
 
 class GateElement;
 
-class FinishLine : public LevelPart {
+class FinishLine : public FlightPart {
   ENGINE_COMPONENT(FinishLine)
  public:
   // Fewest gates a run shows.
   static constexpr int MIN_GATES = 5;
 
-  // Height profile of the flight over t in [0, 1] (default the constant 1), times flyHeight.
-  engine::AnimationCurve flyCurve;
-  // Height scale of the curve, world units.
-  float flyHeight = 3;
-  // Length of the part, world units.
-  float length = 10;
   // The WinTrigger object of this finish (none: the level's end-of-parts rule ends the run).
   engine::Ref<engine::GameObject> winTrigger;
   // The gates under the part, inactive ones included, in scene-tree order (filled by Init).
   std::vector<engine::Ref<GateElement>> elements;
   // How many gates this run shows (chosen by Init).
   int amount = MIN_GATES;
-  // The last point computed by GetPointAtTime, world space.
-  engine::Vec3 flyingPosition{0.0f};
 
   // Picks amount in [5, gates), initialises the first amount gates and hides every gate; puts
   // the win trigger at the last gate shown, facing OutDirection().
@@ -41,9 +32,6 @@ class FinishLine : public LevelPart {
   engine::Vec3 GetPointAtTime(float t) override;
   // Looking along OutDirection() with world up.
   engine::Quat GetDirectionAtTime(float t) override;
-  float Length() const override { return length; }
-  // Own position + OutDirection() x length.
-  engine::Vec3 EndPoint() const override;
   // Own forward axis in world space, normalised.
   engine::Vec3 OutDirection() const override;
   bool IsAirLine() const override { return true; }

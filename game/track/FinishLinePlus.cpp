@@ -5,19 +5,15 @@
 #include "game/frame/SoundManager.h"
 #include "game/player/Character.h"
 #include "game/run/Gameplay.h"
-#include "game/track/FlightPath.h"
 
 engine::Vec3 FinishLinePlus::GetPointAtTime(float t) {
-  flyingPosition = FlightPoint(transform().position(), EndPoint(), t, flyCurve, flyHeight);
-  return flyingPosition;
+  return FlyTowards(EndPoint(), t);
 }
 
 engine::Quat FinishLinePlus::GetDirectionAtTime(float t) {
   (void)t;
   return engine::LookRotation(OutDirection(), engine::VEC3_UP);
 }
-
-engine::Vec3 FinishLinePlus::EndPoint() const { return transform().position() + OutDirection() * length; }
 
 engine::Vec3 FinishLinePlus::OutDirection() const { return engine::Normalize(transform().forward()); }
 

@@ -8,20 +8,13 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "engine/render/AnimationCurve.h"
-#include "game/track/LevelPart.h"
+#include "game/track/FlightPart.h"
 
 class BonusCoinElement;
 
-class FinishLinePlus : public LevelPart {
+class FinishLinePlus : public FlightPart {
   ENGINE_COMPONENT(FinishLinePlus)
  public:
-  // Height profile over t in [0, 1] (default the constant 1), times flyHeight.
-  engine::AnimationCurve flyCurve;
-  float flyHeight = 3;  // world units
-  float length = 10;    // world units
-  // The last point GetPointAtTime computed, world space.
-  engine::Vec3 flyingPosition{0.0f};
   // Distances from the head (world units) at which a balloon is fully shown / still invisible.
   float minFogDistance = 20;
   float maxFogDistance = 25;
@@ -36,9 +29,6 @@ class FinishLinePlus : public LevelPart {
   engine::Vec3 GetPointAtTime(float t) override;
   // Looking along OutDirection(), world up.
   engine::Quat GetDirectionAtTime(float t) override;
-  float Length() const override { return length; }
-  // Own position + OutDirection() × length.
-  engine::Vec3 EndPoint() const override;
   // Own forward axis in world space, normalised.
   engine::Vec3 OutDirection() const override;
   // The character runs on it (it jumps on entering) rather than flying.
