@@ -148,7 +148,7 @@ HouseAdService::HouseAdService(World& world, HouseAdMode mode) : world_(world), 
 
 HouseAdService::~HouseAdService() {
   // The buttons' listeners point at this service: cut them before the objects outlive it.
-  for (Button* b : {close_.Get(), card_.Get()})
+  for (Button* b : {close_.Get(), card_.Get(), pill_.Get()})
     if (b) b->onClick.RemoveAllListeners();
   if (GameObject* g = overlay_.Get()) Destroy(*g);
   if (GameObject* g = banner_.Get()) {
@@ -440,7 +440,7 @@ void HouseAdService::Close() {
   const std::string unit = showingUnit_;
   showing_ = Showing::None;
   showingUnit_.clear();
-  for (Button* b : {close_.Get(), card_.Get()})
+  for (Button* b : {close_.Get(), card_.Get(), pill_.Get()})
     if (b) b->onClick.RemoveAllListeners();
   if (GameObject* g = overlay_.Get()) {
     g->SetActive(false);
@@ -449,6 +449,7 @@ void HouseAdService::Close() {
   overlay_.Reset();
   close_.Reset();
   card_.Reset();
+  pill_.Reset();
   countdown_.Reset();
   Send(hidden, unit);
 }

@@ -271,6 +271,19 @@ TEST_F(HouseAdTest, OnlyOneFullScreenAdShowsAtATime) {
   EXPECT_EQ(house->showing(), HouseAdService::Showing::Interstitial);
 }
 
+TEST_F(HouseAdTest, ReplacingTheServiceWhileAnAdShowsLeavesNoControlCallingIntoIt) {
+  house->SetMode({.countdown = 0});  // every control of the card is live at once
+  Load(false);
+  house->ShowInterstitial(kUnit);
+  backend.RunFrame();
+  Ref<GameObject> overlay(house->overlay());
+  ASSERT_TRUE(overlay);
+  world.services().SetAds(std::make_unique<HouseAdService>(world));
+  ASSERT_TRUE(overlay) << "removed at the end of the frame";
+  for (Button* b : overlay->GetComponentsInChildren<Button>(true))
+    EXPECT_EQ(b->onClick.listenerCount(), 0u) << b->gameObject().name();
+}
+
 TEST_F(HouseAdTest, TheBannerIsAStripAlongTheBottomInItsBackgroundColourThatReportsClicks) {
   house->CreateBanner(kUnit, BannerPosition::BottomCenter);
   house->SetBannerBackgroundColor(kUnit, Color::White());
