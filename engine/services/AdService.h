@@ -46,6 +46,13 @@ enum class AdEvent {
 
 enum class BannerPosition { BottomCenter, TopCenter };
 
+// The error codes of load and display failures, the same for every ad service.
+namespace AdError {
+constexpr int NO_FILL = 204;        // load failed: nothing to show
+constexpr int NOT_READY = -24;      // show without a loaded ad
+constexpr int DISPLAY_ERROR = -23;  // a ready ad could not be shown
+}  // namespace AdError
+
 // What a notification is about. Fields that do not apply to its kind stay empty.
 struct AdNotification {
   AdEvent event = AdEvent::Initialized;

@@ -24,9 +24,9 @@ namespace engine {
 namespace {
 
 constexpr const char* NETWORK = "House";
-constexpr int NO_FILL = 204;
-constexpr int NOT_READY = -24;
-constexpr int DISPLAY_ERROR = -23;
+using AdError::DISPLAY_ERROR;
+using AdError::NO_FILL;
+using AdError::NOT_READY;
 constexpr int UI_LAYER = 5;
 constexpr int OVERLAY_SORTING = 1000;  // above every screen and the loading overlay
 constexpr int BANNER_SORTING = 900;

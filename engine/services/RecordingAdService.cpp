@@ -6,9 +6,9 @@ namespace engine {
 
 namespace {
 constexpr const char* NETWORK = "Recording";
-constexpr int NO_FILL = 204;      // load failed: nothing to show
-constexpr int NOT_READY = -24;    // show without a loaded ad
-constexpr int DISPLAY_ERROR = -23;
+using AdError::DISPLAY_ERROR;
+using AdError::NO_FILL;
+using AdError::NOT_READY;
 }  // namespace
 
 void RecordingAdService::Record(std::string name, const std::string& adUnitId, std::string detail) {
