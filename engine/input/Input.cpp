@@ -190,7 +190,6 @@ const Touch* Input::FindTouch(int fingerId) const {
 void Input::EndFrame() {
   down_.fill(false);
   up_.fill(false);
-  heldLastFrame_ = held_;
   keyDown_.fill(false);
   keyUp_.fill(false);
   size_t w = 0;

@@ -48,8 +48,6 @@ class Input {
   // Where the primary pointer was pressed / released this frame (meaningful with the edge set).
   Vec2 pointerDownPosition() const { return downPosition_; }
   Vec2 pointerUpPosition() const { return upPosition_; }
-  // Whether the primary pointer was held when the previous frame ended.
-  bool pointerHeldLastFrame() const { return heldLastFrame_[0]; }
   bool key(KeyCode key) const;
   bool keyDown(KeyCode key) const;
   bool keyUp(KeyCode key) const;
@@ -94,7 +92,6 @@ class Input {
   std::array<bool, MOUSE_BUTTONS> held_{};
   std::array<bool, MOUSE_BUTTONS> down_{};
   std::array<bool, MOUSE_BUTTONS> up_{};
-  std::array<bool, MOUSE_BUTTONS> heldLastFrame_{};
 
   static constexpr int KEY_COUNT = static_cast<int>(KeyCode::Count);
   std::array<bool, KEY_COUNT> keyHeld_{};
