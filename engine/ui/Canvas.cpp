@@ -44,12 +44,6 @@ Vec2 Canvas::canvasSize() const {
   return {static_cast<float>(screen.width) / s, static_cast<float>(screen.height) / s};
 }
 
-int Canvas::effectiveSortingOrder() const {
-  if (overrideSorting) return sortingOrder;
-  const Canvas* p = ParentCanvas(*this);
-  return p ? p->effectiveSortingOrder() : sortingOrder;
-}
-
 void Canvas::ApplyScreen() {
   if (!isRootCanvas()) return;
   const World* w = World::CurrentOrNull();

@@ -32,8 +32,6 @@ class Canvas : public Component {
   float scaleFactor() const;
   // The root rectangle's size in canvas units (screen size / scale factor).
   Vec2 canvasSize() const;
-  // The sorting order this canvas draws with: its own when root or overriding, else its parent's.
-  int effectiveSortingOrder() const;
 
   // Places a root canvas's object over the screen (position, rotation, scale, rectangle).
   void ApplyScreen();
