@@ -140,8 +140,8 @@ const std::vector<Canvas*>& EventSystem::RootCanvases() {
 }
 
 void EventSystem::UpdateLayout() {
-  std::vector<UiDrawItem> items;
-  CollectGraphics(items);
+  CollectGraphics(probe_);
+  probe_.clear();  // raw pointers: not kept past this call
 }
 
 void EventSystem::CollectGraphics(std::vector<UiDrawItem>& out) {
@@ -167,25 +167,32 @@ void EventSystem::CollectGraphics(std::vector<UiDrawItem>& out) {
   for (size_t i : layerOrder_) out.insert(out.end(), layers_[i].items.begin(), layers_[i].items.end());
 }
 
+bool EventSystem::Hits(const UiDrawItem& item, Vec2 screenPoint) {
+  if (!item.graphic->raycastTarget() || !item.blocksRaycasts) return false;
+  if (item.clipped && !item.clipRect.Contains(screenPoint)) return false;
+  return item.rect->ContainsScreenPoint(screenPoint);
+}
+
 const UiDrawItem* EventSystem::TopHit(const std::vector<UiDrawItem>& items, Vec2 screenPoint) {
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    if (!it->graphic->raycastTarget() || !it->blocksRaycasts) continue;
-    if (it->clipped && !it->clipRect.Contains(screenPoint)) continue;
-    if (it->rect->ContainsScreenPoint(screenPoint)) return &*it;
-  }
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (Hits(*it, screenPoint)) return &*it;
   return nullptr;
 }
 
 std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screenPoint) {
-  std::vector<UiDrawItem> items;
-  CollectGraphics(items);
+  CollectGraphics(probe_);
   std::vector<Graphic*> hits;
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    if (!it->graphic->raycastTarget() || !it->blocksRaycasts) continue;
-    if (it->clipped && !it->clipRect.Contains(screenPoint)) continue;
-    if (it->rect->ContainsScreenPoint(screenPoint)) hits.push_back(it->graphic);
-  }
+  for (auto it = probe_.rbegin(); it != probe_.rend(); ++it)
+    if (Hits(*it, screenPoint)) hits.push_back(it->graphic);
+  probe_.clear();
   return hits;
+}
+
+bool EventSystem::IsPointOverGameObject(Vec2 screenPoint) {
+  CollectGraphics(probe_);
+  const bool over = TopHit(probe_, screenPoint) != nullptr;
+  probe_.clear();
+  return over;
 }
 
 bool EventSystem::IsPointerOverGameObject() { return IsPointOverGameObject(world_.input().pointerPosition()); }

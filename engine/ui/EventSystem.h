@@ -62,7 +62,7 @@ class EventSystem {
   bool IsPointerOverGameObject();
   // Whether the touch of fingerId is over such a graphic (false when there is no such touch).
   bool IsPointerOverGameObject(int fingerId);
-  bool IsPointOverGameObject(Vec2 screenPoint) { return !RaycastAll(screenPoint).empty(); }
+  bool IsPointOverGameObject(Vec2 screenPoint);
 
   // How far (pixels) the pointer must move after a press before a scroll view drags.
   float pixelDragThreshold = 10.0f;
@@ -82,6 +82,8 @@ class EventSystem {
     Ref<ScrollRect> scroll;
     bool dragging = false;
   };
+  // Whether item takes a raycast at screenPoint.
+  static bool Hits(const UiDrawItem& item, Vec2 screenPoint);
   // The topmost hit of items at screenPoint, or nullptr.
   static const UiDrawItem* TopHit(const std::vector<UiDrawItem>& items, Vec2 screenPoint);
   static Button* ButtonOf(const UiDrawItem* hit);
@@ -102,7 +104,8 @@ class EventSystem {
   World& world_;
   std::vector<Ref<Canvas>> canvases_;  // enabled canvases, in the order they were enabled
   Press press_;
-  std::vector<UiDrawItem> scratch_;
+  std::vector<UiDrawItem> scratch_;  // the pointer's draw list, within ProcessPointer
+  std::vector<UiDrawItem> probe_;    // the draw list of layout and raycast calls, which run no handlers
   // Reused every frame so a frame whose interface does not grow allocates nothing: the first
   // layerCount_ entries of layers_ are this frame's layers.
   std::vector<Canvas*> roots_;
