@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -20,6 +21,58 @@ namespace {
 engine::AdService& Service() { return engine::World::Current().services().ads(); }
 
 float Now() { return engine::Time::realtimeSinceStartup(); }
+
+// One service notification and the controller method it reaches; failures pass on the error text.
+struct AdSlot {
+  engine::AdEvent event;
+  void (Ads::*plain)();
+  void (Ads::*failed)(const std::string&);
+};
+
+using engine::AdEvent;
+
+constexpr AdSlot INIT_SLOTS[] = {
+    {AdEvent::Initialized, &Ads::OnSdkInitialized, nullptr},
+};
+
+constexpr AdSlot INTERSTITIAL_SLOTS[] = {
+    {AdEvent::InterstitialLoaded, &Ads::OnInterstitialLoadedEvent, nullptr},
+    {AdEvent::InterstitialLoadFailed, nullptr, &Ads::OnInterstitialLoadFailedEvent},
+    {AdEvent::InterstitialDisplayed, &Ads::OnInterstitialDisplayedEvent, nullptr},
+    {AdEvent::InterstitialClicked, &Ads::OnInterstitialClickedEvent, nullptr},
+    {AdEvent::InterstitialHidden, &Ads::OnInterstitialHiddenEvent, nullptr},
+    {AdEvent::InterstitialDisplayFailed, nullptr, &Ads::OnInterstitialAdFailedToDisplayEvent},
+};
+
+constexpr AdSlot REWARDED_SLOTS[] = {
+    {AdEvent::RewardedLoaded, &Ads::OnRewardedAdLoadedEvent, nullptr},
+    {AdEvent::RewardedLoadFailed, nullptr, &Ads::OnRewardedAdLoadFailedEvent},
+    {AdEvent::RewardedDisplayed, &Ads::OnRewardedAdDisplayedEvent, nullptr},
+    {AdEvent::RewardedClicked, &Ads::OnRewardedAdClickedEvent, nullptr},
+    {AdEvent::RewardedRevenuePaid, &Ads::OnRewardedAdRevenuePaidEvent, nullptr},
+    {AdEvent::RewardedHidden, &Ads::OnRewardedAdHiddenEvent, nullptr},
+    {AdEvent::RewardedDisplayFailed, nullptr, &Ads::OnRewardedAdFailedToDisplayEvent},
+    {AdEvent::RewardedRewardReceived, &Ads::OnRewardedAdReceivedRewardEvent, nullptr},
+};
+
+// Each handler holds a reference to the controller and does nothing once it is gone.
+void Connect(engine::AdService& service, Ads& ads, std::span<const AdSlot> slots) {
+  engine::Ref<Ads> self(&ads);
+  for (const AdSlot& slot : slots) {
+    service.SetHandler(slot.event, [self, slot](const engine::AdNotification& n) {
+      Ads* a = self.Get();
+      if (!a) return;
+      if (slot.failed)
+        (a->*slot.failed)(n.errorMessage);
+      else
+        (a->*slot.plain)();
+    });
+  }
+}
+
+void Disconnect(engine::AdService& service, std::span<const AdSlot> slots) {
+  for (const AdSlot& slot : slots) service.SetHandler(slot.event, nullptr);
+}
 
 }  // namespace
 
@@ -44,10 +97,7 @@ void Ads::Init() {
 void Ads::InternalInit() {
   engine::AdService& service = Service();
   if (!initHandlerRegistered) {
-    engine::Ref<Ads> self(this);
-    service.SetHandler(engine::AdEvent::Initialized, [self](const engine::AdNotification&) {
-      if (Ads* ads = self.Get()) ads->OnSdkInitialized();
-    });
+    Connect(service, *this, INIT_SLOTS);
     initHandlerRegistered = true;
   }
   const std::string key = AdSdkKey::Load(engine::World::Current().dataDir());
@@ -71,28 +121,7 @@ void Ads::OnSdkInitialized() { initializedFlag = true; }
 void Ads::RegisterInterstitialHandlers() {
   if (interstitialHandlersRegistered) return;
   interstitialHandlersRegistered = true;
-  engine::AdService& s = Service();
-  engine::Ref<Ads> self(this);
-  using engine::AdEvent;
-  using engine::AdNotification;
-  s.SetHandler(AdEvent::InterstitialLoaded, [self](const AdNotification&) {
-    if (Ads* a = self.Get()) a->OnInterstitialLoadedEvent();
-  });
-  s.SetHandler(AdEvent::InterstitialLoadFailed, [self](const AdNotification& n) {
-    if (Ads* a = self.Get()) a->OnInterstitialLoadFailedEvent(n.errorMessage);
-  });
-  s.SetHandler(AdEvent::InterstitialDisplayed, [self](const AdNotification&) {
-    if (Ads* a = self.Get()) a->OnInterstitialDisplayedEvent();
-  });
-  s.SetHandler(AdEvent::InterstitialClicked, [self](const AdNotification&) {
-    if (Ads* a = self.Get()) a->OnInterstitialClickedEvent();
-  });
-  s.SetHandler(AdEvent::InterstitialHidden, [self](const AdNotification&) {
-    if (Ads* a = self.Get()) a->OnInterstitialHiddenEvent();
-  });
-  s.SetHandler(AdEvent::InterstitialDisplayFailed, [self](const AdNotification& n) {
-    if (Ads* a = self.Get()) a->OnInterstitialAdFailedToDisplayEvent(n.errorMessage);
-  });
+  Connect(Service(), *this, INTERSTITIAL_SLOTS);
 }
 
 void Ads::RequestInterstitial() {
@@ -172,34 +201,7 @@ void Ads::ShowInterstitialIfReady() {
 void Ads::RegisterRewardedHandlers() {
   if (rewardedHandlersRegistered) return;
   rewardedHandlersRegistered = true;
-  engine::AdService& s = Service();
-  engine::Ref<Ads> self(this);
-  using engine::AdEvent;
-  using engine::AdNotification;
-  s.SetHandler(AdEvent::RewardedLoaded, [self](const AdNotification&) {
-    if (Ads* a = self.Get()) a->OnRewardedAdLoadedEvent();
-  });
-  s.SetHandler(AdEvent::RewardedLoadFailed, [self](const AdNotification& n) {
-    if (Ads* a = self.Get()) a->OnRewardedAdLoadFailedEvent(n.errorMessage);
-  });
-  s.SetHandler(AdEvent::RewardedDisplayed, [self](const AdNotification&) {
-    if (Ads* a = self.Get()) a->OnRewardedAdDisplayedEvent();
-  });
-  s.SetHandler(AdEvent::RewardedClicked, [self](const AdNotification&) {
-    if (Ads* a = self.Get()) a->OnRewardedAdClickedEvent();
-  });
-  s.SetHandler(AdEvent::RewardedRevenuePaid, [self](const AdNotification&) {
-    if (Ads* a = self.Get()) a->OnRewardedAdRevenuePaidEvent();
-  });
-  s.SetHandler(AdEvent::RewardedHidden, [self](const AdNotification&) {
-    if (Ads* a = self.Get()) a->OnRewardedAdHiddenEvent();
-  });
-  s.SetHandler(AdEvent::RewardedDisplayFailed, [self](const AdNotification& n) {
-    if (Ads* a = self.Get()) a->OnRewardedAdFailedToDisplayEvent(n.errorMessage);
-  });
-  s.SetHandler(AdEvent::RewardedRewardReceived, [self](const AdNotification&) {
-    if (Ads* a = self.Get()) a->OnRewardedAdReceivedRewardEvent();
-  });
+  Connect(Service(), *this, REWARDED_SLOTS);
 }
 
 void Ads::RequestRewardAd() {
@@ -279,17 +281,7 @@ void Ads::OnSingletonDestroy() {
   // Handlers hold a reference to this controller and do nothing once it is gone; removing them
   // keeps the service from calling into a dead controller's slots at all.
   engine::AdService& s = world->services().ads();
-  using engine::AdEvent;
-  if (initHandlerRegistered) s.SetHandler(AdEvent::Initialized, nullptr);
-  if (interstitialHandlersRegistered) {
-    for (AdEvent e : {AdEvent::InterstitialLoaded, AdEvent::InterstitialLoadFailed, AdEvent::InterstitialDisplayed,
-                      AdEvent::InterstitialClicked, AdEvent::InterstitialHidden, AdEvent::InterstitialDisplayFailed})
-      s.SetHandler(e, nullptr);
-  }
-  if (rewardedHandlersRegistered) {
-    for (AdEvent e : {AdEvent::RewardedLoaded, AdEvent::RewardedLoadFailed, AdEvent::RewardedDisplayed,
-                      AdEvent::RewardedClicked, AdEvent::RewardedRevenuePaid, AdEvent::RewardedHidden,
-                      AdEvent::RewardedDisplayFailed, AdEvent::RewardedRewardReceived})
-      s.SetHandler(e, nullptr);
-  }
+  if (initHandlerRegistered) Disconnect(s, INIT_SLOTS);
+  if (interstitialHandlersRegistered) Disconnect(s, INTERSTITIAL_SLOTS);
+  if (rewardedHandlersRegistered) Disconnect(s, REWARDED_SLOTS);
 }

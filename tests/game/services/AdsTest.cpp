@@ -46,6 +46,16 @@ TEST_F(AdsTest, RepeatedRequestsStillHandleEachNotificationOnce) {
   EXPECT_EQ(ads->retryAttempRewarded(), 1);
 }
 
+TEST_F(AdsTest, TheControllerHandlesEveryAdNotificationAndLetsGoOfThemWhenDestroyed) {
+  ads->Init();
+  const auto first = static_cast<int>(AdEvent::Initialized);
+  const auto last = static_cast<int>(AdEvent::RewardedRewardReceived);
+  for (int e = first; e <= last; ++e) EXPECT_TRUE(service().HasHandler(static_cast<AdEvent>(e))) << e;
+  engine::Destroy(ads->gameObject());
+  world.RunFrame(1.0 / 60);
+  for (int e = first; e <= last; ++e) EXPECT_FALSE(service().HasHandler(static_cast<AdEvent>(e))) << e;
+}
+
 TEST_F(AdsTest, TheSettingsComeFromTheAdssetingAssetWithUnitsOfSixteenHexDigits) {
   const AdsSetting* asset = world.resources().Load<AdsSetting>("Adsseting");
   ASSERT_NE(asset, nullptr);
