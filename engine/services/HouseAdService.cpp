@@ -151,10 +151,16 @@ HouseAdService::~HouseAdService() {
   for (Button* b : {close_.Get(), card_.Get(), pill_.Get()})
     if (b) b->onClick.RemoveAllListeners();
   if (GameObject* g = overlay_.Get()) Destroy(*g);
+  DestroyBanner();
+}
+
+void HouseAdService::DestroyBanner() {
   if (GameObject* g = banner_.Get()) {
+    // Its click listener points at this service.
     if (Button* b = g->GetComponentInChildren<Button>(true)) b->onClick.RemoveAllListeners();
     Destroy(*g);
   }
+  banner_.Reset();
 }
 
 double HouseAdService::Now() const { return world_.time().realtimeSinceStartup; }
@@ -463,11 +469,7 @@ Text* HouseAdService::countdownText() const { return countdown_.Get(); }
 
 void HouseAdService::CreateBanner(const std::string& adUnitId, BannerPosition position) {
   (void)position;  // the house banner always sits along the bottom edge
-  if (GameObject* g = banner_.Get()) {
-    if (Button* b = g->GetComponentInChildren<Button>(true)) b->onClick.RemoveAllListeners();
-    Destroy(*g);
-  }
-  banner_.Reset();
+  DestroyBanner();
   bannerUnit_ = adUnitId;
   bannerLoaded_ = false;
   bannerWanted_ = false;
@@ -484,9 +486,9 @@ void HouseAdService::SetBannerExtraParameter(const std::string& adUnitId, const 
 void HouseAdService::SetBannerBackgroundColor(const std::string& adUnitId, Color color) {
   if (adUnitId != bannerUnit_) return;
   bannerBackground_ = color;
-  if (GameObject* g = banner_.Get()) {
-    if (Image* img = g->Find("Strip") ? g->Find("Strip")->GetComponent<Image>() : nullptr) img->SetColor(color);
-  }
+  if (GameObject* g = banner_.Get())
+    if (GameObject* strip = g->Find("Strip"))
+      if (Image* img = strip->GetComponent<Image>()) img->SetColor(color);
 }
 
 void HouseAdService::ShowBanner(const std::string& adUnitId) {

@@ -113,6 +113,8 @@ class HouseAdService final : public AdService {
   const HouseAdCreative& NextCreative();
   void BuildOverlay(bool rewarded, const HouseAdCreative& creative);
   void BuildBanner();
+  // Removes the banner strip (if any), its listener cut first.
+  void DestroyBanner();
   void Close();
   void OnCountdownDone();
   void UpdateCountdownText();
