@@ -168,7 +168,7 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t
     for (const Planned& p : plan_) {
       const DrawRef& ref = *p.ref;
       if (skyPending && ref.queue >= SKY_QUEUE) {
-        DrawSky(cam);
+        DrawSky();
         skyPending = false;
       }
       switch (ref.kind) {
@@ -188,7 +188,7 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t
           break;
       }
     }
-    if (skyPending) DrawSky(cam);
+    if (skyPending) DrawSky();
   }
   SetBlend(false);
   SetCull(true, false);
@@ -257,9 +257,8 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
   const LightItem* light = list.mainLight();
   const Vec3 dir = light ? Normalize(light->direction) : Normalize(DEFAULT_LIGHT_DIR);
   const Vec3 lc = light ? Rgb(light->color) * light->intensity : Vec3(0.85f);
-  const RenderSettings& rs = list.settings();
-  const Vec3 amb = Rgb(rs.ambientLight);
-  const Vec3 sky = amb * 1.1f + Rgb(rs.skyTopColor) * 0.08f;
+  const Vec3 amb = Rgb(settings.ambientLight);
+  const Vec3 sky = amb * 1.1f + Rgb(settings.skyTopColor) * 0.08f;
   const Vec3 ground = amb * 0.72f;
   for (MeshProgram& p : variants_) {
     const MeshUniforms& u = p.u;
@@ -283,14 +282,14 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
   boundMaterial_ = nullptr;
 }
 
-void SceneRenderer::DrawSky(const RenderCamera& cam) {
+void SceneRenderer::DrawSky() {
   // At the far plane, behind what is drawn: depth test on, no depth writes.
   SetBlend(false);
   glDepthMask(GL_FALSE);
   SetCull(true, false);  // the full-screen triangle winds the other way
   sky_.Use();
-  sky_.Set("uInvViewProj", glm::inverse(cam.projection * cam.view));
-  sky_.Set("uCameraPos", cam.position);
+  sky_.Set("uInvViewProj", glm::inverse(viewProj_));
+  sky_.Set("uCameraPos", cameraPos_);
   SetSky(sky_);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);

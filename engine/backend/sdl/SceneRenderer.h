@@ -91,7 +91,7 @@ class SceneRenderer {
   };
 
   void BeginCamera(const RenderCamera& cam, const RenderList& list);
-  void DrawSky(const RenderCamera& cam);
+  void DrawSky();  // the current camera's sky, behind what is drawn
   bool BuildMeshProgram(MeshProgram& p, const char* name, const char* defines);
   void UseMeshProgram(MeshProgram& p);
   // Binds the variant for m (with the vertex colours of mesh, if it has them) and m's values.
