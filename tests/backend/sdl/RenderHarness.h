@@ -29,22 +29,27 @@ inline engine::WorldConfig ScreenConfig(int w, int h) {
   return c;
 }
 
+// A hidden window of exactly w x h pixels (neither resizable nor high-DPI), no vsync, the
+// window's own input ignored, no sound.
+inline engine::SdlBackendOptions HiddenWindow(int w, int h) {
+  return {.width = w,
+          .height = h,
+          .resizable = false,
+          .hidden = true,
+          .highDpi = false,
+          .vsync = false,
+          .windowInput = false,
+          .audio = false};
+}
+
 class RenderHarness {
  public:
   RenderHarness(int width, int height) : world(ScreenConfig(width, height)) { world.scenes().CreateScene("Test"); }
 
   // Opens the hidden window; false (with a test failure) when it cannot.
   bool Open(int msaa = 0) {
-    engine::SdlBackendOptions o;
-    o.width = world.screen().width;
-    o.height = world.screen().height;
-    o.hidden = true;
-    o.highDpi = false;
-    o.resizable = false;
-    o.vsync = false;
+    engine::SdlBackendOptions o = HiddenWindow(world.screen().width, world.screen().height);
     o.msaa = msaa;
-    o.windowInput = false;
-    o.audio = false;
     o.desktopServices = false;
     o.prebakeText = false;
     backend = std::make_unique<engine::SdlBackend>(world, o);

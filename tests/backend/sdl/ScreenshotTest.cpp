@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "DisplayFixture.h"
+#include "RenderHarness.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -167,16 +167,7 @@ class GameScreenshot : public ::testing::Test {
     WorldConfig c;
     c.screen = {W, H, SdlBackend::PhoneDensity(W)};
     world = std::make_unique<World>(c);
-    SdlBackendOptions o;
-    o.width = W;
-    o.height = H;
-    o.hidden = true;
-    o.highDpi = false;
-    o.resizable = false;
-    o.vsync = false;
-    o.windowInput = false;
-    o.audio = false;
-    backend = std::make_unique<SdlBackend>(*world, o);
+    backend = std::make_unique<SdlBackend>(*world, sdltest::HiddenWindow(W, H));
     std::string error;
     ASSERT_TRUE(backend->Open(error)) << error;
     if (Profile* p = Profile::Instance()) p->SetLevel(1);
