@@ -91,7 +91,7 @@ Gameplay::GameState Gameplay::CurrentState() const {
 
 float Gameplay::RoadWidth() const {
   const ::Level* l = level.Get();
-  return l && l->CurrentPart() ? l->Width() : ROAD_WIDTH;
+  return l ? l->Width() : ROAD_WIDTH;
 }
 
 engine::Camera* Gameplay::Camera() const { return mainCamera.Get(); }

@@ -96,7 +96,7 @@ float Level::TravelTime() const {
 
 float Level::Width() const {
   const LevelPart* part = CurrentPart();
-  return part ? part->Width() : 3.0f;
+  return part ? part->Width() : Gameplay::ROAD_WIDTH;
 }
 
 void Level::DoFrame() {

@@ -1,6 +1,9 @@
 #include "game/track/LevelPart.h"
 
+#include "game/run/Gameplay.h"
 #include "game/track/EnvironmentPart.h"
+
+float LevelPart::Width() const { return Gameplay::ROAD_WIDTH; }
 
 void LevelPart::SetActiveEnvironment(bool active) {
   // Collected first: switching an object off while walking its tree would change the walk.

@@ -18,8 +18,9 @@ class LevelPart : public engine::Component {
   engine::Ref<LevelPart> Next;
 
   float Speed() const { return speed; }
-  // Distance from the centre line to either edge of the road, the same for every part.
-  float Width() const { return 3; }
+  // Distance from the centre line to either edge of the road, the same for every part
+  // (Gameplay::ROAD_WIDTH).
+  float Width() const;
 
   // Builds the part (samples, meshes, whatever the kind needs). Called once by the level.
   virtual void Init() = 0;
