@@ -7,20 +7,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/frame/EventManager.h"
+#include "game/meta/LiveEventBus.h"
 #include "game/persistence/Profile.h"
-
-namespace {
-
-// The bus when it exists and is not shutting down; never creates one (hiding during a World's
-// teardown may outlive the bus).
-EventManager* ExistingEventBus() {
-  engine::World* world = engine::World::CurrentOrNull();
-  if (!world) return nullptr;
-  SingletonState<EventManager>& s = world->Statics<SingletonState<EventManager>>();
-  return s.m_ShuttingDown ? nullptr : s.m_Instance.Get();
-}
-
-}  // namespace
 
 GlobalCoin* GlobalCoin::instance() { return engine::World::Current().Statics<GlobalCoinStatics>().instance.Get(); }
 
@@ -35,7 +23,7 @@ void GlobalCoin::OnEnable() {
 }
 
 void GlobalCoin::OnDisable() {
-  if (EventManager* bus = ExistingEventBus()) {
+  if (EventManager* bus = LiveEventBus()) {
     bus->RemoveEvent(GameEvent::OnCoinChange, EventManager::OnEvent::Bind(this, &GlobalCoin::OnCoinChange));
     bus->RemoveEvent(GameEvent::OnPreviewCoin, EventManager::OnEvent::Bind(this, &GlobalCoin::OnPreviewCoin));
   }
@@ -70,7 +58,7 @@ std::string GlobalCoin::ParamText(const std::any& param) {
     number = *d;
   else
     return "";
-  // Shortest form that reads back the same: 250 for 250.0, 2.5 for 2.5.
+  // Up to six significant digits without trailing zeros: 250 for 250.0, 2.5 for 2.5.
   std::ostringstream out;
   out << number;
   return out.str();
