@@ -31,6 +31,7 @@ constexpr int UI_LAYER = 5;
 constexpr int OVERLAY_SORTING = 1000;  // above every screen and the loading overlay
 constexpr int BANNER_SORTING = 900;
 constexpr float BANNER_HEIGHT = 160;  // canvas units of the 1080 x 1920 reference
+constexpr int COUNTDOWN_DONE = -2;    // countdownShown_ once the done text shows
 
 const Color INK{0.13f, 0.14f, 0.2f, 1.0f};
 const Color MUTED{0.45f, 0.47f, 0.55f, 1.0f};
@@ -251,6 +252,7 @@ void HouseAdService::Show(bool rewarded, const std::string& unit) {
   showingUnit_ = unit;
   shownAt_ = Now();
   countdownDone_ = false;
+  countdownShown_ = -1;
   rewardGranted_ = false;
   BuildOverlay(rewarded, NextCreative());
   Send(rewarded ? AdEvent::RewardedDisplayed : AdEvent::InterstitialDisplayed, unit);
@@ -413,13 +415,16 @@ void HouseAdService::BuildOverlay(bool rewarded, const HouseAdCreative& creative
 void HouseAdService::UpdateCountdownText() {
   Text* text = countdown_.Get();
   if (!text || showing_ == Showing::None) return;
+  // This runs every frame; the text changes once a second, then once more when it is done.
   const bool rewarded = showing_ == Showing::Rewarded;
+  const int seconds = countdownDone_ ? COUNTDOWN_DONE : static_cast<int>(std::ceil(countdownLeft()));
+  if (seconds == countdownShown_) return;
+  countdownShown_ = seconds;
   if (countdownDone_) {
     text->SetText(rewarded ? "Reward granted! Close" : "Close");
     if (rewarded) text->SetFontSize(44);  // the longer line on one row of the pill
     return;
   }
-  const int seconds = static_cast<int>(std::ceil(countdownLeft()));
   text->SetText((rewarded ? "Reward in " : "Close in ") + std::to_string(seconds));
 }
 

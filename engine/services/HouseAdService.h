@@ -141,6 +141,7 @@ class HouseAdService final : public AdService {
   std::string showingUnit_;
   double shownAt_ = 0;
   bool countdownDone_ = false;
+  int countdownShown_ = -1;  // the whole seconds on the countdown text (-1: none yet)
   bool rewardGranted_ = false;
 
   // The banner.
