@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/TweenHandle.h"
+#include "game/frame/GameConstanst.h"
 #include "game/track/EnvironmentTheme.h"
 #include "game/track/LevelPart.h"
 
@@ -72,7 +73,8 @@ class Level : public engine::Component {
 
   std::vector<engine::Ref<LevelPart>> levelParts;
   int iPath = 0;
-  float travelDistance = 6;  // GameConstanst::StartPosition
+  // A run starts this far along the first part, where Gameplay places the character.
+  float travelDistance = GameConstanst::StartPosition;
   float totalPartTravelDistance = 0;
   float length = 0;
   std::vector<engine::Ref<EnvironmentPart>> environmentParts;
