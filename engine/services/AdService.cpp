@@ -10,10 +10,6 @@ void AdService::SetHandler(AdEvent event, Handler handler) {
   handlers_[i] = std::move(handler);
 }
 
-void AdService::ClearHandlers() {
-  for (auto& h : handlers_) h = nullptr;
-}
-
 bool AdService::HasHandler(AdEvent event) const {
   auto i = static_cast<size_t>(event);
   return i < handlers_.size() && static_cast<bool>(handlers_[i]);

@@ -90,7 +90,6 @@ class AdService : public PlatformService {
   // --- Notifications. ---
   // The one handler of event (replacing any earlier one); an empty function removes it.
   void SetHandler(AdEvent event, Handler handler);
-  void ClearHandlers();
   bool HasHandler(AdEvent event) const;
   // Notifications waiting for the next Pump.
   size_t pendingNotifications() const;

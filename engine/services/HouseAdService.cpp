@@ -180,7 +180,7 @@ void HouseAdService::Send(AdEvent event, const std::string& unit, int errorCode,
   Notify(std::move(n));
 }
 
-void HouseAdService::SetSdkKey(const std::string& key) { sdkKeySet_ = !key.empty(); }
+void HouseAdService::SetSdkKey(const std::string& key) { (void)key; }  // the house network needs no key
 
 void HouseAdService::Initialize() { Send(AdEvent::Initialized, ""); }
 

@@ -96,7 +96,6 @@ class HouseAdService final : public AdService {
   float countdownLeft() const;
   // The banner strip's root, or nullptr when no banner shows.
   GameObject* banner() const { return banner_.Get(); }
-  bool sdkKeySet() const { return sdkKeySet_; }
 
  private:
   struct PendingLoad {
@@ -126,7 +125,6 @@ class HouseAdService final : public AdService {
   std::vector<HouseAdCreative> creatives_;
   bool creativesLoaded_ = false;
   size_t nextCreative_ = 0;
-  bool sdkKeySet_ = false;
   std::vector<PendingLoad> loads_;
   std::set<std::string> readyInterstitials_;
   std::set<std::string> readyRewarded_;

@@ -51,7 +51,6 @@ class RecordingAdService final : public AdService {
   // --- For tests. ---
   const std::vector<Call>& calls() const { return calls_; }
   int Count(std::string_view callName) const;
-  void ClearCalls() { calls_.clear(); }
   const std::string& sdkKey() const { return sdkKey_; }
   bool initializeCalled() const { return initializeCalled_; }
   // Makes an ad of adUnitId ready (or not) without a load or a notification.
@@ -63,7 +62,6 @@ class RecordingAdService final : public AdService {
   bool CloseAd();
   // Queues any notification, as if the service had sent it.
   void Raise(AdNotification notification) { Notify(std::move(notification)); }
-  bool bannerCreated() const { return !bannerUnit_.empty(); }
   bool bannerShown() const { return bannerShown_; }
   const std::string& bannerUnit() const { return bannerUnit_; }
   BannerPosition bannerPosition() const { return bannerPosition_; }
