@@ -28,6 +28,19 @@ Vec4 Mix(const Vec4& a, const Vec4& b, float e) { return e == 1.0f ? b : a + (b 
 
 double ClampD(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Which play (0-based) time t falls in, and how far through it, for plays of d seconds;
+// once finished (or with no length) it is the end of the last play.
+struct LoopPoint {
+  int64_t index = 0;
+  double fraction = 1.0;
+};
+LoopPoint LoopAt(double t, double d, int64_t loops, bool finished) {
+  if (finished || d <= 0) return {std::max<int64_t>(loops, 1) - 1, 1.0};
+  double plays = t / d;
+  double q = std::floor(plays);
+  return {static_cast<int64_t>(q), plays - q};
+}
+
 }  // namespace
 
 TweenManager::TweenManager() = default;
@@ -294,16 +307,7 @@ void TweenManager::Render(Record& r, double t, bool finished) {
     r.started = true;
   }
   double d = r.duration;
-  int64_t k = 0;
-  double fraction = 1.0;
-  if (finished || d <= 0) {
-    k = std::max(r.loops, 1) - 1;
-  } else {
-    double plays = t / d;
-    double q = std::floor(plays);
-    k = static_cast<int64_t>(q);
-    fraction = plays - q;
-  }
+  auto [k, fraction] = LoopAt(t, d, r.loops, finished);
   if (r.loopType == LoopType::Yoyo && (k & 1)) fraction = 1.0 - fraction;
   Apply(r, static_cast<float>(fraction));
 }
@@ -430,16 +434,7 @@ bool TweenManager::PlaySequence(uint32_t slot, double t, bool finished) {
   Record& s = At(slot);
   double d = s.duration;
   s.started = true;
-  int64_t k = 0;
-  double fraction = 1.0;
-  if (finished || d <= 0) {
-    k = std::max(s.loops, 1) - 1;
-  } else {
-    double plays = t / d;
-    double q = std::floor(plays);
-    k = static_cast<int64_t>(q);
-    fraction = plays - q;
-  }
+  auto [k, fraction] = LoopAt(t, d, s.loops, finished);
   bool yoyo = s.loopType == LoopType::Yoyo;
   if (k - s.loopIndex > MAX_LOOPS_PER_STEP) s.loopIndex = k - MAX_LOOPS_PER_STEP;
   // Close every loop ended since the last step: play to its end, then (restart) rewind
