@@ -18,6 +18,11 @@ Mat4 Compose(const Vec3& p, const Quat& q, const Vec3& s) {
   m[3] = Vec4(p, 1.0f);
   return m;
 }
+
+// Componentwise v / s; an axis of zero scale gives 0.
+Vec3 DivideByScale(const Vec3& v, const Vec3& s) {
+  return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
+}
 }  // namespace
 
 void Transform::MarkChanged() {
@@ -134,12 +139,6 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
   SetRotation(LookRotation(dir, worldUp));
 }
 
-namespace {
-Vec3 DivideByScale(const Vec3& v, const Vec3& s) {
-  return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
-}
-}  // namespace
-
 Vec3 Transform::TransformPoint(const Vec3& p) const {
   UpdateWorld();
   return worldPosition_ + worldRotation_ * (worldScale_ * p);
@@ -181,8 +180,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent) {
       lp = newParent->InverseTransformPoint(wp);
       lr = glm::normalize(glm::inverse(newParent->rotation()) * wr);
-      const Vec3 ps = newParent->lossyScale();
-      ls = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+      ls = DivideByScale(ws, newParent->lossyScale());
     } else {
       lp = wp;
       lr = wr;
