@@ -63,6 +63,19 @@ class RemapReflector final : public ValueReflector {
   const std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map_;
 };
 
+// The active and enabled components of the loaded scenes, held by reference so that a hook
+// sent to one may destroy others.
+std::vector<Ref<Component>> ActiveComponents(World& world) {
+  std::vector<Ref<Component>> found;
+  world.ForEachObject(
+      [&](GameObject& g) {
+        for (size_t i = 0; i < g.componentCount(); ++i)
+          if (g.component(i).isActiveAndEnabled()) found.emplace_back(&g.component(i));
+      },
+      false);
+  return found;
+}
+
 }  // namespace
 
 void World::NoCurrentWorld() {
@@ -413,14 +426,7 @@ void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool inclu
 }
 
 void World::SendApplicationPause(bool paused) {
-  std::vector<Ref<Component>> targets;
-  ForEachObject(
-      [&](GameObject& g) {
-        for (size_t i = 0; i < g.componentCount(); ++i)
-          if (g.component(i).isActiveAndEnabled()) targets.emplace_back(&g.component(i));
-      },
-      false);
-  for (auto& t : targets)
+  for (auto& t : ActiveComponents(*this))
     if (Component* c = t.Get()) c->OnApplicationPause(paused);
   // A paused app may be killed without another word: what the hooks stored goes to disk now.
   if (paused) prefs_->Save();
@@ -429,23 +435,12 @@ void World::SendApplicationPause(bool paused) {
 void World::Quit() {
   if (quitting_) return;
   quitting_ = true;
-  std::vector<Ref<Component>> targets;
-  ForEachObject(
-      [&](GameObject& g) {
-        for (size_t i = 0; i < g.componentCount(); ++i)
-          if (g.component(i).isActiveAndEnabled()) targets.emplace_back(&g.component(i));
-      },
-      false);
-  for (auto& t : targets)
+  for (auto& t : ActiveComponents(*this))
     if (Component* c = t.Get()) c->OnApplicationQuit();
   prefs_->Save();
 }
 
-void World::RunGUI() {
-  size_t n = running_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = running_[i]) c->OnGUI();
-}
+void World::RunGUI() { ForEachRunning(&Component::OnGUI); }
 
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
   return World::Current().Instantiate(original, parent);
