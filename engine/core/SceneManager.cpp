@@ -108,13 +108,9 @@ void SceneManager::ApplyQueued() {
       Log::Error("Scene '" + req.name + "' failed to load");
     }
     s.loaded_ = true;
-    // A snapshot: an Awake may move its own root out of the scene (MarkPersistent), which would
-    // shift the later roots under an index and skip the next one.
-    std::vector<Ref<GameObject>> roots;
-    roots.reserve(s.roots_.size());
-    for (auto& root : s.roots_) roots.emplace_back(root.get());
-    for (auto& root : roots)
-      if (GameObject* g = root.Get()) g->RefreshActive();
+    // An Awake may move its own root out of the scene (MarkPersistent); the move itself
+    // activated it where it went.
+    ForEachRootSafely(s, [](GameObject& g) { g.RefreshActive(); });
     auto callbacks = loaded_;
     for (auto& [id, cb] : callbacks) cb(s, req.mode);
   }
