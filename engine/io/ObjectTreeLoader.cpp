@@ -121,11 +121,9 @@ class RefResolver final : public ValueReflector, public PersistentCallsVisitor {
 
 }  // namespace
 
-ObjectTreeLoader::ObjectTreeLoader(Resources& resources, LoadContext& ctx) : resources_(resources), ctx_(ctx) {
+ObjectTreeLoader::ObjectTreeLoader(Resources& resources, LoadContext& ctx)
+    : resources_(resources), ctx_(ctx), env_(AssetEnv(resources)) {
   env_.addReference = [this](PendingRef p) { pending_.push_back(std::move(p)); };
-  env_.loadAsset = [&resources](const std::string& path, const std::type_info& type, std::string& error) {
-    return resources.AssetForField(path, type, error);
-  };
 }
 
 JsonReader::Env ObjectTreeLoader::AssetEnv(Resources& resources) {
