@@ -82,6 +82,18 @@ Text& AddText(GameObject& g, const std::string& text, int size, Color color, Fon
   return t;
 }
 
+// The creative's image centred in parent at size, kept to its aspect; nothing when it has none
+// or its sprite cannot be loaded.
+void AddPicture(World& world, GameObject& parent, const HouseAdCreative& creative, Vec2 size) {
+  if (creative.imagePath.empty() || !Resources::IsValidPath(creative.imagePath)) return;
+  Sprite* sprite = world.resources().Load<Sprite>(creative.imagePath);
+  if (!sprite) return;
+  GameObject& picture = MakeUi(world, "Picture", &parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+  Image& img = AddImage(picture, Color::White());
+  img.SetSprite(sprite);
+  img.SetPreserveAspect(true);
+}
+
 // A root canvas in the persistent scene, so screen loads never take an ad away.
 GameObject& MakeRootCanvas(World& world, const std::string& name, int sortingOrder) {
   GameObject& root = world.CreateObject(name, nullptr);
@@ -373,14 +385,7 @@ void HouseAdService::BuildOverlay(bool rewarded, const HouseAdCreative& creative
   AddImage(stage, Lighter(creative.color, 0.55f), 48);
   GameObject& glow = MakeUi(world_, "Glow", &stage, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 560});
   AddImage(glow, Lighter(creative.color, 0.25f), 280);
-  if (!creative.imagePath.empty() && Resources::IsValidPath(creative.imagePath)) {
-    if (Sprite* sprite = world_.resources().Load<Sprite>(creative.imagePath)) {
-      GameObject& picture = MakeUi(world_, "Picture", &stage, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 640});
-      Image& img = AddImage(picture, Color::White());
-      img.SetSprite(sprite);
-      img.SetPreserveAspect(true);
-    }
-  }
+  AddPicture(world_, stage, creative, {640, 640});
 
   GameObject& title = MakeUi(world_, "Title", &card, {0.5f, 1}, {0.5f, 1}, {0, -940}, {820, 120});
   AddText(title, creative.title, 76, INK, FontStyle::Bold);
@@ -517,14 +522,7 @@ void HouseAdService::BuildBanner() {
 
   GameObject& badge = MakeUi(world_, "Badge", &strip, {0, 0.5f}, {0, 0.5f}, {100, 0}, {124, 124});
   AddImage(badge, creative.color, 62);
-  if (!creative.imagePath.empty() && Resources::IsValidPath(creative.imagePath)) {
-    if (Sprite* sprite = world_.resources().Load<Sprite>(creative.imagePath)) {
-      GameObject& picture = MakeUi(world_, "Picture", &badge, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {140, 140});
-      Image& img = AddImage(picture, Color::White());
-      img.SetSprite(sprite);
-      img.SetPreserveAspect(true);
-    }
-  }
+  AddPicture(world_, badge, creative, {140, 140});
   GameObject& title = MakeUi(world_, "Title", &strip, {0, 0.5f}, {1, 0.5f}, {120, 22}, {-300, 60});
   AddText(title, creative.title, 44, INK, FontStyle::Bold, TextAnchor::MiddleLeft);
   GameObject& line = MakeUi(world_, "Line", &strip, {0, 0.5f}, {1, 0.5f}, {120, -32}, {-300, 50});
