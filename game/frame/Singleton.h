@@ -31,6 +31,9 @@ class Singleton : public engine::Component {
  public:
   // The instance of T, found or created; nullptr once T has shut down (logged every call).
   static T* Instance();
+  // The instance Instance() has answered, while it lives; nullptr before that, once T has shut
+  // down, or without a current World. Never creates one and never warns (for teardown paths).
+  static T* Existing();
 
   // These mark T as shut down; a manager puts its own teardown in OnSingletonDestroy and
   // OnSingletonQuit, which run first, so the flag can never be skipped by an override.
@@ -64,6 +67,14 @@ T* Singleton<T>::Instance() {
     engine::MarkPersistent(obj);
   }
   return s.m_Instance.Get();
+}
+
+template <class T>
+T* Singleton<T>::Existing() {
+  engine::World* world = engine::World::CurrentOrNull();
+  if (!world) return nullptr;
+  SingletonState<T>& s = world->Statics<SingletonState<T>>();
+  return s.m_ShuttingDown ? nullptr : s.m_Instance.Get();
 }
 
 template <class T>

@@ -4,14 +4,7 @@
 // Owns nothing; nothing runs per frame.
 #pragma once
 
-#include "engine/core/World.h"
 #include "game/frame/EventManager.h"
 
 // The bus if it exists and is not shutting down, else nullptr. Never creates one.
-inline EventManager* LiveEventBus() {
-  engine::World* world = engine::World::CurrentOrNull();
-  if (!world) return nullptr;
-  SingletonState<EventManager>& s = world->Statics<SingletonState<EventManager>>();
-  if (s.m_ShuttingDown) return nullptr;
-  return s.m_Instance.Get();
-}
+inline EventManager* LiveEventBus() { return EventManager::Existing(); }

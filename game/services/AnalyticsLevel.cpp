@@ -5,7 +5,6 @@
 #include "engine/core/World.h"
 #include "engine/services/JsonLinesAnalytics.h"
 #include "engine/services/Services.h"
-#include "game/frame/Singleton.h"
 #include "game/persistence/Profile.h"
 
 namespace AnalyticsLevel {
@@ -13,11 +12,7 @@ namespace AnalyticsLevel {
 namespace {
 
 std::optional<int> CurrentLevel() {
-  engine::World* world = engine::World::CurrentOrNull();
-  if (!world) return std::nullopt;
-  SingletonState<Profile>& state = world->Statics<SingletonState<Profile>>();
-  if (state.m_ShuttingDown) return std::nullopt;
-  if (Profile* profile = state.m_Instance.Get()) return profile->Level();
+  if (Profile* profile = Profile::Existing()) return profile->Level();
   return std::nullopt;
 }
 

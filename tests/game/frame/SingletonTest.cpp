@@ -92,6 +92,19 @@ TEST_F(SingletonTest, AfterItsObjectIsDestroyedEveryAccessWarnsAndAnswersNone) {
   EXPECT_EQ(CountProbes(world), 0);  // not re-created
 }
 
+TEST_F(SingletonTest, ExistingNeverCreatesAndGoesQuietOnceTheManagerIsDestroyed) {
+  engine::LogCapture cap;
+  EXPECT_EQ(Probe::Existing(), nullptr);
+  EXPECT_EQ(CountProbes(world), 0);
+  Probe* p = Probe::Instance();
+  EXPECT_EQ(Probe::Existing(), p);
+  engine::Destroy(p->gameObject());
+  world.RunFrame(1.0 / 60);
+  EXPECT_EQ(Probe::Existing(), nullptr);
+  EXPECT_EQ(CountProbes(world), 0);
+  EXPECT_EQ(cap.Count(LogLevel::Warning, kProbeGone), 0);
+}
+
 TEST_F(SingletonTest, AfterQuitAccessWarnsAndAnswersNone) {
   Probe::Instance();
   world.Quit();
