@@ -128,11 +128,13 @@ void Level::DoFrame() {
     return;
   }
 
-  ::Character* character = run->Character();
-  if (!character) return;
+  if (::Character* character = run->Character()) PlaceCharacter(*part, *character);
+}
+
+void Level::PlaceCharacter(LevelPart& part, ::Character& character) const {
   const float t = TravelTime();
-  character->transform().SetRotation(part->GetDirectionAtTime(t));
-  character->transform().SetPosition(part->GetPointAtTime(t));
+  character.transform().SetRotation(part.GetDirectionAtTime(t));
+  character.MoveTo(part.GetPointAtTime(t));
 }
 
 void Level::StartFogTween() {
@@ -150,9 +152,7 @@ void Level::ThrowBack(float distance) {
   ::Character* character = run ? run->Character() : nullptr;
   if (!part || !character) return;
   travelDistance -= distance;
-  const float t = TravelTime();
-  character->transform().SetRotation(part->GetDirectionAtTime(t));
-  character->MoveTo(part->GetPointAtTime(t));
+  PlaceCharacter(*part, *character);
 }
 
 void Level::Reflect(engine::Reflector& r) {

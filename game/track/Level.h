@@ -15,6 +15,7 @@
 #include "game/track/LevelPart.h"
 
 class EnvironmentPart;
+class Character;
 
 class Level : public engine::Component {
   ENGINE_COMPONENT(Level)
@@ -70,6 +71,8 @@ class Level : public engine::Component {
   void CollectParts();
   // The near-fog fade started when the second-to-last part is entered (once a run).
   void StartFogTween();
+  // Puts the character at the current part's point and facing for the distance travelled.
+  void PlaceCharacter(LevelPart& part, ::Character& character) const;
 
   std::vector<engine::Ref<LevelPart>> levelParts;
   int iPath = 0;
