@@ -11,8 +11,7 @@ Quat LookRotation(const Vec3& forwardIn, const Vec3& upIn) {
   // Make up perpendicular to forward; fall back to another axis when they are parallel.
   Vec3 r = Cross(u, f);
   if (glm::length(r) <= NORMALIZE_EPSILON) {
-    u = std::abs(f.y) < 0.999f ? VEC3_UP : Vec3(0, 0, -1);
-    if (std::abs(f.y) >= 0.999f) u = Vec3(0, 0, f.y > 0 ? -1.0f : 1.0f);
+    u = std::abs(f.y) < 0.999f ? VEC3_UP : Vec3(0, 0, f.y > 0 ? -1.0f : 1.0f);
     r = Cross(u, f);
   }
   r = Normalize(r);

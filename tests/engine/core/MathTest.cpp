@@ -31,6 +31,14 @@ TEST(Math, LookRotationMapsForwardAndUpInTheLeftHandedFrame) {
   // An up that is not perpendicular to forward is made perpendicular.
   Quat tilted = LookRotation({0, 0, 1}, Normalize(Vec3(0, 1, 1)));
   ExpectNear(tilted * VEC3_UP, {0, 1, 0});
+  // Facing along the given up: straight up the view's top points back (-Z), straight down it
+  // points ahead (+Z); right stays +X either way.
+  for (float y : {1.0f, -1.0f}) {
+    Quat vertical = LookRotation({0, y, 0}, VEC3_UP);
+    ExpectNear(vertical * VEC3_FORWARD, {0, y, 0});
+    ExpectNear(vertical * VEC3_UP, {0, 0, -y});
+    ExpectNear(vertical * VEC3_RIGHT, {1, 0, 0});
+  }
   // A zero forward gives the identity instead of failing.
   ExpectNear(LookRotation({0, 0, 0}) * VEC3_FORWARD, VEC3_FORWARD);
 }
