@@ -11,10 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string FieldJoin(const std::string& base, const std::string& part) {
-  return base.empty() ? part : base + "/" + part;
-}
-
 bool ReadInt64(const json& v, int64_t& out) {
   if (v.is_number_unsigned()) {
     uint64_t u = v.get<uint64_t>();
@@ -133,6 +129,10 @@ bool JsonReader::Finish() {
   return !ctx_.failed();
 }
 
+std::string FieldPathJoin(const std::string& base, const std::string& part) {
+  return base.empty() ? part : base + "/" + part;
+}
+
 bool JsonReader::ReadInt(const json& v, int& out) {
   int64_t i;
   if (!ReadInt64(v, i) || i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
@@ -163,7 +163,7 @@ const json* JsonReader::Next(const char* name, std::string& jsonPath, std::strin
     size_t i = f.next++;
     if (i >= f.node->size()) return nullptr;
     jsonPath = JsonPathJoin(f.jsonPath, i);
-    fieldPath = FieldJoin(f.fieldPath, std::to_string(i));
+    fieldPath = FieldPathJoin(f.fieldPath, std::to_string(i));
     return &(*f.node)[i];
   }
   if (!name) return nullptr;  // a nameless value outside an array: nothing authored for it
@@ -177,7 +177,7 @@ const json* JsonReader::Next(const char* name, std::string& jsonPath, std::strin
   auto it = f.node->find(name);
   if (it == f.node->end()) return nullptr;
   jsonPath = JsonPathJoin(f.jsonPath, name);
-  fieldPath = FieldJoin(f.fieldPath, name);
+  fieldPath = FieldPathJoin(f.fieldPath, name);
   return &*it;
 }
 
@@ -299,7 +299,7 @@ void JsonReader::Calls(const char* name, PersistentCalls& calls) {
   for (size_t i = 0; i < j->size(); ++i) {
     const json& e = (*j)[i];
     const std::string ejp = JsonPathJoin(jp, i);
-    const std::string efp = FieldJoin(fp, std::to_string(i));
+    const std::string efp = FieldPathJoin(fp, std::to_string(i));
     if (!e.is_object()) return ctx_.Fail(ejp, shape);
     for (auto& [key, value] : e.items())
       if (key != "target" && key != "component" && key != "method" && key != "arg")
@@ -318,7 +318,7 @@ void JsonReader::Calls(const char* name, PersistentCalls& calls) {
     if (target == e.end() || !target->is_string())
       return ctx_.Fail(JsonPathJoin(ejp, "target"), "expected an object path (a string)");
     if (!env_.addReference) return ctx_.Fail(JsonPathJoin(ejp, "target"), "references to objects are not allowed here");
-    env_.addReference({owner_, FieldJoin(efp, "target"), target->get<std::string>(), JsonPathJoin(ejp, "target")});
+    env_.addReference({owner_, FieldPathJoin(efp, "target"), target->get<std::string>(), JsonPathJoin(ejp, "target")});
     auto arg = e.find("arg");
     if (arg == e.end()) continue;
     const std::string ajp = JsonPathJoin(ejp, "arg");

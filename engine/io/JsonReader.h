@@ -26,6 +26,10 @@ struct PendingRef {
   std::string jsonPath;   // for messages
 };
 
+// The fieldPath of part inside base ("" is the owner's top level). The reader and the pass that
+// resolves PendingRefs must build these alike.
+std::string FieldPathJoin(const std::string& base, const std::string& part);
+
 class JsonReader final : public ValueReflector, public PersistentCallsVisitor {
  public:
   struct Env {

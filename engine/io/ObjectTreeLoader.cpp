@@ -18,10 +18,6 @@ using nlohmann::json;
 // Objects nested deeper than this are refused rather than risking the stack on bad data.
 constexpr int MAX_DEPTH = 200;
 
-std::string FieldJoin(const std::string& base, const std::string& part) {
-  return base.empty() ? part : base + "/" + part;
-}
-
 std::string KeyList(const std::vector<std::string>& keys) {
   std::string out;
   for (size_t i = 0; i < keys.size(); ++i) out += (i ? ", " : "") + keys[i];
@@ -74,7 +70,7 @@ class RefResolver final : public ValueReflector, public PersistentCallsVisitor {
     const std::string base = Path(name);
     std::vector<PersistentCall>& list = calls.mutableCalls();
     for (size_t i = 0; i < list.size() && !ctx_.failed(); ++i) {
-      const PendingRef* p = Lookup(FieldJoin(base, std::to_string(i) + "/target"));
+      const PendingRef* p = Lookup(FieldPathJoin(base, std::to_string(i) + "/target"));
       if (!p) continue;
       GameObject* g = Target(*p);
       if (!g) return;
@@ -92,8 +88,8 @@ class RefResolver final : public ValueReflector, public PersistentCallsVisitor {
   };
   std::string Path(const char* name) {
     Frame& f = frames_.back();
-    if (f.array) return FieldJoin(f.path, std::to_string(f.next++));
-    return FieldJoin(f.path, name ? name : "");
+    if (f.array) return FieldPathJoin(f.path, std::to_string(f.next++));
+    return FieldPathJoin(f.path, name ? name : "");
   }
   void Skip(const char* name) { Path(name); }
   const PendingRef* Lookup(const std::string& fieldPath) {
