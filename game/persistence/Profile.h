@@ -1,7 +1,7 @@
 // Profile: owner of the saved player record (UserData) and of its preference key "user.dat".
 // Loaded once when created; every change marks the record and the next frame's Update writes it
 // once (also on a pause to the background and on quit). Writes go to the World's preferences
-// store, which is flushed to disk right after each write.
+// store, whose own thread puts each one on disk at once; a pause or quit waits for the file.
 #pragma once
 
 #include <string>
