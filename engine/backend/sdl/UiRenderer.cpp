@@ -175,14 +175,14 @@ void UiRenderer::DrawItem(const UiDrawItem& item) {
   }
   if (color.a <= 0.002f) return;
   if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
-    DrawImage(*image, item, m, color, ownButton);
+    DrawImage(*image, m, color, ownButton ? button : nullptr);
   } else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
     DrawText(*text, item, m, color);
   }
 }
 
-void UiRenderer::DrawImage(const Image& image, const UiDrawItem& item, const Mat4& m, Color color, bool isButton) {
-  (void)item;
+void UiRenderer::DrawImage(const Image& image, const Mat4& m, Color color, const Button* button) {
+  const bool isButton = button != nullptr;
   const Rect r = image.drawRect();
   if (r.size.x <= 0 || r.size.y <= 0) return;
   const float sx = glm::length(Vec2(m[0])), sy = glm::length(Vec2(m[1]));
@@ -223,8 +223,7 @@ void UiRenderer::DrawImage(const Image& image, const UiDrawItem& item, const Mat
   // Rounded plain panels and buttons stand off the screen with a soft shadow; a pressed
   // button's shadow tightens as it sinks in.
   if (!sprite && image.cornerRadius() > 0 && color.a > 0.5f && fill.w < 0 && image.type() == ImageType::Simple) {
-    const Button* b = isButton ? image.gameObject().GetComponent<Button>() : nullptr;
-    const bool pressed = b && b->isPressed();
+    const bool pressed = isButton && button->isPressed();
     const float blur = std::max(2.0f, std::min(half.x, half.y) * (isButton ? 0.16f : 0.10f));
     const float drop = isButton ? (pressed ? 0.25f : 0.7f) * blur : 0.4f * blur;
     Quad s;
@@ -259,7 +258,6 @@ void UiRenderer::DrawImage(const Image& image, const UiDrawItem& item, const Mat
 }
 
 void UiRenderer::DrawText(const Text& text, const UiDrawItem& item, const Mat4& m, Color color) {
-  (void)item;
   if (text.text().empty()) return;
   Font* font = fonts_.Get(text.fontStyle() == engine::FontStyle::Bold);
   if (!font) return;

@@ -18,6 +18,7 @@
 
 namespace engine {
 class World;
+class Button;
 class Image;
 class Text;
 }  // namespace engine
@@ -75,7 +76,8 @@ class UiRenderer {
   };
 
   void DrawItem(const UiDrawItem& item);
-  void DrawImage(const Image& image, const UiDrawItem& item, const Mat4& m, Color color, bool isButton);
+  // button: the image's own button (drawn raised, sinking when pressed), or null.
+  void DrawImage(const Image& image, const Mat4& m, Color color, const Button* button);
   void DrawText(const Text& text, const UiDrawItem& item, const Mat4& m, Color color);
   void PushQuad(const Quad& q, GLuint texture);
   void SetClip(bool clipped, const Rect& clip);
