@@ -90,12 +90,15 @@ struct SimGame {
   engine::HeadlessBackend backend;
 };
 
+// Sizes and shares go out rounded to four decimals.
+double Round4(float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; }
+
 }  // namespace
 
 nlohmann::json SimRunResult::ToJson(const std::string& botName) const {
   nlohmann::json j = {{"run", run},       {"level", level},           {"seed", seed},
                       {"bot", botName},   {"outcome", outcome},       {"landed", landed},
-                      {"size", std::round(static_cast<double>(size) * 10000.0) / 10000.0},     {"earnedGem", earnedGem},   {"frames", frames}};
+                      {"size", Round4(size)},     {"earnedGem", earnedGem},   {"frames", frames}};
   j["xCount"] = xCount;
   j["partsLost"] = partsLost;
   j["partsRegained"] = partsRegained;
@@ -104,7 +107,7 @@ nlohmann::json SimRunResult::ToJson(const std::string& botName) const {
   if (!error.empty()) j["error"] = error;
   if (meta) {
     j["coins"] = coins;
-    j["skinProgress"] = std::round(static_cast<double>(skinProgress) * 10000.0) / 10000.0;
+    j["skinProgress"] = Round4(skinProgress);
     j["screensVisited"] = screensVisited;
   }
   return j;
