@@ -30,6 +30,15 @@ void RecordingAdService::Send(AdEvent event, const std::string& adUnitId) {
   Notify(std::move(n));
 }
 
+void RecordingAdService::SendFailure(AdEvent event, const std::string& adUnitId, int errorCode, std::string message) {
+  AdNotification n;
+  n.event = event;
+  n.adUnitId = adUnitId;
+  n.errorCode = errorCode;
+  n.errorMessage = std::move(message);
+  Notify(std::move(n));
+}
+
 void RecordingAdService::SetSdkKey(const std::string& key) {
   sdkKey_ = key;
   Record("SetSdkKey", "");  // the key itself stays out of the call list, which tests print
@@ -47,12 +56,7 @@ void RecordingAdService::Load(AdKind kind, const std::string& adUnitId) {
     ReadySet(kind).insert(adUnitId);
     Send(inter ? AdEvent::InterstitialLoaded : AdEvent::RewardedLoaded, adUnitId);
   } else {
-    AdNotification n;
-    n.event = inter ? AdEvent::InterstitialLoadFailed : AdEvent::RewardedLoadFailed;
-    n.adUnitId = adUnitId;
-    n.errorCode = NO_FILL;
-    n.errorMessage = "No fill";
-    Notify(std::move(n));
+    SendFailure(inter ? AdEvent::InterstitialLoadFailed : AdEvent::RewardedLoadFailed, adUnitId, NO_FILL, "No fill");
   }
 }
 
@@ -61,13 +65,10 @@ void RecordingAdService::Show(AdKind kind, const std::string& adUnitId) {
   auto& ready = ReadySet(kind);
   bool isReady = ready.count(adUnitId) != 0;
   if (!isReady || behaviour.displayFails || !showingUnit_.empty()) {
-    AdNotification n;
-    n.event = inter ? AdEvent::InterstitialDisplayFailed : AdEvent::RewardedDisplayFailed;
-    n.adUnitId = adUnitId;
-    n.errorCode = isReady ? DISPLAY_ERROR : NOT_READY;
-    n.errorMessage = !isReady ? "No ad is ready" : (!showingUnit_.empty() ? "Another ad is showing" : "Display failed");
     if (isReady && behaviour.displayFails) ready.erase(adUnitId);
-    Notify(std::move(n));
+    SendFailure(inter ? AdEvent::InterstitialDisplayFailed : AdEvent::RewardedDisplayFailed, adUnitId,
+                isReady ? DISPLAY_ERROR : NOT_READY,
+                !isReady ? "No ad is ready" : (!showingUnit_.empty() ? "Another ad is showing" : "Display failed"));
     return;
   }
   ready.erase(adUnitId);
@@ -159,12 +160,7 @@ void RecordingAdService::CreateBanner(const std::string& adUnitId, BannerPositio
   if (behaviour.loadsSucceed) {
     Send(AdEvent::BannerLoaded, adUnitId);
   } else {
-    AdNotification n;
-    n.event = AdEvent::BannerLoadFailed;
-    n.adUnitId = adUnitId;
-    n.errorCode = NO_FILL;
-    n.errorMessage = "No fill";
-    Notify(std::move(n));
+    SendFailure(AdEvent::BannerLoadFailed, adUnitId, NO_FILL, "No fill");
   }
 }
 

@@ -75,6 +75,8 @@ class RecordingAdService final : public AdService {
   void Show(AdKind kind, const std::string& adUnitId);
   void Finish(AdKind kind, const std::string& adUnitId);
   void Send(AdEvent event, const std::string& adUnitId);
+  // A load or display failure; it names no network.
+  void SendFailure(AdEvent event, const std::string& adUnitId, int errorCode, std::string message);
   std::set<std::string>& ReadySet(AdKind kind) { return kind == AdKind::Interstitial ? readyInterstitials_ : readyRewarded_; }
 
   std::vector<Call> calls_;
