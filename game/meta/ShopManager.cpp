@@ -44,7 +44,7 @@ void ShopManager::Init() {
       }
     } else {
       ShopSave fresh;
-      if (fresh.owned.empty() && shopData && !shopData->skinList.empty()) {
+      if (shopData && !shopData->skinList.empty()) {
         fresh.owned.push_back(shopData->skinList[0]);
         fresh.currentSkin = shopData->skinList[0];
       }
