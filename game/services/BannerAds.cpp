@@ -12,9 +12,21 @@ struct BannerHandlerOwner {
   engine::Ref<BannerAds> owner;
 };
 
-constexpr engine::AdEvent BANNER_EVENTS[] = {engine::AdEvent::BannerLoaded,   engine::AdEvent::BannerLoadFailed,
-                                             engine::AdEvent::BannerClicked,  engine::AdEvent::BannerRevenuePaid,
-                                             engine::AdEvent::BannerExpanded, engine::AdEvent::BannerCollapsed};
+// One banner notification and the component method it reaches; a failed load passes on the error.
+struct BannerSlot {
+  engine::AdEvent event;
+  void (BannerAds::*plain)();
+  void (BannerAds::*failed)(const std::string&);
+};
+
+constexpr BannerSlot BANNER_SLOTS[] = {
+    {engine::AdEvent::BannerLoaded, &BannerAds::OnBannerAdLoadedEvent, nullptr},
+    {engine::AdEvent::BannerLoadFailed, nullptr, &BannerAds::OnBannerAdLoadFailedEvent},
+    {engine::AdEvent::BannerClicked, &BannerAds::OnBannerAdClickedEvent, nullptr},
+    {engine::AdEvent::BannerRevenuePaid, &BannerAds::OnBannerAdRevenuePaidEvent, nullptr},
+    {engine::AdEvent::BannerExpanded, &BannerAds::OnBannerAdExpandedEvent, nullptr},
+    {engine::AdEvent::BannerCollapsed, &BannerAds::OnBannerAdCollapsedEvent, nullptr},
+};
 
 }  // namespace
 
@@ -31,26 +43,16 @@ void BannerAds::RequestBannerAd() {
   registered = true;
   world.Statics<BannerHandlerOwner>().owner = this;
   engine::Ref<BannerAds> self(this);
-  using engine::AdEvent;
-  using engine::AdNotification;
-  s.SetHandler(AdEvent::BannerLoaded, [self](const AdNotification&) {
-    if (BannerAds* b = self.Get()) b->OnBannerAdLoadedEvent();
-  });
-  s.SetHandler(AdEvent::BannerLoadFailed, [self](const AdNotification& n) {
-    if (BannerAds* b = self.Get()) b->OnBannerAdLoadFailedEvent(n.errorMessage);
-  });
-  s.SetHandler(AdEvent::BannerClicked, [self](const AdNotification&) {
-    if (BannerAds* b = self.Get()) b->OnBannerAdClickedEvent();
-  });
-  s.SetHandler(AdEvent::BannerRevenuePaid, [self](const AdNotification&) {
-    if (BannerAds* b = self.Get()) b->OnBannerAdRevenuePaidEvent();
-  });
-  s.SetHandler(AdEvent::BannerExpanded, [self](const AdNotification&) {
-    if (BannerAds* b = self.Get()) b->OnBannerAdExpandedEvent();
-  });
-  s.SetHandler(AdEvent::BannerCollapsed, [self](const AdNotification&) {
-    if (BannerAds* b = self.Get()) b->OnBannerAdCollapsedEvent();
-  });
+  for (const BannerSlot& slot : BANNER_SLOTS) {
+    s.SetHandler(slot.event, [self, slot](const engine::AdNotification& n) {
+      BannerAds* b = self.Get();
+      if (!b) return;
+      if (slot.failed)
+        (b->*slot.failed)(n.errorMessage);
+      else
+        (b->*slot.plain)();
+    });
+  }
 }
 
 void BannerAds::OnBannerAdLoadedEvent() {
@@ -74,5 +76,5 @@ void BannerAds::OnDestroy() {
   BannerHandlerOwner& owner = world.Statics<BannerHandlerOwner>();
   if (owner.owner.Get() != this) return;
   owner.owner.Reset();
-  for (engine::AdEvent e : BANNER_EVENTS) world.services().ads().SetHandler(e, nullptr);
+  for (const BannerSlot& slot : BANNER_SLOTS) world.services().ads().SetHandler(slot.event, nullptr);
 }
