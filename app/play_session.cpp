@@ -11,8 +11,8 @@
 #include "game/meta/HomeScene.h"
 #include "game/persistence/Profile.h"
 #include "game/run/Gameplay.h"
-#include "game/run/StartControl.h"
 #include "game/tools/AutoPilot.h"
+#include "game/tools/ScreenPilot.h"
 
 namespace play {
 
@@ -62,8 +62,7 @@ ScriptedPlayer::~ScriptedPlayer() = default;
 void ScriptedPlayer::BeforeFrame() {
   engine::Input& input = world_.input();
   if (tapStage_ == 0) {
-    StartControl* control = world_.FindObjectOfType<StartControl>();
-    auto* rect = control ? control->GetComponent<engine::RectTransform>() : nullptr;
+    engine::RectTransform* rect = ScreenPilot::StartControlRect(world_);
     if (!rect) return;
     world_.ui().UpdateLayout();
     input.SetPointer(rect->screenCenter(), true);

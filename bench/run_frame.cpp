@@ -24,7 +24,7 @@
 #include "game/meta/HomeScene.h"
 #include "game/persistence/Profile.h"
 #include "game/run/Gameplay.h"
-#include "game/run/StartControl.h"
+#include "game/tools/ScreenPilot.h"
 #include "game/track/Level.h"
 
 namespace {
@@ -69,8 +69,7 @@ struct Run {
     engine::RectTransform* start = nullptr;
     backend.RunUntil(
         [&] {
-          StartControl* s = world.FindObjectOfType<StartControl>();
-          start = s ? s->GetComponent<engine::RectTransform>() : nullptr;
+          start = ScreenPilot::StartControlRect(world);
           return start != nullptr;
         },
         600);

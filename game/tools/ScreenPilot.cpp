@@ -41,11 +41,6 @@ ScreenPilot::ScreenPilot(engine::HeadlessBackend& backend, Options options) : ba
 
 engine::World& ScreenPilot::world() { return backend_.world(); }
 
-bool ScreenPilot::StartUpOverlayUp(engine::World& world) {
-  HomeScene* home = world.FindObjectOfType<HomeScene>();
-  return home && Shown(home->LoadingScreenStart.Get());
-}
-
 engine::RectTransform* ScreenPilot::StartUpContinueButton(engine::World& world) {
   HomeScene* home = world.FindObjectOfType<HomeScene>();
   if (!home || !Shown(home->LoadingScreenStart.Get()) || !Shown(home->Continuebtn.Get())) return nullptr;

@@ -30,8 +30,6 @@ class ScreenPilot {
 
   explicit ScreenPilot(engine::HeadlessBackend& backend, Options options);
 
-  // Whether the home screen's start-up overlay is up.
-  static bool StartUpOverlayUp(engine::World& world);
   // The overlay's continue button once it shows, else nullptr (for drivers with their own input).
   static engine::RectTransform* StartUpContinueButton(engine::World& world);
   // The start control of the home screen when it is loaded, else nullptr.
