@@ -52,6 +52,12 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
   return ref;
 }
 
+Component* GameObject::GetComponentByTypeName(const std::string& typeName) const {
+  for (auto& c : components_)
+    if (typeName == c->TypeName()) return c.get();
+  return nullptr;
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

@@ -60,6 +60,8 @@ class GameObject final : public Object {
   size_t componentCount() const { return components_.size(); }
   Component& component(size_t i) const { return *components_[i]; }
 
+  // The first component whose registered type name is typeName (as assets name them), or nullptr.
+  Component* GetComponentByTypeName(const std::string& typeName) const;
   // The first component of type T on this object, or nullptr.
   template <class T>
   T* GetComponent() const {

@@ -24,12 +24,6 @@ std::string KeyList(const std::vector<std::string>& keys) {
   return out;
 }
 
-Component* FindComponentByType(const GameObject& g, const std::string& type) {
-  for (size_t i = 0; i < g.componentCount(); ++i)
-    if (type == g.component(i).TypeName()) return &g.component(i);
-  return nullptr;
-}
-
 // Second pass over the fields of one component: walks them exactly as JsonReader did, and where
 // a field path has a pending reference, finds the object and stores its id.
 class RefResolver final : public ValueReflector, public PersistentCallsVisitor {
@@ -74,7 +68,7 @@ class RefResolver final : public ValueReflector, public PersistentCallsVisitor {
       if (!p) continue;
       GameObject* g = Target(*p);
       if (!g) return;
-      if (!FindComponentByType(*g, list[i].component))
+      if (!g->GetComponentByTypeName(list[i].component))
         return ctx_.Fail(p->jsonPath, "\"" + p->path + "\" has no " + list[i].component + " component");
       list[i].target = Ref<GameObject>(g);
     }
@@ -381,7 +375,7 @@ std::unique_ptr<GameObject> ObjectTreeLoader::BuildInstance(const json& entry, c
       ctx_.Fail(kjp, "no object \"" + childPath + "\" in the instance of \"" + templatePath + "\"");
       return nullptr;
     }
-    Component* c = FindComponentByType(*target, type);
+    Component* c = target->GetComponentByTypeName(type);
     if (!c) {
       ctx_.Fail(kjp, "no " + type + " component on " + (childPath.empty() ? "the root" : "\"" + childPath + "\"") +
                          " of the instance of \"" + templatePath + "\"");

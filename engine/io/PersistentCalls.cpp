@@ -44,9 +44,7 @@ void PersistentCalls::Run(const float* value) {
       Log::Warning("PersistentCalls: no method " + call.component + "." + call.method + " is registered");
       continue;
     }
-    Component* component = nullptr;
-    for (size_t i = 0; i < target->componentCount() && !component; ++i)
-      if (call.component == target->component(i).TypeName()) component = &target->component(i);
+    Component* component = target->GetComponentByTypeName(call.component);
     if (!component) {
       Log::Warning("PersistentCalls: '" + target->name() + "' has no " + call.component + " for " + call.method);
       continue;
