@@ -50,28 +50,13 @@ SequenceHandle& SequenceHandle::AppendInterval(float seconds) {
 }
 
 SequenceHandle& SequenceHandle::AppendCallback(std::function<void()> fn) {
-  TweenManager* m = Manager();
-  if (!m || !TweenManager::Lookup(*this)) {
-    Log::Error("Sequence.AppendCallback: the sequence is no longer active");
-    return *this;
-  }
-  uint32_t slot = m->NewRecord(TweenManager::Kind::Call, nullptr, 0.0f, "Sequence.AppendCallback");
-  m->At(slot).call = std::move(fn);
-  m->AddToSequence(*this, m->HandleOf(slot), TweenManager::Where::Append, 0, "Sequence.AppendCallback");
-  if (m->At(slot).parent == TweenManager::NO_PARENT) m->KillSlot(slot);  // refused: do not call it alone
+  TweenManager::AddCallbackToSequence(*this, TweenManager::Where::Append, 0, std::move(fn), "Sequence.AppendCallback");
   return *this;
 }
 
 SequenceHandle& SequenceHandle::InsertCallback(float atTime, std::function<void()> fn) {
-  TweenManager* m = Manager();
-  if (!m || !TweenManager::Lookup(*this)) {
-    Log::Error("Sequence.InsertCallback: the sequence is no longer active");
-    return *this;
-  }
-  uint32_t slot = m->NewRecord(TweenManager::Kind::Call, nullptr, 0.0f, "Sequence.InsertCallback");
-  m->At(slot).call = std::move(fn);
-  m->AddToSequence(*this, m->HandleOf(slot), TweenManager::Where::Insert, atTime, "Sequence.InsertCallback");
-  if (m->At(slot).parent == TweenManager::NO_PARENT) m->KillSlot(slot);
+  TweenManager::AddCallbackToSequence(*this, TweenManager::Where::Insert, atTime, std::move(fn),
+                                      "Sequence.InsertCallback");
   return *this;
 }
 

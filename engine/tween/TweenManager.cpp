@@ -430,6 +430,19 @@ void TweenManager::AddToSequence(const SequenceHandle& seq, const TweenHandle& t
   s->duration = std::max(s->duration, start + length);
 }
 
+void TweenManager::AddCallbackToSequence(const SequenceHandle& seq, Where where, double atTime,
+                                         std::function<void()> fn, const char* verb) {
+  if (!Lookup(seq)) {
+    Log::Error(std::string(verb) + ": the sequence is no longer active");
+    return;
+  }
+  TweenManager& m = World::Current().tweens();
+  uint32_t slot = m.NewRecord(Kind::Call, nullptr, 0.0f, verb);
+  m.At(slot).call = std::move(fn);
+  m.AddToSequence(seq, m.HandleOf(slot), where, atTime, verb);
+  if (m.At(slot).parent == NO_PARENT) m.KillSlot(slot);  // refused
+}
+
 bool TweenManager::PlaySequence(uint32_t slot, double t, bool finished) {
   Record& s = At(slot);
   double d = s.duration;

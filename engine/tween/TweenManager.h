@@ -115,6 +115,10 @@ class TweenManager {
   }
   void SetTarget(Record& r, const Object& target);
   void AddToSequence(const SequenceHandle& seq, const TweenHandle& tween, Where where, double atTime, const char* verb);
+  // Adds a callback to seq in the current World; one the sequence refuses is dropped, never run
+  // on its own.
+  static void AddCallbackToSequence(const SequenceHandle& seq, Where where, double atTime, std::function<void()> fn,
+                                    const char* verb);
   // Kills slot (and its children): the handle reads dead at once, the slot is recycled later.
   void KillSlot(uint32_t slot);
   // Jumps a top-level record to its end, calls its completion and kills it.

@@ -181,3 +181,25 @@ TEST_F(SequenceTest, BadAdditionsAreRefusedWithAReason) {
   EXPECT_TRUE(played.IsActive());
   EXPECT_TRUE(forever.IsActive());
 }
+
+TEST_F(SequenceTest, AnInsertedCallbackRunsAtItsTimeAndOneTheSequenceRefusesIsNeverCalledOnItsOwn) {
+  int inserted = 0;
+  Tween::Sequence().AppendInterval(1.0f).InsertCallback(0.5f, [&] { ++inserted; });
+  SequenceHandle started = Tween::Sequence().AppendInterval(5.0f);
+  SequenceHandle dead = Tween::Sequence();
+  dead.Kill();
+  world.RunFrames(20);  // 0.33 s
+  EXPECT_EQ(inserted, 0);
+  int refused = 0;
+  LogCapture cap;
+  started.AppendCallback([&] { ++refused; }).InsertCallback(0.0f, [&] { ++refused; });
+  dead.AppendCallback([&] { ++refused; }).InsertCallback(1.0f, [&] { ++refused; });
+  world.RunFrames(400);
+  EXPECT_EQ(inserted, 1);
+  EXPECT_EQ(refused, 0);
+  for (const std::string verb : {"Sequence.AppendCallback", "Sequence.InsertCallback"}) {
+    const std::string fixed = verb + ": the sequence has already started; its timeline is fixed";
+    EXPECT_EQ(cap.Count(LogLevel::Error, fixed), 1) << verb;
+    EXPECT_EQ(cap.Count(LogLevel::Error, verb + ": the sequence is no longer active"), 1) << verb;
+  }
+}
