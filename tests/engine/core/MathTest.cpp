@@ -3,19 +3,18 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "tests/support/ExpectNear.h"
 
 using namespace engine;
 
 namespace {
-void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using testsupport::ExpectNear;
 }  // namespace
 
 TEST(Math, RoundHalfToEvenSendsExactHalvesToTheEvenNeighbour) {
-  struct Case { double in, out; };
+  struct Case {
+    double in, out;
+  };
   for (Case c : {Case{12.5, 12}, Case{37.5, 38}, Case{0.5, 0}, Case{1.5, 2}, Case{-2.5, -2}, Case{2.4999, 2},
                  Case{100.0, 100}, Case{7.51, 8}}) {
     EXPECT_EQ(RoundHalfToEven(c.in), c.out) << c.in;

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "game/elements/GroupElement.h"
 #include "game/track/GroupPath.h"
+#include "tests/support/ExpectNear.h"
 
 using engine::Vec3;
 using RoadCreator::GroupPath;
@@ -30,11 +31,7 @@ struct ProbeElement : Element {
   void OnHit(IPlayerCollider&) override {}
 };
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float eps = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
+using testsupport::ExpectNear;
 
 // Where the test segment (below) puts an element at distance d: t = d / 20.5 of its 20 units
 // (the length counts n samples of 0.5, the centre line n - 1 of them).

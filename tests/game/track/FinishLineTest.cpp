@@ -5,16 +5,13 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/track/FinishLine.h"
 #include "game/track/WinTrigger.h"
+#include "tests/support/ExpectNear.h"
 
 using engine::Vec3;
 
 namespace {
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float eps = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
+using testsupport::ExpectNear;
 
 struct Finish : ::testing::Test {
   engine::World world;

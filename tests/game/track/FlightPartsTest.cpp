@@ -19,15 +19,14 @@
 #include "game/track/GroupPath.h"
 #include "game/track/Level.h"
 #include "tests/game/elements/ElementsFixture.h"
+#include "tests/support/ExpectNear.h"
 
 using engine::Vec3;
 
 namespace {
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, float eps = 1e-3f) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
+  testsupport::ExpectNear(actual, expected, eps);
 }
 
 // An element that only marks where it is and whether Init ran.

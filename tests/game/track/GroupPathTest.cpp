@@ -9,6 +9,7 @@
 #include "engine/render/MeshFilter.h"
 #include "game/track/CurvePath.h"
 #include "game/track/GroupPath.h"
+#include "tests/support/ExpectNear.h"
 
 using engine::Quat;
 using engine::Vec2;
@@ -17,11 +18,7 @@ using RoadCreator::GroupPath;
 
 namespace {
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float eps = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
+using testsupport::ExpectNear;
 
 // A live road segment with a MeshFilter beside it, as a level template carries it.
 struct RoadFixture : ::testing::Test {
@@ -100,7 +97,8 @@ TEST_F(GroupPathTest, ARightAngleCornerRunsStraightThenAlongTheParabolaThenStrai
   for (const Vec3& p : s) {
     if (p.z <= 8.5f || p.x >= 2.0f || std::abs(p.z - 10.0f) < 1e-6f) continue;
     float nearest = 1e9f;
-    for (int j = 0; j <= 2000; ++j) nearest = std::min(nearest, engine::Distance(p, parabola.GetPointOnCurve(j / 2000.0f)));
+    for (int j = 0; j <= 2000; ++j)
+      nearest = std::min(nearest, engine::Distance(p, parabola.GetPointOnCurve(j / 2000.0f)));
     EXPECT_LT(nearest, 2e-3f) << p.x << " " << p.z;
     ++onCurve;
   }
@@ -177,8 +175,8 @@ TEST_F(GroupPathTest, WithTwentyOneSamplesThePointAtHalfIsSampleTenAndTheFacingI
   ExpectNear(road.GetPointAtTime(1.0f), road.transform().TransformPoint(s[20]));
 
   const Quat turn = road.transform().rotation();
-  const Quat expected = engine::LookRotation(turn * (tan[11] + (tan[12] - tan[11]) * 0.5f),
-                                             turn * (up[11] + (up[12] - up[11]) * 0.5f));
+  const Quat expected =
+      engine::LookRotation(turn * (tan[11] + (tan[12] - tan[11]) * 0.5f), turn * (up[11] + (up[12] - up[11]) * 0.5f));
   const Quat facing = road.GetDirectionAtTime(0.5f);
   ExpectNear(facing * engine::VEC3_FORWARD, expected * engine::VEC3_FORWARD);
   ExpectNear(facing * engine::VEC3_UP, expected * engine::VEC3_UP);
@@ -256,8 +254,8 @@ TEST_F(GroupPathTest, TheRoadMeshIsASlabSixWideAndThicknessDeepWithAStartCap) {
       const std::vector<uint32_t> topQuad(mesh->subMeshes[0].begin() + 6 * i, mesh->subMeshes[0].begin() + 6 * i + 6);
       EXPECT_EQ(topQuad, (std::vector<uint32_t>{b, b + 8, b + 1, b + 1, b + 8, b + 9}));
       const std::vector<uint32_t> walls(mesh->subMeshes[1].begin() + 12 * i, mesh->subMeshes[1].begin() + 12 * i + 12);
-      EXPECT_EQ(walls, (std::vector<uint32_t>{b + 4, b + 6, b + 14, b + 12, b + 4, b + 14, b + 5, b + 15, b + 7,
-                                              b + 13, b + 15, b + 5}));
+      EXPECT_EQ(walls, (std::vector<uint32_t>{b + 4, b + 6, b + 14, b + 12, b + 4, b + 14, b + 5, b + 15, b + 7, b + 13,
+                                              b + 15, b + 5}));
     }
   }
   // Start cap: the first sample's four corners again, facing along the road, closing index list 0.

@@ -20,6 +20,7 @@
 #include "game/track/FinishLine.h"
 #include "game/track/GroupPath.h"
 #include "game/track/Level.h"
+#include "tests/support/ExpectNear.h"
 
 using engine::Vec3;
 using RoadCreator::GroupPath;
@@ -28,11 +29,7 @@ namespace {
 
 const std::string FIXTURES = std::string(BLOBWAY_SOURCE_DIR) + "/tests/game/track/fixtures";
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float eps = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
+using testsupport::ExpectNear;
 
 // A straight part of a given length that counts how often it is entered and left.
 struct ProbePart : LevelPart {

@@ -4,24 +4,21 @@
 
 #include "game/track/CurvePath.h"
 #include "game/track/LinearPath.h"
+#include "tests/support/ExpectNear.h"
 
 using engine::Vec3;
 
 namespace {
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float eps = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
+using testsupport::ExpectNear;
 
 TEST(LinearPath, AStretchIsCutIntoEqualStepsOfAtMostTheSpacingWithBothEnds) {
   struct Case {
     Vec3 to;
     std::vector<float> z;  // expected samples along +Z
   };
-  for (const Case& c : {Case{{0, 0, 1.2f}, {0, 0.4f, 0.8f, 1.2f}}, Case{{0, 0, 1.0f}, {0, 0.5f, 1.0f}},
-                        Case{{0, 0, 0.0f}, {0}}}) {
+  for (const Case& c :
+       {Case{{0, 0, 1.2f}, {0, 0.4f, 0.8f, 1.2f}}, Case{{0, 0, 1.0f}, {0, 0.5f, 1.0f}}, Case{{0, 0, 0.0f}, {0}}}) {
     RoadCreator::LinearPath stretch;
     stretch.Create({{0, 0, 0}, c.to}, 0.5f, 10.0f);
     ASSERT_EQ(stretch.EvenlyPoints().size(), c.z.size()) << c.to.z;
@@ -44,11 +41,19 @@ TEST(CurvePath, TheCornerSamplerStepsThroughChordsCountedFromThePlainSumOfItsPoi
   // would give 2). Samples lie 0.5 apart along the chords B(0) B(1/3) B(2/3) B(1).
   RoadCreator::CurvePath corner;
   corner.Create({{0, 0, 0}, {0, 0, 4}, {4, 0, 4}}, 0.5f, 0.02f);
-  const std::vector<Vec3> expected{
-      {0, 0, 0},           {0.09806f, 0, 0.49029f}, {0.19612f, 0, 0.98058f}, {0.29417f, 0, 1.47087f},
-      {0.39223f, 0, 1.96116f}, {0.60974f, 0, 2.38752f}, {0.96330f, 0, 2.74108f}, {1.31685f, 0, 3.09463f},
-      {1.67040f, 0, 3.44818f}, {2.11917f, 0, 3.62383f}, {2.60946f, 0, 3.72189f}, {3.09975f, 0, 3.81995f},
-      {3.59004f, 0, 3.91801f}};
+  const std::vector<Vec3> expected{{0, 0, 0},
+                                   {0.09806f, 0, 0.49029f},
+                                   {0.19612f, 0, 0.98058f},
+                                   {0.29417f, 0, 1.47087f},
+                                   {0.39223f, 0, 1.96116f},
+                                   {0.60974f, 0, 2.38752f},
+                                   {0.96330f, 0, 2.74108f},
+                                   {1.31685f, 0, 3.09463f},
+                                   {1.67040f, 0, 3.44818f},
+                                   {2.11917f, 0, 3.62383f},
+                                   {2.60946f, 0, 3.72189f},
+                                   {3.09975f, 0, 3.81995f},
+                                   {3.59004f, 0, 3.91801f}};
   const auto& s = corner.EvenlyPoints();
   ASSERT_EQ(s.size(), expected.size());
   for (size_t i = 0; i < s.size(); ++i) ExpectNear(s[i], expected[i]);
