@@ -18,7 +18,6 @@ namespace engine {
 
 namespace {
 
-Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 enum class Role { None, MeshRenderer, TextMesh, ParticleSystem, Camera, Light };
 
@@ -100,7 +99,7 @@ void RenderList::Collect(World& world) {
             const MeshRenderer* tint = g.GetComponent<MeshRenderer>();
             if (tint && !tint->enabled()) continue;  // the renderer beside a text shows or hides it
             const Material* mat = tint && tint->sharedMaterial() ? tint->sharedMaterial() : nullptr;
-            Color color = mat ? Multiply(tm->color, mat->color) : tm->color;
+            Color color = mat ? tm->color * mat->color : tm->color;
             texts_.push_back({tm, mat, color, g.transform().localToWorldMatrix(), layer});
           } else if (role == Role::ParticleSystem) {
             auto* ps = static_cast<ParticleSystem*>(&c);

@@ -24,7 +24,6 @@ namespace engine::gl {
 namespace {
 
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
-Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // Queues from here on draw after the sky (see-through things).
 constexpr int SKY_QUEUE = 2500;
@@ -624,7 +623,7 @@ void SceneRenderer::DrawParticles(const ParticleDraw& d) {
       Vec3 pos = Vec3(toWorld * Vec4(p.position, 1.0f));
       Mat4 model = glm::translate(Mat4(1.0f), pos) * glm::mat4_cast(AngleAxis(p.rotation, VEC3_FORWARD)) *
                    glm::scale(Mat4(1.0f), Vec3(p.size));
-      Color c = Mul(mat.color, p.color);
+      Color c = mat.color * p.color;
       ApplyMaterial(mat, &c, *d.mesh);
       DrawMeshAt(*d.mesh, 0, model, mat.fog, false);
     }

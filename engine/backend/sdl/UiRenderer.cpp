@@ -22,7 +22,6 @@ namespace {
 constexpr int FLOATS_PER_VERTEX = 20;
 constexpr float MODE_IMAGE = 0, MODE_TEXT = 1, MODE_SHADOW = 2;
 
-Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 Vec2 Apply(const Mat4& m, Vec2 p) {
   Vec4 w = m * Vec4(p.x, p.y, 0.0f, 1.0f);
@@ -159,7 +158,7 @@ void UiRenderer::DrawItem(const UiDrawItem& item) {
   bool ownButton = button && &button->gameObject() == &obj;
   if (button) {
     if (ownButton) {
-      color = Mul(color, button->currentTint());
+      color = color * button->currentTint();
     } else if (!button->IsInteractable()) {
       color.a *= button->disabledColor.a;
     }
