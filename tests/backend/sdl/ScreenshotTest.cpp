@@ -121,12 +121,14 @@ TEST_F(ScreenshotCommand, BadArgumentsAreOneLineAndExitCodeTwo) {
 TEST_F(ScreenshotCommand, PlayQuitsCleanlyWhenTheWindowIsClosedAndKeepsTheProfile) {
   const fs::path data = dir / "profile";
   const std::string exe = std::string(BLOBWAY_BINARY_DIR) + "/app/blobway";
+  const fs::path errors = dir / "play.err";
   pid_t pid = fork();
   if (pid == 0) {
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     int devnull = open("/dev/null", O_WRONLY);
+    int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(devnull, 1);
-    dup2(devnull, 2);
+    dup2(errorFile, 2);
     execl(exe.c_str(), exe.c_str(), "play", "--level", "3", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -138,8 +140,11 @@ TEST_F(ScreenshotCommand, PlayQuitsCleanlyWhenTheWindowIsClosedAndKeepsTheProfil
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game did not exit by itself";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream errIn(errors);
+  std::stringstream err;
+  err << errIn.rdbuf();
+  ASSERT_TRUE(WIFEXITED(status)) << "the game did not exit by itself; it printed:\n" << err.str();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the game printed:\n" << err.str();
   std::ifstream in(data / "prefs.json");
   std::stringstream ss;
   ss << in.rdbuf();
