@@ -171,9 +171,8 @@ void Physics::TestPair(int a, int b) {
   ++stats_.shapeTests;
   if (!ShapesOverlap(pa.shape, pb.shape)) return;
   const uint64_t key = Key(a, b);
-  auto it = contactIndex_.find(key);
-  if (it != contactIndex_.end()) {
-    contacts_[it->second].seenStep = stepIndex_;
+  if (const size_t* slot = contactIndex_.Find(key)) {
+    contacts_[*slot].seenStep = stepIndex_;
     return;
   }
   Contact k;
@@ -183,23 +182,23 @@ void Physics::TestPair(int a, int b) {
   k.cb = Ref<Collider>(proxies_[static_cast<size_t>(k.b)].collider);
   k.serial = nextSerial_++;
   k.seenStep = stepIndex_;
-  contactIndex_[key] = contacts_.size();
+  contactIndex_.Set(key, contacts_.size());
   contacts_.push_back(k);
 }
 
 void Physics::RemoveContactAt(size_t index) {
-  contactIndex_.erase(Key(contacts_[index].a, contacts_[index].b));
+  contactIndex_.Erase(Key(contacts_[index].a, contacts_[index].b));
   if (index + 1 != contacts_.size()) {
     contacts_[index] = contacts_.back();
-    contactIndex_[Key(contacts_[index].a, contacts_[index].b)] = index;
+    contactIndex_.Set(Key(contacts_[index].a, contacts_[index].b), index);
   }
   contacts_.pop_back();
 }
 
 const Physics::Contact* Physics::FindContact(uint64_t key, uint64_t serial) const {
-  auto it = contactIndex_.find(key);
-  if (it == contactIndex_.end()) return nullptr;
-  const Contact& k = contacts_[it->second];
+  const size_t* slot = contactIndex_.Find(key);
+  if (!slot) return nullptr;
+  const Contact& k = contacts_[*slot];
   return k.serial == serial ? &k : nullptr;
 }
 
@@ -298,7 +297,8 @@ void Physics::DeliverSide(Kind kind, const PairEvent& e, bool sideA) {
     const Contact* k = FindContact(e.key, e.serial);
     if (!k) return;
     if (kind == Kind::Enter && i == 0) {
-      Contact& mk = contacts_[contactIndex_.at(e.key)];
+      // FindContact has just found it.
+      Contact& mk = contacts_[*contactIndex_.Find(e.key)];
       (sideA ? mk.enteredA : mk.enteredB) = true;
     }
     Collider* self = selfRef.Get();
@@ -355,7 +355,7 @@ void Physics::DeliverExitsFrom(Collider& departed) {
 
 bool Physics::IsTouching(const Collider& a, const Collider& b) const {
   if (a.physics_ != this || b.physics_ != this) return false;
-  return contactIndex_.count(Key(a.proxy_, b.proxy_)) != 0;
+  return contactIndex_.Contains(Key(a.proxy_, b.proxy_));
 }
 
 std::vector<Collider*> Physics::OverlapShape(const WorldShape& shape, LayerMask mask, bool includeTriggers) {

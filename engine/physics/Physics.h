@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Reflect.h"
 #include "engine/physics/AabbTree.h"
+#include "engine/physics/ContactIndex.h"
 #include "engine/physics/WorldShape.h"
 
 namespace engine {
@@ -138,7 +139,7 @@ class Physics {
   AabbTree tree_;
 
   std::vector<Contact> contacts_;
-  std::unordered_map<uint64_t, size_t> contactIndex_;
+  ContactIndex contactIndex_;
   uint64_t nextSerial_ = 1;
   uint32_t stepIndex_ = 0;
   bool stepping_ = false;
