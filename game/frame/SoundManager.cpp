@@ -27,6 +27,17 @@ SoundManager::ClipMap& SoundManager::Dict() {
   return *dict;
 }
 
+void SoundManager::Preload(std::initializer_list<const char*> keys) {
+  UserSettings* settings = UserSettings::Instance();
+  if (!settings || !settings->SoundOn()) return;
+  engine::Resources& resources = engine::World::Current().resources();
+  for (const char* key : keys) {
+    auto cached = Dict().find(key);
+    if (cached != Dict().end() && cached->second) continue;
+    if (engine::AudioClip* clip = resources.Load<engine::AudioClip>(resourceFolder + "/" + key)) Dict()[key] = clip;
+  }
+}
+
 void SoundManager::PlaySFX(const std::string& key, float volume) {
   UserSettings* settings = UserSettings::Instance();
   if (!settings || !settings->SoundOn()) return;

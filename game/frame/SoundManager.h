@@ -3,6 +3,7 @@
 // <name>" and cached for the World's life (Resources owns them). Nothing runs per frame.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@ class SoundManager : public Singleton<SoundManager> {
   // setting is off (no clip is loaded then); a missing clip logs "<folder>/<key> not exist"
   // on every call and plays nothing.
   void PlaySFX(const std::string& key, float volume);
+  // Loads and caches the clips of keys ahead of their first PlaySFX, so a pickup never reads
+  // and decodes a file in the middle of a run. Missing clips are skipped without a message
+  // (PlaySFX still reports them when played); nothing is loaded while the sound setting is off.
+  void Preload(std::initializer_list<const char*> keys);
   // Creates the clip cache if it does not exist yet.
   void Serialize();
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/elements/BonusCoinElement.h"
 #include "game/elements/IBubbleMaterial.h"
+#include "game/frame/GameConst.h"
 #include "game/frame/GameConstanst.h"
 #include "game/frame/SceneMaster.h"
 #include "game/frame/SoundManager.h"
@@ -79,10 +80,9 @@ Gameplay* Gameplay::Instance() {
   return world ? world->Statics<GameplayStatics>().instance.Get() : nullptr;
 }
 
-bool Gameplay::IsPlaying() const {
-  const auto& key = stateManager.CurrentStateKey();
-  return key && *key == StateKey(GameState::Play);
-}
+// Compared as a value: building a key (with its name) on every call is work the body parts'
+// contacts and the frame loop do not need.
+bool Gameplay::IsPlaying() const { return CurrentState() == GameState::Play; }
 
 Gameplay::GameState Gameplay::CurrentState() const {
   const auto& key = stateManager.CurrentStateKey();
@@ -109,6 +109,8 @@ void Gameplay::Awake() {
   Statics().instance = this;
   // The body parts overlap each other all the time; only their contacts with the track matter.
   engine::World::Current().physics().SetLayersCollide(GameConstanst::Player, GameConstanst::Player, false);
+  // Read now, not at the body parts' first contact in the middle of the run.
+  GameConst::Data();
   if (Analytics* a = Analytics::Instance()) a->Init();
   if (Ads* ads = Ads::Instance()) ads->Init();
   stateManager.AddState(GameState::Init, std::make_unique<InitState>());
@@ -178,6 +180,10 @@ void Gameplay::Init() {
     cam->ChaseImmediate(*ch->FlowCamera());
 
   speed = part ? part->Speed() : speed;
+  // The clips the run's pickups, hits, parts and endings play: loaded (and the sound player
+  // made) with the level rather than at their first use in the middle of the run.
+  if (SoundManager* sound = SoundManager::Instance())
+    sound->Preload({"gem", "hit-01", "punch", "DM-CGS-15", "DM-CGS-32", "DM-CGS-44", "DM-CGS-45", "DM-CGS-46", "DM-CGS-47"});
   BonusCoinElement::SetXCount(1);
   earnedGem = 0;
 

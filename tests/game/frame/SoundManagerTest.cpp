@@ -81,6 +81,27 @@ TEST_F(SoundManagerTest, WithSoundOffNothingPlaysAndAMissingClipLogsNothing) {
   EXPECT_EQ(device().plays().size(), 1u);
 }
 
+// The cache shows what Preload loaded: after the folder changes, a cached clip still plays from
+// the old folder, an uncached one is looked for in the new folder.
+TEST_F(SoundManagerTest, PreloadCachesTheClipsThatExistSilentlyAndNothingWhileSoundIsOff) {
+  engine::LogCapture cap;
+  SoundManager* sound = SoundManager::Instance();
+  UserSettings::Instance()->SetSoundOn(false);
+  sound->Preload({"hit-01"});
+  UserSettings::Instance()->SetSoundOn(true);
+  sound->Preload({"gem", "nope"});
+  EXPECT_TRUE(cap.Lines().empty());
+
+  sound->resourceFolder = "Sfx";
+  sound->PlaySFX("gem", 1);
+  sound->PlaySFX("hit-01", 1);
+  sound->PlaySFX("nope", 1);
+  ASSERT_EQ(device().plays().size(), 1u);
+  EXPECT_EQ(device().plays()[0].clipPath, "Sounds/gem");
+  EXPECT_EQ(cap.Count(LogLevel::Error, "Sfx/hit-01 not exist"), 1);
+  EXPECT_EQ(cap.Count(LogLevel::Error, "Sfx/nope not exist"), 1);
+}
+
 TEST_F(SoundManagerTest, AnAudioSourceOnTheSameObjectIsUsedOtherwiseOneIsAdded) {
   engine::GameObject& placed = world.CreateObject("Audio");
   engine::AudioSource& own = placed.AddComponent<engine::AudioSource>();
