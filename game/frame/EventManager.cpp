@@ -4,7 +4,7 @@
 
 void EventManager::OnEvent::operator()(GameEvent Event_Type, engine::Component* Sender, const std::any& Param) const {
   if (targetId_ && !engine::ResolveObject(targetId_)) return;
-  if (target_ && call_) call_(Event_Type, Sender, Param);
+  if (target_ && call_ && *call_) (*call_)(Event_Type, Sender, Param);
 }
 
 bool EventManager::OnEvent::operator==(const OnEvent& other) const {

@@ -52,7 +52,8 @@ class EventManager : public Singleton<EventManager> {
     const void* target_ = nullptr;
     engine::ObjectId targetId_;  // set when the target is an engine object
     std::shared_ptr<const MethodKey> method_;
-    Method call_;
+    // Shared, so that the copy a post makes of each handler never allocates.
+    std::shared_ptr<const Method> call_;
   };
 
   using HandlerList = std::vector<OnEvent>;
@@ -92,8 +93,8 @@ EventManager::OnEvent EventManager::OnEvent::Bind(C* target, void (C::*method)(G
     if (target) h.targetId_ = static_cast<const engine::Object*>(target)->Id();
   }
   h.method_ = std::make_shared<MethodKeyOf<decltype(method)>>(method);
-  h.call_ = [target, method](GameEvent e, engine::Component* sender, const std::any& param) {
+  h.call_ = std::make_shared<const Method>([target, method](GameEvent e, engine::Component* sender, const std::any& param) {
     (target->*method)(e, sender, param);
-  };
+  });
   return h;
 }
