@@ -7,8 +7,12 @@ float LevelPart::Width() const { return Gameplay::ROAD_WIDTH; }
 
 void LevelPart::SetActiveEnvironment(bool active) {
   // Collected first: switching an object off while walking its tree would change the walk.
-  for (EnvironmentPart* scenery : GetComponentsInChildren<EnvironmentPart>(true))
-    scenery->gameObject().SetActive(active);
+  if (!scenery.collected) {
+    for (EnvironmentPart* e : GetComponentsInChildren<EnvironmentPart>(true)) scenery.parts.emplace_back(e);
+    scenery.collected = true;
+  }
+  for (const engine::Ref<EnvironmentPart>& ref : scenery.parts)
+    if (EnvironmentPart* e = ref.Get()) e->gameObject().SetActive(active);
 }
 
 void LevelPart::Reflect(engine::Reflector& r) {

@@ -4,9 +4,13 @@
 // point and facing at the distance travelled. The lookups answer world space.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+
+class EnvironmentPart;
 
 class LevelPart : public engine::Component {
  public:
@@ -41,8 +45,22 @@ class LevelPart : public engine::Component {
   virtual void Exit() {}
 
   // Shows or hides the scenery of this part: the object of every EnvironmentPart under it,
-  // inactive ones included.
+  // inactive ones included. The scenery is looked up at the first call (the level makes it when
+  // it builds its parts) and remembered: it is authored with the part and never added during a
+  // run, and the part switches mid-run must not walk the part's whole tree.
   void SetActiveEnvironment(bool active);
 
   void Reflect(engine::Reflector& r) override;
+
+ private:
+  // The remembered scenery; a copy of the part (instantiating) starts without it, since the
+  // references would name the original's objects.
+  struct SceneryList {
+    SceneryList() = default;
+    SceneryList(const SceneryList&) {}
+    SceneryList& operator=(const SceneryList&) { return *this; }
+    std::vector<engine::Ref<EnvironmentPart>> parts;
+    bool collected = false;
+  };
+  SceneryList scenery;
 };

@@ -71,6 +71,19 @@ TEST_F(AuthoredRoad, SetActiveEnvironmentSwitchesEverySceneryObjectUnderThePartI
   EXPECT_TRUE(g.Find("Scenery/Blue")->activeSelf());
 }
 
+// The part remembers its scenery after the first switch; a copy made afterwards must switch its
+// own scenery, never the original's.
+TEST_F(AuthoredRoad, ACopyOfASwitchedPartSwitchesItsOwnSceneryOnly) {
+  engine::GameObject& original = Spawn("Road");
+  original.GetComponent<GroupPath>()->SetActiveEnvironment(true);
+  engine::GameObject& copy = engine::Instantiate(original);
+  copy.GetComponent<GroupPath>()->SetActiveEnvironment(false);
+  EXPECT_FALSE(copy.Find("Scenery")->activeSelf());
+  EXPECT_FALSE(copy.Find("Far/Trees")->activeSelf());
+  EXPECT_TRUE(original.Find("Scenery")->activeSelf());
+  EXPECT_TRUE(original.Find("Far/Trees")->activeSelf());
+}
+
 TEST_F(AuthoredRoad, ActiveThemeShowsExactlyTheVariantOfTheThemesNumber) {
   engine::GameObject& g = Spawn("Road");
   EnvironmentPart& part = *g.Find("Scenery")->GetComponent<EnvironmentPart>();
