@@ -363,6 +363,10 @@ bool Prefs::SaveInBackground() {
 
 bool Prefs::Flush() { return ReportBackground(true); }
 
+void Prefs::StartBackgroundWriter() {
+  if (!writer_ && !blocked_) writer_ = std::make_unique<Writer>(path_, &writeHook_);
+}
+
 bool Prefs::ReportBackground(bool wait) {
   if (!writer_) return true;
   std::vector<WriteResult> outcomes;

@@ -51,6 +51,9 @@ class Prefs {
   bool SaveInBackground();
   // Waits until the background writes are done; false (logged) when the last one failed.
   bool Flush();
+  // Starts the background writer's thread now, so that the first SaveInBackground (often in the
+  // middle of play) does not have to. Nothing when it runs already or the store may not write.
+  void StartBackgroundWriter();
   const std::string& path() const { return path_; }
   // True when changes wait for Save().
   bool dirty() const { return dirty_; }

@@ -50,7 +50,11 @@ void Profile::CreateNewSkinProgress() {
   MarkChanged();
 }
 
-void Profile::Awake() { LoadData(); }
+void Profile::Awake() {
+  LoadData();
+  // Changes are saved in the background during play; the writer is ready before the first one.
+  engine::World::Current().prefs().StartBackgroundWriter();
+}
 
 void Profile::LoadData() {
   engine::Prefs& prefs = engine::World::Current().prefs();
