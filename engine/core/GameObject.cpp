@@ -13,6 +13,8 @@ GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*t
 
 GameObject::~GameObject() {
   // Children first, then components, so that component destructors still see their object.
+  // The change walk must not reach children that are being freed.
+  transform_.firstChild_ = nullptr;
   children_.clear();
   components_.clear();
 }
@@ -92,10 +94,12 @@ void GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {
   GameObject& c = *child;
   c.parent_ = this;
   c.transform_.parent_ = &transform_;
-  if (index < 0 || index > static_cast<int>(children_.size()))
-    children_.push_back(std::move(child));
-  else
-    children_.insert(children_.begin() + index, std::move(child));
+  if (index < 0 || index > static_cast<int>(children_.size())) index = static_cast<int>(children_.size());
+  // The transform's sibling chain follows the child order.
+  Transform*& link = index == 0 ? transform_.firstChild_ : children_[static_cast<size_t>(index) - 1]->transform_.nextSibling_;
+  c.transform_.nextSibling_ = link;
+  link = &c.transform_;
+  children_.insert(children_.begin() + index, std::move(child));
   if (c.scene_ != scene_) c.SetSceneRecursive(scene_);
   c.RefreshActive();
 }
@@ -103,10 +107,13 @@ void GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
   for (auto it = children_.begin(); it != children_.end(); ++it) {
     if (it->get() == &child) {
+      Transform*& link = it == children_.begin() ? transform_.firstChild_ : (*(it - 1))->transform_.nextSibling_;
+      link = child.transform_.nextSibling_;
       std::unique_ptr<GameObject> owned = std::move(*it);
       children_.erase(it);
       owned->parent_ = nullptr;
       owned->transform_.parent_ = nullptr;
+      owned->transform_.nextSibling_ = nullptr;
       return owned;
     }
   }

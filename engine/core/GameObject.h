@@ -149,14 +149,16 @@ class GameObject final : public Object {
   // Recomputes activeInHierarchy below and runs the hooks where it changed.
   void RefreshActive();
 
+  // The fields before the transform fill the object's first cache line, so that the
+  // transform's hot data starts on a line of its own (the transform is 64-byte aligned).
   std::string name_;
-  std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool pendingDestroy_ = false;
   bool destroying_ = false;  // being torn down: counts as inactive
   Transform transform_;
+  std::string tag_ = "Untagged";
   Scene* scene_ = nullptr;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

@@ -26,29 +26,69 @@ Vec3 DivideByScale(const Vec3& v, const Vec3& s) {
 }  // namespace
 
 void Transform::MarkChanged() {
-  uint64_t stamp = ++g_changeClock;
-  // An already dirty subtree needs no walk: its descendants are dirty too, and a reader that
-  // compares stamps still sees this newer stamp on the changed transform itself.
-  changeStamp_ = stamp;
-  if (dirty_) return;
-  dirty_ = true;
-  matrixDirty_ = true;
-  for (size_t i = 0; i < owner_->childCount(); ++i) owner_->child(i).transform().MarkChanged();
+  // Every transform the walk reaches takes the next stamp, in depth-first order, parent before
+  // children. An already dirty subtree needs no walk: its descendants are dirty too, and a reader
+  // that compares stamps still sees the newer stamp on the dirty transform itself.
+  uint64_t clock = g_changeClock;
+  changeStamp_ = ++clock;
+  if (!dirty_) {
+    dirty_ = true;
+    matrixDirty_ = true;
+    Transform* t = firstChild_;
+    while (t) {
+      t->changeStamp_ = ++clock;
+      if (!t->dirty_) {
+        t->dirty_ = true;
+        t->matrixDirty_ = true;
+        if (t->firstChild_) {
+          t = t->firstChild_;
+          continue;
+        }
+      }
+      while (t != this && !t->nextSibling_) t = t->parent_;
+      t = t == this ? nullptr : t->nextSibling_;
+    }
+  }
+  g_changeClock = clock;
 }
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  if (Transform* p = parent()) {
-    p->UpdateWorld();
-    worldRotation_ = p->worldRotation_ * localRotation_;  // unit times unit stays unit
-    worldScale_ = p->worldScale_ * localScale_;
-    worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition_);
-  } else {
-    worldPosition_ = localPosition_;
-    worldRotation_ = localRotation_;
-    worldScale_ = localScale_;
+  // By the invariant the dirty transforms above this one form an unbroken chain up to the first
+  // clean ancestor (or the root): collect it, then compose downwards from there.
+  constexpr int kPathMax = 32;
+  const Transform* path[kPathMax];
+  int n = 0;
+  for (const Transform* t = this; t && t->dirty_; t = t->parent_) {
+    if (n == kPathMax) {
+      t->UpdateWorld();  // a chain deeper than the path: the part above it first
+      break;
+    }
+    path[n++] = t;
   }
-  dirty_ = false;
+  // The parent's pose is carried in locals from one level to the next rather than read back
+  // from the fields just written, which would make every level wait on its own stores.
+  const Transform& top = *path[n - 1];
+  Vec3 position = top.localPosition_;
+  Quat rotation = top.localRotation_;
+  Vec3 scale = top.localScale_;
+  if (const Transform* p = top.parent_) {
+    rotation = p->worldRotation_ * top.localRotation_;  // unit times unit stays unit
+    scale = p->worldScale_ * top.localScale_;
+    position = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * top.localPosition_);
+  }
+  for (int i = n - 1;; --i) {
+    const Transform& t = *path[i];
+    t.worldPosition_ = position;
+    t.worldRotation_ = rotation;
+    t.worldScale_ = scale;
+    t.dirty_ = false;
+    if (i == 0) break;
+    const Transform& c = *path[i - 1];
+    position = position + rotation * (scale * c.localPosition_);
+    rotation = rotation * c.localRotation_;
+    scale = scale * c.localScale_;
+  }
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

@@ -13,7 +13,7 @@ namespace engine {
 
 class GameObject;
 
-class Transform {
+class alignas(64) Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
   Transform(const Transform&) = delete;
@@ -98,22 +98,28 @@ class Transform {
   friend class GameObject;
   friend class Scene;
 
-  // Hot data first: what a world-pose update reads of itself and of its parent.
+  // Laid out for the per-frame pose work: the first cache line holds what the change walk
+  // touches (links, stamp, flags) and the local pose; the second the rest of the pose and the
+  // cached world pose; the matrix, built only on demand, comes last.
   Transform* parent_ = nullptr;  // mirrors the GameObject tree, kept here for the pose walk
-  GameObject* owner_;
+  // First child and next sibling, in the GameObject tree's child order, so that the change
+  // walk runs over transforms alone. Kept by GameObject::AttachChild and DetachChild.
+  Transform* firstChild_ = nullptr;
+  Transform* nextSibling_ = nullptr;
+  uint64_t changeStamp_ = 0;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
-  Vec3 localScale_{1.0f};
   // World pose cache: position, rotation and scale composed down the tree (a scale under a
   // rotated, non-uniformly scaled parent keeps no skew), and the matrix built from them on
   // demand. Invariant: a dirty transform has only dirty descendants.
+  mutable bool dirty_ = true;
+  mutable bool matrixDirty_ = true;
+  Vec3 localScale_{1.0f};
   mutable Vec3 worldPosition_{0.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Vec3 worldScale_{1.0f};
-  mutable bool dirty_ = true;
-  mutable bool matrixDirty_ = true;
+  GameObject* owner_;
   mutable Mat4 world_{1.0f};
-  uint64_t changeStamp_ = 0;
 };
 
 }  // namespace engine
