@@ -4,7 +4,10 @@
 // step, OnDestroy when destroyed). Every concrete component declares ENGINE_COMPONENT(Type).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -50,6 +53,16 @@ class Component : public Object {
   // Immediate-mode GUI pass (drawn by a windowed backend).
   virtual void OnGUI() {}
 
+  // The per-frame hooks, as bits of OverriddenHooks().
+  static constexpr uint32_t HOOK_FIXED_UPDATE = 1;
+  static constexpr uint32_t HOOK_UPDATE = 2;
+  static constexpr uint32_t HOOK_LATE_UPDATE = 4;
+  static constexpr uint32_t HOOK_GUI = 8;
+  static constexpr uint32_t HOOK_ALL = 15;
+  // The per-frame hooks this object's class overrides: the World's passes skip the others,
+  // which would do nothing. ENGINE_COMPONENT works it out from the class.
+  virtual uint32_t OverriddenHooks() const { return HOOK_ALL; }
+
   // Authored fields, for loading, instantiating and dumping.
   virtual void Reflect(Reflector& r) { (void)r; }
   virtual std::unique_ptr<Component> Clone() const = 0;
@@ -78,12 +91,27 @@ class Component : public Object {
   int updateSlot_ = -1;       // index in the World's list of running components
 };
 
+// bit when the hook named by a pointer to member (&Type::Update) is not the Component's own:
+// the class or one of its bases overrides it.
+template <class MemberFn>
+constexpr uint32_t HookBitIfOverridden(uint32_t bit) {
+  return std::is_same_v<MemberFn, void (Component::*)()> ? 0u : bit;
+}
+
 }  // namespace engine
 
-// Declares Clone and TypeName for a concrete component or asset class.
+// Declares Clone, TypeName and OverriddenHooks for a concrete component or asset class. A
+// class derived from it without its own declaration may override any hook: it gets them all.
 #define ENGINE_COMPONENT(Type)                                                              \
  public:                                                                                    \
   std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
   const char* TypeName() const override { return #Type; }                                   \
+  uint32_t OverriddenHooks() const override {                                               \
+    if (typeid(*this) != typeid(Type)) return HOOK_ALL;                                     \
+    return ::engine::HookBitIfOverridden<decltype(&Type::FixedUpdate)>(HOOK_FIXED_UPDATE) | \
+           ::engine::HookBitIfOverridden<decltype(&Type::Update)>(HOOK_UPDATE) |            \
+           ::engine::HookBitIfOverridden<decltype(&Type::LateUpdate)>(HOOK_LATE_UPDATE) |   \
+           ::engine::HookBitIfOverridden<decltype(&Type::OnGUI)>(HOOK_GUI);                 \
+  }                                                                                         \
                                                                                             \
  private:

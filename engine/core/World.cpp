@@ -146,17 +146,20 @@ void World::OnComponentEnabled(Component& c) {
   if (!c.enableCalled_) return;  // disabled again inside OnEnable
   if (!c.started_)
     startQueue_.push_back(Ref<Component>(&c));
-  else if (c.updateSlot_ < 0) {
-    c.updateSlot_ = static_cast<int>(running_.size());
-    running_.push_back(&c);
-  }
+  else if (c.updateSlot_ < 0)
+    AddRunning(c);
+}
+
+void World::AddRunning(Component& c) {
+  c.updateSlot_ = static_cast<int>(running_.size());
+  running_.push_back({&c, &c.transform(), c.OverriddenHooks()});
 }
 
 void World::OnComponentDisabled(Component& c) {
   if (!c.enableCalled_) return;
   c.enableCalled_ = false;
   if (c.updateSlot_ >= 0) {
-    running_[static_cast<size_t>(c.updateSlot_)] = nullptr;
+    running_[static_cast<size_t>(c.updateSlot_)].component = nullptr;
     c.updateSlot_ = -1;
     runningDirty_ = true;
   }
@@ -166,9 +169,9 @@ void World::OnComponentDisabled(Component& c) {
 void World::ForgetRunning(Component& c) {
   const auto slot = static_cast<size_t>(c.updateSlot_);
   c.updateSlot_ = -1;
-  if (slot >= running_.size() || running_[slot] != &c) return;
+  if (slot >= running_.size() || running_[slot].component != &c) return;
   Log::Error("World: a running component was freed without OnDisable; dropped from the update list");
-  running_[slot] = nullptr;
+  running_[slot].component = nullptr;
   runningDirty_ = true;
 }
 
@@ -182,18 +185,29 @@ void World::RunStarts() {
     c->started_ = true;
     c->Start();
     c = ref.Get();  // Start may have destroyed its object at once
-    if (c && c->enableCalled_ && c->updateSlot_ < 0 && !c->destroyed_) {
-      c->updateSlot_ = static_cast<int>(running_.size());
-      running_.push_back(c);
-    }
+    if (c && c->enableCalled_ && c->updateSlot_ < 0 && !c->destroyed_) AddRunning(*c);
   }
 }
 
-void World::ForEachRunning(void (Component::*hook)()) {
-  size_t n = running_.size();
+void World::ForEachRunning(uint32_t bit, void (Component::*hook)()) {
+  // Components started during the pass wait for the next one; the list may grow (and move)
+  // under the hooks, so entries are read by index. The component and its transform some
+  // entries ahead are fetched into the cache while the current hook runs: the list follows
+  // creation order, which for a hierarchy is parent before children, so a hook that moves a
+  // parent or reads a child's world pose finds the transforms of the chain already on hand.
+  constexpr size_t AHEAD = 8;
+  const size_t n = running_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = running_[i];
-    if (c) (c->*hook)();
+    if (i + AHEAD < n) {
+      const Running& next = running_[i + AHEAD];
+      if (next.component && (next.hooks & bit)) {
+        __builtin_prefetch(next.component);
+        __builtin_prefetch(next.transform);
+        __builtin_prefetch(reinterpret_cast<const char*>(next.transform) + 64);
+      }
+    }
+    const Running& r = running_[i];
+    if (r.component && (r.hooks & bit)) (r.component->*hook)();
   }
 }
 
@@ -201,9 +215,9 @@ void World::CompactRunning() {
   if (!runningDirty_) return;
   size_t w = 0;
   for (size_t r = 0; r < running_.size(); ++r) {
-    if (Component* c = running_[r]) {
+    if (Component* c = running_[r].component) {
       c->updateSlot_ = static_cast<int>(w);
-      running_[w++] = c;
+      running_[w++] = running_[r];
     }
   }
   running_.resize(w);
@@ -232,15 +246,15 @@ void World::RunFrame(double unscaledDt, const std::function<void()>& render) {
     }
     fixedAccumulator_ -= step;
     time_.inFixedStep = true;
-    ForEachRunning(&Component::FixedUpdate);
+    ForEachRunning(Component::HOOK_FIXED_UPDATE, &Component::FixedUpdate);
     physics_->Step();
     time_.inFixedStep = false;
   }
 
-  ForEachRunning(&Component::Update);
+  ForEachRunning(Component::HOOK_UPDATE, &Component::Update);
   tasks_->ResumeAfterUpdate();
   tweens_->Update(time_.deltaTime, time_.unscaledDeltaTime);
-  ForEachRunning(&Component::LateUpdate);
+  ForEachRunning(Component::HOOK_LATE_UPDATE, &Component::LateUpdate);
   ProcessDestroys();
   CompactRunning();
   if (render) render();
@@ -440,7 +454,7 @@ void World::Quit() {
   prefs_->Save();
 }
 
-void World::RunGUI() { ForEachRunning(&Component::OnGUI); }
+void World::RunGUI() { ForEachRunning(Component::HOOK_GUI, &Component::OnGUI); }
 
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
   return World::Current().Instantiate(original, parent);

@@ -167,7 +167,9 @@ class World {
                                                std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map,
                                                std::vector<Component*>& clones);
   void RunStarts();
-  void ForEachRunning(void (Component::*hook)());
+  void AddRunning(Component& c);
+  // Calls hook on every running component whose class overrides it (bit of OverriddenHooks).
+  void ForEachRunning(uint32_t bit, void (Component::*hook)());
   void ProcessDestroys();
   // One pass over the queued destroys that are due; false when it destroyed nothing.
   bool ProcessDestroysOnce();
@@ -183,7 +185,14 @@ class World {
   RandomState random_;
   std::unordered_map<std::type_index, std::unique_ptr<StaticHolder>> statics_;
 
-  std::vector<Component*> running_;
+  // A running component with what the passes need of it without touching it: which hooks it
+  // overrides, and its transform (fetched ahead of the hook, which usually reads it).
+  struct Running {
+    Component* component;  // nullptr once disabled (dropped at the end of the frame)
+    Transform* transform;
+    uint32_t hooks;
+  };
+  std::vector<Running> running_;
   bool runningDirty_ = false;
   std::vector<Ref<Component>> startQueue_;
 

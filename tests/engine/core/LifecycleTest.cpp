@@ -33,6 +33,43 @@ struct LinkHolder : Component {
   }
 };
 
+// Per-frame hooks reached three ways: overridden in a base without its own declaration, in the
+// declared class itself, and in a subclass of a declared class that has no declaration.
+struct HookCounts {
+  int fixed = 0, update = 0, late = 0, gui = 0;
+  bool operator==(const HookCounts&) const = default;
+};
+struct TicksInBase : Component {
+  HookCounts counts;
+  void FixedUpdate() override { ++counts.fixed; }
+  void Update() override { ++counts.update; }
+  void LateUpdate() override { ++counts.late; }
+  void OnGUI() override { ++counts.gui; }
+};
+struct InheritsTicks : TicksInBase {
+  ENGINE_COMPONENT(InheritsTicks)
+};
+struct OwnTicks : Component {
+  ENGINE_COMPONENT(OwnTicks)
+ public:
+  HookCounts counts;
+  void FixedUpdate() override { ++counts.fixed; }
+  void Update() override { ++counts.update; }
+  void LateUpdate() override { ++counts.late; }
+  void OnGUI() override { ++counts.gui; }
+};
+struct Silent : Component {
+  ENGINE_COMPONENT(Silent)
+ public:
+  HookCounts counts;
+};
+struct LoudSubclass : Silent {
+  void FixedUpdate() override { ++counts.fixed; }
+  void Update() override { ++counts.update; }
+  void LateUpdate() override { ++counts.late; }
+  void OnGUI() override { ++counts.gui; }
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,6 +103,18 @@ TEST_F(LifecycleTest, DeactivationRunsOnDisableOnTheWholeSubtreeAndStopsUpdates)
   parent.SetActive(true);
   world.RunFrame(1.0 / 60);
   EXPECT_EQ(g_log, (std::vector<std::string>{"c.OnDisable", "c.OnEnable", "c.Update"}));
+}
+
+TEST_F(LifecycleTest, EveryOverriddenPerFrameHookRunsWhereverInTheClassTreeItIsOverridden) {
+  GameObject& g = world.CreateObject("A");
+  const std::vector<std::pair<const char*, HookCounts*>> cases{
+      {"in a base", &g.AddComponent<InheritsTicks>().counts},
+      {"in the class", &g.AddComponent<OwnTicks>().counts},
+      {"in an undeclared subclass", &g.AddComponent<LoudSubclass>().counts},
+  };
+  world.RunFrame(0.02);  // Start, one fixed step, Update, LateUpdate
+  world.RunGUI();
+  for (const auto& [where, counts] : cases) EXPECT_EQ(*counts, (HookCounts{1, 1, 1, 1})) << where;
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrameAndRefsThenReadNone) {
