@@ -1,6 +1,7 @@
 // SoundManager: plays short sound effects by clip name through one audio source on its own
-// object (found or added when created). Clips are loaded on first use from "<resourceFolder>/
-// <name>" and cached for the World's life (Resources owns them). Nothing runs per frame.
+// object (found or added when created). Clips are loaded from "<resourceFolder>/<name>" ahead
+// (Preload, when a run is built) or on first use, and cached for the World's life (Resources
+// owns them). Nothing runs per frame.
 #pragma once
 
 #include <initializer_list>
