@@ -191,10 +191,11 @@ void World::RunStarts() {
 
 void World::ForEachRunning(uint32_t bit, void (Component::*hook)()) {
   // Components started during the pass wait for the next one; the list may grow (and move)
-  // under the hooks, so entries are read by index. The component and its transform some
-  // entries ahead are fetched into the cache while the current hook runs: the list follows
-  // creation order, which for a hierarchy is parent before children, so a hook that moves a
-  // parent or reads a child's world pose finds the transforms of the chain already on hand.
+  // under the hooks, so entries are read by index. The component and the first line of its
+  // transform (links, flags, local pose) some entries ahead are fetched into the cache while
+  // the current hook runs: the list follows creation order, which for a hierarchy is parent
+  // before children, so a hook that moves a parent or reads a child's world pose finds the
+  // transforms of the chain already on hand.
   constexpr size_t AHEAD = 8;
   const size_t n = running_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -203,7 +204,6 @@ void World::ForEachRunning(uint32_t bit, void (Component::*hook)()) {
       if (next.component && (next.hooks & bit)) {
         __builtin_prefetch(next.component);
         __builtin_prefetch(next.transform);
-        __builtin_prefetch(reinterpret_cast<const char*>(next.transform) + 64);
       }
     }
     const Running& r = running_[i];
