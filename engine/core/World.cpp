@@ -189,7 +189,8 @@ void World::RunStarts() {
   }
 }
 
-void World::ForEachRunning(uint32_t bit, void (Component::*hook)()) {
+template <uint32_t Bit, void (Component::*Hook)()>
+void World::ForEachRunning() {
   // Components started during the pass wait for the next one; the list may grow (and move)
   // under the hooks, so entries are read by index. The component and the first line of its
   // transform (links, flags, local pose) some entries ahead are fetched into the cache while
@@ -201,13 +202,13 @@ void World::ForEachRunning(uint32_t bit, void (Component::*hook)()) {
   for (size_t i = 0; i < n; ++i) {
     if (i + AHEAD < n) {
       const Running& next = running_[i + AHEAD];
-      if (next.component && (next.hooks & bit)) {
+      if (next.component && (next.hooks & Bit)) {
         __builtin_prefetch(next.component);
         __builtin_prefetch(next.transform);
       }
     }
     const Running& r = running_[i];
-    if (r.component && (r.hooks & bit)) (r.component->*hook)();
+    if (r.component && (r.hooks & Bit)) (r.component->*Hook)();
   }
 }
 
@@ -246,15 +247,15 @@ void World::RunFrame(double unscaledDt, const std::function<void()>& render) {
     }
     fixedAccumulator_ -= step;
     time_.inFixedStep = true;
-    ForEachRunning(Component::HOOK_FIXED_UPDATE, &Component::FixedUpdate);
+    ForEachRunning<Component::HOOK_FIXED_UPDATE, &Component::FixedUpdate>();
     physics_->Step();
     time_.inFixedStep = false;
   }
 
-  ForEachRunning(Component::HOOK_UPDATE, &Component::Update);
+  ForEachRunning<Component::HOOK_UPDATE, &Component::Update>();
   tasks_->ResumeAfterUpdate();
   tweens_->Update(time_.deltaTime, time_.unscaledDeltaTime);
-  ForEachRunning(Component::HOOK_LATE_UPDATE, &Component::LateUpdate);
+  ForEachRunning<Component::HOOK_LATE_UPDATE, &Component::LateUpdate>();
   ProcessDestroys();
   CompactRunning();
   if (render) render();
@@ -454,7 +455,7 @@ void World::Quit() {
   prefs_->Save();
 }
 
-void World::RunGUI() { ForEachRunning(Component::HOOK_GUI, &Component::OnGUI); }
+void World::RunGUI() { ForEachRunning<Component::HOOK_GUI, &Component::OnGUI>(); }
 
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
   return World::Current().Instantiate(original, parent);

@@ -168,8 +168,10 @@ class World {
                                                std::vector<Component*>& clones);
   void RunStarts();
   void AddRunning(Component& c);
-  // Calls hook on every running component whose class overrides it (bit of OverriddenHooks).
-  void ForEachRunning(uint32_t bit, void (Component::*hook)());
+  // Calls Hook on every running component whose class overrides it (Bit of OverriddenHooks).
+  // One copy per pass, so that each makes a plain virtual call.
+  template <uint32_t Bit, void (Component::*Hook)()>
+  void ForEachRunning();
   void ProcessDestroys();
   // One pass over the queued destroys that are due; false when it destroyed nothing.
   bool ProcessDestroysOnce();
