@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -14,6 +13,7 @@
 #include "game/frame/Utils.h"
 #include "game/persistence/Profile.h"
 #include "game/services/AdSdkKey.h"
+#include "game/services/AdSlots.h"
 #include "game/services/Analytics.h"
 
 namespace {
@@ -22,20 +22,13 @@ engine::AdService& Service() { return engine::World::Current().services().ads();
 
 float Now() { return engine::Time::realtimeSinceStartup(); }
 
-// One service notification and the controller method it reaches; failures pass on the error text.
-struct AdSlot {
-  engine::AdEvent event;
-  void (Ads::*plain)();
-  void (Ads::*failed)(const std::string&);
-};
-
 using engine::AdEvent;
 
-constexpr AdSlot INIT_SLOTS[] = {
+constexpr AdSlot<Ads> INIT_SLOTS[] = {
     {AdEvent::Initialized, &Ads::OnSdkInitialized, nullptr},
 };
 
-constexpr AdSlot INTERSTITIAL_SLOTS[] = {
+constexpr AdSlot<Ads> INTERSTITIAL_SLOTS[] = {
     {AdEvent::InterstitialLoaded, &Ads::OnInterstitialLoadedEvent, nullptr},
     {AdEvent::InterstitialLoadFailed, nullptr, &Ads::OnInterstitialLoadFailedEvent},
     {AdEvent::InterstitialDisplayed, &Ads::OnInterstitialDisplayedEvent, nullptr},
@@ -44,7 +37,7 @@ constexpr AdSlot INTERSTITIAL_SLOTS[] = {
     {AdEvent::InterstitialDisplayFailed, nullptr, &Ads::OnInterstitialAdFailedToDisplayEvent},
 };
 
-constexpr AdSlot REWARDED_SLOTS[] = {
+constexpr AdSlot<Ads> REWARDED_SLOTS[] = {
     {AdEvent::RewardedLoaded, &Ads::OnRewardedAdLoadedEvent, nullptr},
     {AdEvent::RewardedLoadFailed, nullptr, &Ads::OnRewardedAdLoadFailedEvent},
     {AdEvent::RewardedDisplayed, &Ads::OnRewardedAdDisplayedEvent, nullptr},
@@ -54,25 +47,6 @@ constexpr AdSlot REWARDED_SLOTS[] = {
     {AdEvent::RewardedDisplayFailed, nullptr, &Ads::OnRewardedAdFailedToDisplayEvent},
     {AdEvent::RewardedRewardReceived, &Ads::OnRewardedAdReceivedRewardEvent, nullptr},
 };
-
-// Each handler holds a reference to the controller and does nothing once it is gone.
-void Connect(engine::AdService& service, Ads& ads, std::span<const AdSlot> slots) {
-  engine::Ref<Ads> self(&ads);
-  for (const AdSlot& slot : slots) {
-    service.SetHandler(slot.event, [self, slot](const engine::AdNotification& n) {
-      Ads* a = self.Get();
-      if (!a) return;
-      if (slot.failed)
-        (a->*slot.failed)(n.errorMessage);
-      else
-        (a->*slot.plain)();
-    });
-  }
-}
-
-void Disconnect(engine::AdService& service, std::span<const AdSlot> slots) {
-  for (const AdSlot& slot : slots) service.SetHandler(slot.event, nullptr);
-}
 
 }  // namespace
 
@@ -97,7 +71,7 @@ void Ads::Init() {
 void Ads::InternalInit() {
   engine::AdService& service = Service();
   if (!initHandlerRegistered) {
-    Connect(service, *this, INIT_SLOTS);
+    ConnectAdSlots<Ads>(service, *this, INIT_SLOTS);
     initHandlerRegistered = true;
   }
   const std::string key = AdSdkKey::Load(engine::World::Current().dataDir());
@@ -121,7 +95,7 @@ void Ads::OnSdkInitialized() { initializedFlag = true; }
 void Ads::RegisterInterstitialHandlers() {
   if (interstitialHandlersRegistered) return;
   interstitialHandlersRegistered = true;
-  Connect(Service(), *this, INTERSTITIAL_SLOTS);
+  ConnectAdSlots<Ads>(Service(), *this, INTERSTITIAL_SLOTS);
 }
 
 void Ads::RequestInterstitial() {
@@ -201,7 +175,7 @@ void Ads::ShowInterstitialIfReady() {
 void Ads::RegisterRewardedHandlers() {
   if (rewardedHandlersRegistered) return;
   rewardedHandlersRegistered = true;
-  Connect(Service(), *this, REWARDED_SLOTS);
+  ConnectAdSlots<Ads>(Service(), *this, REWARDED_SLOTS);
 }
 
 void Ads::RequestRewardAd() {
@@ -281,7 +255,7 @@ void Ads::OnSingletonDestroy() {
   // Handlers hold a reference to this controller and do nothing once it is gone; removing them
   // keeps the service from calling into a dead controller's slots at all.
   engine::AdService& s = world->services().ads();
-  if (initHandlerRegistered) Disconnect(s, INIT_SLOTS);
-  if (interstitialHandlersRegistered) Disconnect(s, INTERSTITIAL_SLOTS);
-  if (rewardedHandlersRegistered) Disconnect(s, REWARDED_SLOTS);
+  if (initHandlerRegistered) DisconnectAdSlots<Ads>(s, INIT_SLOTS);
+  if (interstitialHandlersRegistered) DisconnectAdSlots<Ads>(s, INTERSTITIAL_SLOTS);
+  if (rewardedHandlersRegistered) DisconnectAdSlots<Ads>(s, REWARDED_SLOTS);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/services/Services.h"
+#include "game/services/AdSlots.h"
 
 namespace {
 
@@ -12,14 +13,7 @@ struct BannerHandlerOwner {
   engine::Ref<BannerAds> owner;
 };
 
-// One banner notification and the component method it reaches; a failed load passes on the error.
-struct BannerSlot {
-  engine::AdEvent event;
-  void (BannerAds::*plain)();
-  void (BannerAds::*failed)(const std::string&);
-};
-
-constexpr BannerSlot BANNER_SLOTS[] = {
+constexpr AdSlot<BannerAds> BANNER_SLOTS[] = {
     {engine::AdEvent::BannerLoaded, &BannerAds::OnBannerAdLoadedEvent, nullptr},
     {engine::AdEvent::BannerLoadFailed, nullptr, &BannerAds::OnBannerAdLoadFailedEvent},
     {engine::AdEvent::BannerClicked, &BannerAds::OnBannerAdClickedEvent, nullptr},
@@ -42,17 +36,7 @@ void BannerAds::RequestBannerAd() {
   if (registered) return;
   registered = true;
   world.Statics<BannerHandlerOwner>().owner = this;
-  engine::Ref<BannerAds> self(this);
-  for (const BannerSlot& slot : BANNER_SLOTS) {
-    s.SetHandler(slot.event, [self, slot](const engine::AdNotification& n) {
-      BannerAds* b = self.Get();
-      if (!b) return;
-      if (slot.failed)
-        (b->*slot.failed)(n.errorMessage);
-      else
-        (b->*slot.plain)();
-    });
-  }
+  ConnectAdSlots<BannerAds>(s, *this, BANNER_SLOTS);
 }
 
 void BannerAds::OnBannerAdLoadedEvent() {
@@ -76,5 +60,5 @@ void BannerAds::OnDestroy() {
   BannerHandlerOwner& owner = world.Statics<BannerHandlerOwner>();
   if (owner.owner.Get() != this) return;
   owner.owner.Reset();
-  for (const BannerSlot& slot : BANNER_SLOTS) world.services().ads().SetHandler(slot.event, nullptr);
+  DisconnectAdSlots<BannerAds>(world.services().ads(), BANNER_SLOTS);
 }
