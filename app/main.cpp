@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "screenshot") == 0) return RunScreenshot(argc - 2, argv + 2);
   // No subcommand: the game itself, with the play flags if any.
   if (argc == 1) return RunPlay(0, argv + 1);
-  if (std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--help") != 0 && std::strcmp(argv[1], "--version") != 0)
+  if (std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--help") != 0 &&
+      std::strcmp(argv[1], "--version") != 0)
     return RunPlay(argc - 1, argv + 1);
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

@@ -60,7 +60,8 @@ struct Level {
       g.AddComponent<Counter>();
     }
     blob = &world.CreateObject("Blob");
-    const Vec3 parts[6] = {{0, 1.2f, 0}, {0, 0.6f, 0}, {-0.5f, 0.7f, 0}, {0.5f, 0.7f, 0}, {-0.25f, 0.1f, 0}, {0.25f, 0.1f, 0}};
+    const Vec3 parts[6] = {{0, 1.2f, 0},    {0, 0.6f, 0},      {-0.5f, 0.7f, 0},
+                           {0.5f, 0.7f, 0}, {-0.25f, 0.1f, 0}, {0.25f, 0.1f, 0}};
     for (const Vec3& p : parts) {
       GameObject& part = world.CreateObject("Part", &blob->transform());
       part.SetLayer(9);

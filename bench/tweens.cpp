@@ -53,14 +53,20 @@ void BM_ThousandTweens(benchmark::State& state) {
     engine::GameObject& g = world.CreateObject("T");
     float f = static_cast<float>(i);
     switch (i % 4) {
-      case 0: engine::Tween::LocalMove(g, {f, 1, 2}, 3.0f).SetLoops(-1, engine::LoopType::Yoyo); break;
-      case 1: engine::Tween::Scale(g, 2.0f, 2.0f).SetEase(engine::Ease::OutBack).SetLoops(-1); break;
+      case 0:
+        engine::Tween::LocalMove(g, {f, 1, 2}, 3.0f).SetLoops(-1, engine::LoopType::Yoyo);
+        break;
+      case 1:
+        engine::Tween::Scale(g, 2.0f, 2.0f).SetEase(engine::Ease::OutBack).SetLoops(-1);
+        break;
       case 2:
         engine::Tween::LocalRotate(g, {0, 360, 0}, 1.5f, engine::RotateMode::Beyond360)
             .SetEase(engine::Ease::Linear)
             .SetLoops(-1);
         break;
-      default: engine::Tween::Value(0, f, 4.0f, [&sink](float v) { sink += v; }).SetLoops(-1); break;
+      default:
+        engine::Tween::Value(0, f, 4.0f, [&sink](float v) { sink += v; }).SetLoops(-1);
+        break;
     }
   }
   RunFrames(state, world);

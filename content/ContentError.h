@@ -8,7 +8,7 @@
 namespace content {
 
 class ContentError : public std::runtime_error {
-public:
+ public:
   explicit ContentError(const std::string& message) : std::runtime_error(message) {}
 };
 

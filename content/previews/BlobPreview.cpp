@@ -36,9 +36,7 @@ const Capsule LEG_LEFT{{106.0f, 184.0f, 0.0f}, {103.0f, 222.0f, 6.0f}, 17.0f};
 constexpr float BLEND_HEAD = 18.0f;  // smooth-union widths: how softly the parts melt into each other
 constexpr float BLEND_LIMB = 10.0f;
 
-Capsule Mirror(const Capsule& c) {
-  return {{2.0f * CX - c.a.x, c.a.y, c.a.z}, {2.0f * CX - c.b.x, c.b.y, c.b.z}, c.r};
-}
+Capsule Mirror(const Capsule& c) { return {{2.0f * CX - c.a.x, c.a.y, c.a.z}, {2.0f * CX - c.b.x, c.b.y, c.b.z}, c.r}; }
 const Capsule ARM_RIGHT = Mirror(ARM_LEFT);
 const Capsule LEG_RIGHT = Mirror(LEG_LEFT);
 
@@ -171,7 +169,8 @@ vec3 PaintFace(const vec2& q, vec3 col, float darkSkin) {
   if (q.y >= mouth.y) {
     d = std::fabs(glm::length(q - mouth) - mouthRadius) - halfWidth;
   } else {
-    d = std::min(glm::length(q - (mouth + vec2(mouthRadius, 0.0f))), glm::length(q - (mouth - vec2(mouthRadius, 0.0f)))) -
+    d = std::min(glm::length(q - (mouth + vec2(mouthRadius, 0.0f))),
+                 glm::length(q - (mouth - vec2(mouthRadius, 0.0f)))) -
         halfWidth;
   }
   return glm::mix(col, glm::mix(ink, pale, darkSkin), Fill(d));

@@ -70,7 +70,8 @@ std::vector<std::string> ReadSkinList(const std::filesystem::path& shopDataFile)
   const Json root = ParseFile(shopDataFile);
   if (!root.is_object()) throw ContentError(shopDataFile.string() + ": expected a JSON object at the top");
   const auto list = root.find("skinList");
-  if (list == root.end()) throw ContentError(Error(shopDataFile, "skinList", "missing (expected an array of skin ids)"));
+  if (list == root.end())
+    throw ContentError(Error(shopDataFile, "skinList", "missing (expected an array of skin ids)"));
   if (!list->is_array() || list->empty()) {
     throw ContentError(Error(shopDataFile, "skinList", "expected a non-empty array of skin ids"));
   }
@@ -82,7 +83,8 @@ std::vector<std::string> ReadSkinList(const std::filesystem::path& shopDataFile)
     if (!entry.is_string()) throw ContentError(Error(shopDataFile, field, "expected a string skin id"));
     const std::string id = entry.get<std::string>();
     if (!IsSafeFileStem(id)) {
-      throw ContentError(Error(shopDataFile, field, "\"" + id + "\" cannot be a file name (empty, \".\", \"..\" or a path separator)"));
+      throw ContentError(Error(shopDataFile, field,
+                               "\"" + id + "\" cannot be a file name (empty, \".\", \"..\" or a path separator)"));
     }
     if (!seen.insert(id).second) throw ContentError(Error(shopDataFile, field, "duplicate skin id \"" + id + "\""));
     ids.push_back(id);

@@ -9,12 +9,14 @@
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::printf("usage: blobway_skin_previews ASSETS_DIR OUT_DIR\n"
-                "draws OUT_DIR/Skins/Preview/<id>.png for every id of ASSETS_DIR/ShopData.json\n");
+    std::printf(
+        "usage: blobway_skin_previews ASSETS_DIR OUT_DIR\n"
+        "draws OUT_DIR/Skins/Preview/<id>.png for every id of ASSETS_DIR/ShopData.json\n");
     return 0;
   }
   if (argc != 3 || argv[1][0] == '\0' || argv[2][0] == '\0') {
-    std::fprintf(stderr, "blobway_skin_previews: expected two arguments (usage: blobway_skin_previews ASSETS_DIR OUT_DIR)\n");
+    std::fprintf(stderr,
+                 "blobway_skin_previews: expected two arguments (usage: blobway_skin_previews ASSETS_DIR OUT_DIR)\n");
     return 2;
   }
   try {

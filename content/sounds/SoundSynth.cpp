@@ -19,7 +19,7 @@ constexpr double TWO_PI = 2.0 * PI;
 // xorshift32: a tiny generator whose sequence is the same on every platform and compiler,
 // unlike the distributions of <random>.
 class Noise {
-public:
+ public:
   explicit Noise(std::uint32_t seed) : state_(seed != 0 ? seed : 1u) {}
 
   // Uniform in [-1, 1).
@@ -32,13 +32,13 @@ public:
 
   float Range(float lo, float hi) { return lo + (hi - lo) * (Next() * 0.5f + 0.5f); }
 
-private:
+ private:
   std::uint32_t state_;
 };
 
 // Second-order filter after the audio EQ cookbook; coefficients may be changed every sample for sweeps.
 class Biquad {
-public:
+ public:
   void SetLowPass(double freq, double q) { Set(freq, q, Kind::LowPass); }
   void SetHighPass(double freq, double q) { Set(freq, q, Kind::HighPass); }
   // Constant 0 dB peak gain at `freq`.
@@ -53,7 +53,7 @@ public:
     return static_cast<float>(y);
   }
 
-private:
+ private:
   enum class Kind { LowPass, HighPass, BandPass };
 
   void Set(double freq, double q, Kind kind) {
@@ -300,7 +300,8 @@ Buffer MakeLossTune() {
   struct Note {
     double freq, start, len;
   };
-  const std::array<Note, 4> notes{{{392.00, 0.0, 0.22}, {369.99, 0.24, 0.22}, {349.23, 0.48, 0.22}, {329.63, 0.72, 0.46}}};
+  const std::array<Note, 4> notes{
+      {{392.00, 0.0, 0.22}, {369.99, 0.24, 0.22}, {349.23, 0.48, 0.22}, {329.63, 0.72, 0.46}}};
   Buffer buf = MakeBuffer(1.18);
   for (std::size_t k = 0; k < notes.size(); ++k) {
     const Note& note = notes[k];

@@ -12,7 +12,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc != 2 || argv[1][0] == '\0') {
-    std::fprintf(stderr, "blobway_synth_sounds: expected one argument, the output folder (usage: blobway_synth_sounds OUT_DIR)\n");
+    std::fprintf(
+        stderr,
+        "blobway_synth_sounds: expected one argument, the output folder (usage: blobway_synth_sounds OUT_DIR)\n");
     return 2;
   }
   try {

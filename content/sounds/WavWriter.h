@@ -9,7 +9,7 @@
 
 namespace content {
 
-constexpr int WAV_SAMPLE_RATE = 44100;    // samples per second of every clip the game plays
+constexpr int WAV_SAMPLE_RATE = 44100;       // samples per second of every clip the game plays
 constexpr std::size_t WAV_HEADER_SIZE = 44;  // RIFF + fmt + data chunk headers of a PCM file
 
 // Number of samples covering `seconds` at `sampleRate`, rounded to the nearest sample.

@@ -92,8 +92,7 @@ std::unique_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, const std::
       fmt.blockAlign = U16(b + body + 12);
       fmt.bits = U16(b + body + 14);
       if (fmt.tag == FORMAT_EXTENSIBLE) {
-        if (chunkSize < 40)
-          return fail("extensible fmt chunk is " + std::to_string(chunkSize) + " bytes, expected 40");
+        if (chunkSize < 40) return fail("extensible fmt chunk is " + std::to_string(chunkSize) + " bytes, expected 40");
         fmt.tag = U16(b + body + 24);  // the sub-format's leading code
       }
       haveFmt = true;

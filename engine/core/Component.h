@@ -74,10 +74,14 @@ class Component : public Object {
   void StopAllCoroutines();
 
   // Lookups on the owning object.
-  template <class T> T* GetComponent() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
 
  private:
   friend class GameObject;
@@ -88,7 +92,7 @@ class Component : public Object {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyed_ = false;
-  int updateSlot_ = -1;       // index in the World's list of running components
+  int updateSlot_ = -1;  // index in the World's list of running components
 };
 
 // bit when the hook named by a pointer to member (&Type::Update) is not the Component's own:
@@ -102,16 +106,16 @@ constexpr uint32_t HookBitIfOverridden(uint32_t bit) {
 
 // Declares Clone, TypeName and OverriddenHooks for a concrete component or asset class. A
 // class derived from it without its own declaration may override any hook: it gets them all.
-#define ENGINE_COMPONENT(Type)                                                              \
- public:                                                                                    \
+#define ENGINE_COMPONENT(Type)                                                                          \
+ public:                                                                                                \
   std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
-  const char* TypeName() const override { return #Type; }                                   \
-  uint32_t OverriddenHooks() const override {                                               \
-    if (typeid(*this) != typeid(Type)) return HOOK_ALL;                                     \
-    return ::engine::HookBitIfOverridden<decltype(&Type::FixedUpdate)>(HOOK_FIXED_UPDATE) | \
-           ::engine::HookBitIfOverridden<decltype(&Type::Update)>(HOOK_UPDATE) |            \
-           ::engine::HookBitIfOverridden<decltype(&Type::LateUpdate)>(HOOK_LATE_UPDATE) |   \
-           ::engine::HookBitIfOverridden<decltype(&Type::OnGUI)>(HOOK_GUI);                 \
-  }                                                                                         \
-                                                                                            \
+  const char* TypeName() const override { return #Type; }                                               \
+  uint32_t OverriddenHooks() const override {                                                           \
+    if (typeid(*this) != typeid(Type)) return HOOK_ALL;                                                 \
+    return ::engine::HookBitIfOverridden<decltype(&Type::FixedUpdate)>(HOOK_FIXED_UPDATE) |             \
+           ::engine::HookBitIfOverridden<decltype(&Type::Update)>(HOOK_UPDATE) |                        \
+           ::engine::HookBitIfOverridden<decltype(&Type::LateUpdate)>(HOOK_LATE_UPDATE) |               \
+           ::engine::HookBitIfOverridden<decltype(&Type::OnGUI)>(HOOK_GUI);                             \
+  }                                                                                                     \
+                                                                                                        \
  private:

@@ -67,7 +67,8 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActive() {
-  bool should = activeSelf_ && !destroying_ && scene_ && scene_->isLoaded() && (!parent_ || parent_->activeInHierarchy_);
+  bool should =
+      activeSelf_ && !destroying_ && scene_ && scene_->isLoaded() && (!parent_ || parent_->activeInHierarchy_);
   if (should == activeInHierarchy_) {
     return;
   }
@@ -96,7 +97,8 @@ void GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {
   c.transform_.parent_ = &transform_;
   if (index < 0 || index > static_cast<int>(children_.size())) index = static_cast<int>(children_.size());
   // The transform's sibling chain follows the child order.
-  Transform*& link = index == 0 ? transform_.firstChild_ : children_[static_cast<size_t>(index) - 1]->transform_.nextSibling_;
+  Transform*& link =
+      index == 0 ? transform_.firstChild_ : children_[static_cast<size_t>(index) - 1]->transform_.nextSibling_;
   c.transform_.nextSibling_ = link;
   link = &c.transform_;
   children_.insert(children_.begin() + index, std::move(child));

@@ -64,8 +64,8 @@ Quat SlerpUnclamped(const Quat& a, const Quat& bIn, float u) {
     cosTheta = -cosTheta;
   }
   if (cosTheta > 0.9995f) {
-    return glm::normalize(Quat(glm::mix(a.w, b.w, u), glm::mix(a.x, b.x, u), glm::mix(a.y, b.y, u),
-                               glm::mix(a.z, b.z, u)));
+    return glm::normalize(
+        Quat(glm::mix(a.w, b.w, u), glm::mix(a.x, b.x, u), glm::mix(a.y, b.y, u), glm::mix(a.z, b.z, u)));
   }
   float theta = std::acos(cosTheta);
   float s = std::sin(theta);

@@ -18,8 +18,7 @@ class Ref {
   Ref(T* target) : id_(target ? static_cast<const Object*>(target)->Id() : ObjectId{}) {}
   Ref(T& target) : id_(static_cast<const Object&>(target).Id()) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
   // The target, or nullptr when it is none or destroyed.
   T* Get() const {

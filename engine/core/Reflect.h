@@ -62,7 +62,10 @@ class Reflector {
   virtual void EndRecord() = 0;
   // False when the visited object has no value for name (reading only); lets optional
   // fields keep their defaults. Writers and remappers answer true.
-  virtual bool Has(const char* name) { (void)name; return true; }
+  virtual bool Has(const char* name) {
+    (void)name;
+    return true;
+  }
 };
 
 // Marks a Ref field as naming an asset rather than an object of the same tree.
@@ -72,15 +75,20 @@ struct AssetRef {
   T* Get() const { return ref.Get(); }
   T* operator->() const { return ref.Get(); }
   explicit operator bool() const { return static_cast<bool>(ref); }
-  AssetRef& operator=(T* p) { ref = Ref<T>(p); return *this; }
+  AssetRef& operator=(T* p) {
+    ref = Ref<T>(p);
+    return *this;
+  }
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 const EnumNames& EnumNamesOf();  // specialise per enumeration (see ENGINE_ENUM_NAMES)
 
 template <class T>
-concept HasReflect = requires(T& t, Reflector& r) { t.Reflect(r); };
+concept HasReflect = requires(T& t, Reflector& r) {
+  t.Reflect(r);
+};
 
 inline void Field(Reflector& r, const char* name, bool& v) { r.Value(name, v); }
 inline void Field(Reflector& r, const char* name, int& v) { r.Value(name, v); }
@@ -95,7 +103,7 @@ inline void Field(Reflector& r, const char* name, Color& v) { r.Value(name, v); 
 inline void Field(Reflector& r, const char* name, LayerMask& v) { r.Value(name, v); }
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void Field(Reflector& r, const char* name, E& v) {
   int i = static_cast<int>(v);
   r.Enum(name, i, EnumNamesOf<E>());
@@ -116,7 +124,7 @@ void Field(Reflector& r, const char* name, AssetRef<T>& v) {
 }
 
 template <class T>
-  requires HasReflect<T>
+requires HasReflect<T>
 void Field(Reflector& r, const char* name, T& v) {
   r.BeginRecord(name);
   v.Reflect(r);
@@ -143,12 +151,12 @@ void Field(Reflector& r, const char* name, std::vector<T>& v) {
 
 // Declares the names of an enumeration's values (0, 1, ... in order) for the reflectors. Use at
 // global scope after the enumeration:  ENGINE_ENUM_NAMES(BlobType, "Head", "Body", ...)
-#define ENGINE_ENUM_NAMES(EnumType, ...)                                           \
-  namespace engine {                                                               \
-  template <>                                                                      \
-  inline const EnumNames& EnumNamesOf<EnumType>() {                                \
-    static const char* const names[] = {__VA_ARGS__};                              \
-    static const EnumNames table{names, sizeof(names) / sizeof(names[0])};         \
-    return table;                                                                  \
-  }                                                                                \
+#define ENGINE_ENUM_NAMES(EnumType, ...)                                   \
+  namespace engine {                                                       \
+  template <>                                                              \
+  inline const EnumNames& EnumNamesOf<EnumType>() {                        \
+    static const char* const names[] = {__VA_ARGS__};                      \
+    static const EnumNames table{names, sizeof(names) / sizeof(names[0])}; \
+    return table;                                                          \
+  }                                                                        \
   }

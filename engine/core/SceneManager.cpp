@@ -27,7 +27,9 @@ bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
   return true;
 }
 
-void SceneManager::UnloadScene(const std::string& name) { queue_.push_back({Request::Unload, name, LoadSceneMode::Additive}); }
+void SceneManager::UnloadScene(const std::string& name) {
+  queue_.push_back({Request::Unload, name, LoadSceneMode::Additive});
+}
 
 Scene* SceneManager::GetSceneByName(const std::string& name) const {
   for (auto& s : scenes_)

@@ -30,7 +30,10 @@ void TimeState::BeginFrame(double unscaledDt) {
 
 static TimeState& T() { return World::Current().time(); }
 
-float Time::deltaTime() { auto& t = T(); return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime; }
+float Time::deltaTime() {
+  auto& t = T();
+  return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+}
 float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
 float Time::smoothDeltaTime() { return T().smoothDeltaTime; }
 float Time::timeScale() { return T().timeScale; }

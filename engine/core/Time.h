@@ -10,13 +10,13 @@ class TimeState {
  public:
   void BeginFrame(double unscaledDt);
 
-  float deltaTime = 0;           // scaled, seconds
-  float unscaledDeltaTime = 0;   // seconds
-  float smoothDeltaTime = 0;     // scaled running average of recent frame durations
+  float deltaTime = 0;          // scaled, seconds
+  float unscaledDeltaTime = 0;  // seconds
+  float smoothDeltaTime = 0;    // scaled running average of recent frame durations
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;  // physics step, game seconds
   float maximumDeltaTime = 1.0f / 3.0f;
-  double time = 0;                  // game seconds since start-up
+  double time = 0;  // game seconds since start-up
   double unscaledTime = 0;
   double realtimeSinceStartup = 0;  // real seconds since start-up
   uint64_t frameCount = 0;

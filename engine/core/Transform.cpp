@@ -121,7 +121,6 @@ const Mat4& Transform::localToWorldMatrix() const {
 }
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-
 void Transform::SetPosition(const Vec3& p) {
   if (Transform* par = parent())
     SetLocalPosition(par->InverseTransformPoint(p));
@@ -195,7 +194,6 @@ Vec3 Transform::InverseTransformVector(const Vec3& v) const {
   UpdateWorld();
   return DivideByScale(glm::conjugate(worldRotation_) * v, worldScale_);
 }
-
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   GameObject& self = *owner_;

@@ -283,8 +283,9 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   return g;
 }
 
-std::unique_ptr<GameObject> World::CloneTree(const GameObject& src, std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map,
-                                      std::vector<Component*>& clones) {
+std::unique_ptr<GameObject> World::CloneTree(const GameObject& src,
+                                             std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map,
+                                             std::vector<Component*>& clones) {
   auto copy = std::make_unique<GameObject>(src.name());
   copy->SetTag(src.tag());
   copy->SetLayer(src.layer());

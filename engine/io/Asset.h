@@ -28,8 +28,8 @@ class Asset : public Object {
 }  // namespace engine
 
 // Declares TypeName for a concrete asset class.
-#define ENGINE_ASSET(Type)                                  \
- public:                                                    \
-  const char* TypeName() const override { return #Type; }  \
-                                                            \
+#define ENGINE_ASSET(Type)                                \
+ public:                                                  \
+  const char* TypeName() const override { return #Type; } \
+                                                          \
  private:

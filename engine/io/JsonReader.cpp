@@ -71,7 +71,7 @@ void Read(const json& j, const std::string& jp, LoadContext& ctx, std::string& v
 
 // Vec2, Vec3 and Vec4: an array of as many numbers.
 template <class V>
-  requires std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> || std::is_same_v<V, Vec4>
+requires std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> || std::is_same_v<V, Vec4>
 void Read(const json& j, const std::string& jp, LoadContext& ctx, V& v) {
   constexpr size_t N = V::length();
   float f[N];

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/core/Reflect.h"
+#include "engine/core/ValueReflector.h"
 #include "engine/io/LoadContext.h"
 #include "engine/io/PersistentCalls.h"
-#include "engine/core/ValueReflector.h"
 
 namespace engine {
 

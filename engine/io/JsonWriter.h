@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Reflect.h"
-#include "engine/io/PersistentCalls.h"
 #include "engine/core/ValueReflector.h"
+#include "engine/io/PersistentCalls.h"
 
 namespace engine {
 

@@ -60,7 +60,7 @@ void AabbTree::InsertLeaf(int leaf) {
     const Node& n = N(index);
     float area = n.box.HalfArea();
     float combined = Aabb::Union(n.box, leafBox).HalfArea();
-    float cost = 2.0f * combined;                   // a new parent of this node and the leaf
+    float cost = 2.0f * combined;                  // a new parent of this node and the leaf
     float inheritance = 2.0f * (combined - area);  // growth pushed onto every ancestor below
     auto descendCost = [&](int child) {
       const Node& c = N(child);

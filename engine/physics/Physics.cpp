@@ -132,7 +132,8 @@ void Physics::Refresh(int slot) {
   p.trigger = c.isTrigger();
   if (!IsFinite(box)) {
     // A broken pose (NaN or infinite scale or position) would poison the tree's boxes.
-    if (p.valid) Log::Error("Physics: collider on '" + g.name() + "' has a non-finite pose; ignored until it is finite");
+    if (p.valid)
+      Log::Error("Physics: collider on '" + g.name() + "' has a non-finite pose; ignored until it is finite");
     p.valid = false;
   } else {
     p.valid = true;

@@ -60,8 +60,9 @@ class Physics {
   // current poses. The pointers are valid until colliders are next destroyed.
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask = ALL_LAYERS,
                                        bool includeTriggers = true);
-  std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents, const Quat& orientation = QuatIdentity(),
-                                    LayerMask mask = ALL_LAYERS, bool includeTriggers = true);
+  std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& halfExtents,
+                                    const Quat& orientation = QuatIdentity(), LayerMask mask = ALL_LAYERS,
+                                    bool includeTriggers = true);
 
   // True while a and b are in contact (as of the last step).
   bool IsTouching(const Collider& a, const Collider& b) const;

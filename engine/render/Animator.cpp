@@ -68,7 +68,8 @@ void Animator::Play(const std::string& stateName) {
 }
 
 void Animator::OnEnable() {
-  const AnimatorState* start = defaultState.empty() ? (states.empty() ? nullptr : &states.front()) : FindState(defaultState);
+  const AnimatorState* start =
+      defaultState.empty() ? (states.empty() ? nullptr : &states.front()) : FindState(defaultState);
   if (!start && !defaultState.empty())
     Log::Warning("Animator on '" + gameObject().name() + "': defaultState '" + defaultState + "' is not a state");
   returnTo_.clear();

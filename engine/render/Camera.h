@@ -17,13 +17,13 @@ class Camera : public Component {
  public:
   static constexpr const char* MAIN_CAMERA_TAG = "MainCamera";
 
-  float fieldOfView = 60.0f;  // vertical, degrees
+  float fieldOfView = 60.0f;   // vertical, degrees
   float nearClipPlane = 0.3f;  // world units in front of the camera
   float farClipPlane = 1000.0f;
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};  // used by SolidColor
   DepthTextureMode depthTextureMode = DepthTextureMode::None;
-  float depth = 0.0f;  // draw order: lower depths draw first
+  float depth = 0.0f;                  // draw order: lower depths draw first
   LayerMask cullingMask{0xFFFFFFFFu};  // object layers this camera draws
 
   // The first enabled camera on an active object tagged "MainCamera", or nullptr.

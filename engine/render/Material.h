@@ -28,7 +28,7 @@ class Material : public Asset {
   Material(const Material& other);
 
   std::string name;
-  Color color = Color::White();  // multiplies the texture and the vertex colours; alpha blends when transparent
+  Color color = Color::White();     // multiplies the texture and the vertex colours; alpha blends when transparent
   AssetRef<Texture2D> mainTexture;  // none: plain colour
   Vec2 mainTextureScale{1.0f, 1.0f};
   Vec2 mainTextureOffset{0.0f, 0.0f};
@@ -38,8 +38,8 @@ class Material : public Asset {
   float rim = 0.0f;          // strength of the bright edge seen at grazing angles, 0..1
   Color rimColor = Color::White();
   Color emission = Color::Black();  // added after lighting (glow), alpha ignored
-  bool doubleSided = false;  // draw back faces too (quads and planes seen from behind)
-  bool fog = true;           // false: ignores the scene fog (sky dressing, effects)
+  bool doubleSided = false;         // draw back faces too (quads and planes seen from behind)
+  bool fog = true;                  // false: ignores the scene fog (sky dressing, effects)
 
   // The queue this material draws in (renderQueue, or the default for its transparency).
   int queue() const;

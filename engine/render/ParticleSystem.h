@@ -32,10 +32,10 @@ struct Particle {
   float age = 0;        // seconds since emission
   float lifetime = 1;   // seconds it lives in all
   float startSize = 1;
-  float size = 1;       // world units across, this frame
+  float size = 1;  // world units across, this frame
   Color startColor;
-  Color color;          // this frame
-  float rotation = 0;   // degrees about the view axis (billboards)
+  Color color;         // this frame
+  float rotation = 0;  // degrees about the view axis (billboards)
 };
 
 // The authored settings; a ParticleSystem is made from one and lists them by these names.
@@ -51,7 +51,7 @@ struct ParticleSystemDef {
   float startLifetimeVariation = 0.0f;
   float startSpeedVariation = 0.0f;
   float startSizeVariation = 0.0f;
-  float startRotation = 0.0f;  // degrees
+  float startRotation = 0.0f;   // degrees
   bool randomRotation = false;  // adds a random 0..360 degrees
   float gravity = 0.0f;         // downward (world -Y) acceleration, units per second squared
   float rateOverTime = 10.0f;   // particles per second while emitting
@@ -63,7 +63,7 @@ struct ParticleSystemDef {
   int maxParticles = 1000;
   AnimationCurve sizeOverLifetime;   // multiplies startSize, over age / lifetime in [0, 1]
   AnimationCurve alphaOverLifetime;  // multiplies startColor's alpha
-  uint32_t randomSeed = 0;  // 0: derived from the World's seed and the order of creation
+  uint32_t randomSeed = 0;           // 0: derived from the World's seed and the order of creation
 
   void Reflect(Reflector& r);
 };
@@ -128,7 +128,7 @@ class ParticleSystem : public Component, public ParticleSystemDef {
   bool paused_ = false;
   bool cycleDone_ = false;  // a non-looping cycle ran out
   float time_ = 0;
-  float emitCarry_ = 0;     // fractional particles owed by rateOverTime
+  float emitCarry_ = 0;  // fractional particles owed by rateOverTime
 };
 
 }  // namespace engine

@@ -82,7 +82,9 @@ class MeshBuilder {
         Vertex({ring.r * cs, ring.y, ring.r * sn}, Normalize(Vec3(ring.nr * cs, ring.ny, ring.nr * sn)), {u, ring.v});
       }
     }
-    auto at = [&](size_t k, int i) { return base + static_cast<uint32_t>(k * static_cast<size_t>(segments + 1) + static_cast<size_t>(i)); };
+    auto at = [&](size_t k, int i) {
+      return base + static_cast<uint32_t>(k * static_cast<size_t>(segments + 1) + static_cast<size_t>(i));
+    };
     // Along the profile (k) then around (i): Cross(d_profile, d_around) points outward.
     for (size_t k = 0; k + 1 < rings.size(); ++k)
       for (int i = 0; i < segments; ++i) Quad(at(k, i), at(k + 1, i), at(k + 1, i + 1), at(k, i + 1));
@@ -331,20 +333,30 @@ void PrimitiveDef::Reflect(Reflector& r) {
 std::string PrimitiveDef::CacheKey() const {
   std::string k = EnumNamesOf<PrimitiveShape>().names[static_cast<int>(shape)];
   switch (shape) {
-    case PrimitiveShape::Cube: k += " " + Num(size.x) + " " + Num(size.y) + " " + Num(size.z); break;
+    case PrimitiveShape::Cube:
+      k += " " + Num(size.x) + " " + Num(size.y) + " " + Num(size.z);
+      break;
     case PrimitiveShape::RoundedBox:
       k += " " + Num(size.x) + " " + Num(size.y) + " " + Num(size.z) + " " + Num(cornerRadius) + " d" +
            std::to_string(detail);
       break;
-    case PrimitiveShape::Plane: k += " " + Num(size.x) + " " + Num(size.z) + " d" + std::to_string(detail); break;
-    case PrimitiveShape::Quad: k += " " + Num(size.x) + " " + Num(size.y); break;
-    case PrimitiveShape::Sphere: k += " " + Num(radius) + " d" + std::to_string(detail); break;
+    case PrimitiveShape::Plane:
+      k += " " + Num(size.x) + " " + Num(size.z) + " d" + std::to_string(detail);
+      break;
+    case PrimitiveShape::Quad:
+      k += " " + Num(size.x) + " " + Num(size.y);
+      break;
+    case PrimitiveShape::Sphere:
+      k += " " + Num(radius) + " d" + std::to_string(detail);
+      break;
     case PrimitiveShape::Capsule:
     case PrimitiveShape::Cylinder:
     case PrimitiveShape::Cone:
       k += " " + Num(radius) + " " + Num(height) + " d" + std::to_string(detail);
       break;
-    case PrimitiveShape::Torus: k += " " + Num(radius) + " " + Num(tubeRadius) + " d" + std::to_string(detail); break;
+    case PrimitiveShape::Torus:
+      k += " " + Num(radius) + " " + Num(tubeRadius) + " d" + std::to_string(detail);
+      break;
   }
   if (flatShading) k += " flat";
   return k;
@@ -354,15 +366,33 @@ std::unique_ptr<Mesh> Primitive::BuildMesh(const PrimitiveDef& in) {
   PrimitiveDef d = Sanitized(in, nullptr);
   MeshBuilder b;
   switch (d.shape) {
-    case PrimitiveShape::Cube: BuildCube(b, d.size); break;
-    case PrimitiveShape::Sphere: BuildSphere(b, d.radius, d.detail); break;
-    case PrimitiveShape::Capsule: BuildCapsule(b, d.radius, d.height, d.detail); break;
-    case PrimitiveShape::Cylinder: BuildTapered(b, d.radius, d.radius, d.height, d.detail); break;
-    case PrimitiveShape::Cone: BuildTapered(b, d.radius, 0.0f, d.height, d.detail); break;
-    case PrimitiveShape::Plane: BuildPlane(b, d.size, d.detail); break;
-    case PrimitiveShape::Quad: BuildQuad(b, d.size); break;
-    case PrimitiveShape::Torus: BuildTorus(b, d.radius, d.tubeRadius, d.detail); break;
-    case PrimitiveShape::RoundedBox: BuildRoundedBox(b, d.size, d.cornerRadius, d.detail); break;
+    case PrimitiveShape::Cube:
+      BuildCube(b, d.size);
+      break;
+    case PrimitiveShape::Sphere:
+      BuildSphere(b, d.radius, d.detail);
+      break;
+    case PrimitiveShape::Capsule:
+      BuildCapsule(b, d.radius, d.height, d.detail);
+      break;
+    case PrimitiveShape::Cylinder:
+      BuildTapered(b, d.radius, d.radius, d.height, d.detail);
+      break;
+    case PrimitiveShape::Cone:
+      BuildTapered(b, d.radius, 0.0f, d.height, d.detail);
+      break;
+    case PrimitiveShape::Plane:
+      BuildPlane(b, d.size, d.detail);
+      break;
+    case PrimitiveShape::Quad:
+      BuildQuad(b, d.size);
+      break;
+    case PrimitiveShape::Torus:
+      BuildTorus(b, d.radius, d.tubeRadius, d.detail);
+      break;
+    case PrimitiveShape::RoundedBox:
+      BuildRoundedBox(b, d.size, d.cornerRadius, d.detail);
+      break;
   }
   std::unique_ptr<Mesh> m = b.Finish();
   if (d.flatShading) MakeFlat(*m);

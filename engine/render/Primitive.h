@@ -20,13 +20,13 @@ enum class PrimitiveShape { Cube, Sphere, Capsule, Cylinder, Cone, Plane, Quad, 
 struct PrimitiveDef {
   PrimitiveShape shape = PrimitiveShape::Cube;
   Vec3 size{1.0f, 1.0f, 1.0f};  // Cube, RoundedBox: full extents; Plane: x by z (faces +Y);
-                                 // Quad: x by y (faces -Z, towards a camera looking along +Z)
-  float radius = 0.5f;           // Sphere, Capsule, Cylinder, Cone base; Torus: ring to tube centre
-  float height = 2.0f;           // Capsule (caps included), Cylinder, Cone (base to apex)
-  float tubeRadius = 0.2f;       // Torus
-  float cornerRadius = 0.15f;    // RoundedBox: radius of the rounded edges and corners
-  int detail = 2;                // tessellation level 0..8: 8 + 8 * detail segments around
-  bool flatShading = false;      // one normal per triangle: the faceted low-poly look
+                                // Quad: x by y (faces -Z, towards a camera looking along +Z)
+  float radius = 0.5f;          // Sphere, Capsule, Cylinder, Cone base; Torus: ring to tube centre
+  float height = 2.0f;          // Capsule (caps included), Cylinder, Cone (base to apex)
+  float tubeRadius = 0.2f;      // Torus
+  float cornerRadius = 0.15f;   // RoundedBox: radius of the rounded edges and corners
+  int detail = 2;               // tessellation level 0..8: 8 + 8 * detail segments around
+  bool flatShading = false;     // one normal per triangle: the faceted low-poly look
 
   void Reflect(Reflector& r);
   // The same key for every definition that builds the same mesh.

@@ -18,7 +18,6 @@ namespace engine {
 
 namespace {
 
-
 enum class Role { None, MeshRenderer, TextMesh, ParticleSystem, Camera, Light };
 
 // What a component of c's dynamic type contributes to the list. Worked out with casts once per
@@ -116,7 +115,8 @@ void RenderList::Collect(World& world) {
           } else {
             auto* light = static_cast<Light*>(&c);
             const Transform& t = g.transform();
-            lights_.push_back({light, light->type, t.position(), t.forward(), light->color, light->intensity, light->range});
+            lights_.push_back(
+                {light, light->type, t.position(), t.forward(), light->color, light->intensity, light->range});
           }
         }
       },
@@ -154,7 +154,8 @@ void RenderList::DrawOrder(const RenderCamera& camera, std::vector<DrawRef>& out
     const ParticleDraw& d = particles_[i];
     if (!visibleLayer(d.layer)) continue;
     int queue = d.material ? d.material->queue() : Material::TRANSPARENT_QUEUE;
-    out.push_back({DrawKind::Particles, static_cast<uint32_t>(i), queue, depthOf(Vec3(d.system->transform().position()))});
+    out.push_back(
+        {DrawKind::Particles, static_cast<uint32_t>(i), queue, depthOf(Vec3(d.system->transform().position()))});
   }
 
   std::stable_sort(out.begin(), out.end(), [](const DrawRef& a, const DrawRef& b) {

@@ -37,10 +37,10 @@ struct RenderCamera {
 struct MeshDraw {
   const MeshRenderer* renderer = nullptr;
   const Mesh* mesh = nullptr;
-  uint32_t subMesh = 0;               // index list of mesh->subMeshes to draw
+  uint32_t subMesh = 0;                // index list of mesh->subMeshes to draw
   const Material* material = nullptr;  // never null (Material::Default() when none is set)
   Mat4 localToWorld{1.0f};
-  Bounds worldBounds;                  // of the whole mesh
+  Bounds worldBounds;  // of the whole mesh
   int layer = 0;
 };
 

@@ -35,9 +35,12 @@ void RegisterRenderTypes(Registry& r) {
     return texture;
   });
 
-  r.RegisterMethod<ParticleSystem>("ParticleSystem", "Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Play));
-  r.RegisterMethod<ParticleSystem>("ParticleSystem", "Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Stop));
-  r.RegisterMethod<ParticleSystem>("ParticleSystem", "Clear", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Clear));
+  r.RegisterMethod<ParticleSystem>("ParticleSystem", "Play",
+                                   static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Play));
+  r.RegisterMethod<ParticleSystem>("ParticleSystem", "Stop",
+                                   static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Stop));
+  r.RegisterMethod<ParticleSystem>("ParticleSystem", "Clear",
+                                   static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Clear));
   r.RegisterMethod<Animator, const std::string&>("Animator", "SetTrigger", &Animator::SetTrigger);
   r.RegisterMethod<Animator, const std::string&>("Animator", "Play", &Animator::Play);
   r.RegisterMethod<Primitive>("Primitive", "Rebuild", &Primitive::Rebuild);

@@ -2,9 +2,7 @@
 
 namespace engine {
 
-float TextMesh::lineHeight() const {
-  return static_cast<float>(effectiveFontSize()) * characterSize * UNITS_PER_POINT;
-}
+float TextMesh::lineHeight() const { return static_cast<float>(effectiveFontSize()) * characterSize * UNITS_PER_POINT; }
 
 std::vector<std::string> TextMesh::Lines() const {
   std::vector<std::string> out;
@@ -30,9 +28,12 @@ Vec2 TextMesh::AnchorPivot() const {
 
 float TextMesh::AlignmentFactor() const {
   switch (alignment) {
-    case TextAlignment::Left: return 0.0f;
-    case TextAlignment::Center: return 0.5f;
-    case TextAlignment::Right: return 1.0f;
+    case TextAlignment::Left:
+      return 0.0f;
+    case TextAlignment::Center:
+      return 0.5f;
+    case TextAlignment::Right:
+      return 1.0f;
   }
   return 0.0f;
 }

@@ -28,7 +28,7 @@ class TextMesh : public Component {
   float characterSize = 1.0f;  // scales the whole text
   int fontSize = 0;            // points; 0 uses DEFAULT_FONT_SIZE
   FontStyle fontStyle = FontStyle::Normal;
-  float lineSpacing = 1.0f;    // multiple of the line height between baselines
+  float lineSpacing = 1.0f;                       // multiple of the line height between baselines
   TextAnchor anchor = TextAnchor::UpperLeft;      // which point of the text block sits at the origin
   TextAlignment alignment = TextAlignment::Left;  // how lines shorter than the block line up
 

@@ -27,8 +27,7 @@ namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 }  // namespace
 
-Texture2D::Texture2D(int width, int height, Color fill)
-    : width_(std::max(0, width)), height_(std::max(0, height)) {
+Texture2D::Texture2D(int width, int height, Color fill) : width_(std::max(0, width)), height_(std::max(0, height)) {
   pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
   for (size_t i = 0; i < pixels_.size(); i += 4) {
     pixels_[i] = ToByte(fill.r);

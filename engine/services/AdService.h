@@ -58,11 +58,11 @@ struct AdNotification {
   AdEvent event = AdEvent::Initialized;
   std::string adUnitId;
   std::string networkName;
-  double revenue = 0;         // revenue-paid notifications, in the service's currency
-  int errorCode = 0;          // load and display failures
-  std::string errorMessage;   // load and display failures
-  std::string rewardLabel;    // reward received
-  int rewardAmount = 0;       // reward received
+  double revenue = 0;        // revenue-paid notifications, in the service's currency
+  int errorCode = 0;         // load and display failures
+  std::string errorMessage;  // load and display failures
+  std::string rewardLabel;   // reward received
+  int rewardAmount = 0;      // reward received
 };
 
 class AdService : public PlatformService {
@@ -111,8 +111,7 @@ class AdService : public PlatformService {
 
 ENGINE_ENUM_NAMES(engine::AdEvent, "Initialized", "InterstitialLoaded", "InterstitialLoadFailed",
                   "InterstitialDisplayed", "InterstitialClicked", "InterstitialHidden", "InterstitialDisplayFailed",
-                  "RewardedLoaded", "RewardedLoadFailed", "RewardedDisplayed", "RewardedClicked",
-                  "RewardedRevenuePaid", "RewardedHidden", "RewardedDisplayFailed", "RewardedRewardReceived",
-                  "BannerLoaded", "BannerLoadFailed", "BannerClicked", "BannerRevenuePaid", "BannerExpanded",
-                  "BannerCollapsed")
+                  "RewardedLoaded", "RewardedLoadFailed", "RewardedDisplayed", "RewardedClicked", "RewardedRevenuePaid",
+                  "RewardedHidden", "RewardedDisplayFailed", "RewardedRewardReceived", "BannerLoaded",
+                  "BannerLoadFailed", "BannerClicked", "BannerRevenuePaid", "BannerExpanded", "BannerCollapsed")
 ENGINE_ENUM_NAMES(engine::BannerPosition, "BottomCenter", "TopCenter")

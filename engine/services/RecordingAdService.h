@@ -43,8 +43,7 @@ class RecordingAdService final : public AdService {
   bool IsRewardedAdReady(const std::string& adUnitId) override;
   void ShowRewardedAd(const std::string& adUnitId) override;
   void CreateBanner(const std::string& adUnitId, BannerPosition position) override;
-  void SetBannerExtraParameter(const std::string& adUnitId, const std::string& key,
-                               const std::string& value) override;
+  void SetBannerExtraParameter(const std::string& adUnitId, const std::string& key, const std::string& value) override;
   void SetBannerBackgroundColor(const std::string& adUnitId, Color color) override;
   void ShowBanner(const std::string& adUnitId) override;
 
@@ -77,7 +76,9 @@ class RecordingAdService final : public AdService {
   void Send(AdEvent event, const std::string& adUnitId);
   // A load or display failure; it names no network.
   void SendFailure(AdEvent event, const std::string& adUnitId, int errorCode, std::string message);
-  std::set<std::string>& ReadySet(AdKind kind) { return kind == AdKind::Interstitial ? readyInterstitials_ : readyRewarded_; }
+  std::set<std::string>& ReadySet(AdKind kind) {
+    return kind == AdKind::Interstitial ? readyInterstitials_ : readyRewarded_;
+  }
 
   std::vector<Call> calls_;
   std::string sdkKey_;

@@ -33,8 +33,8 @@ class Task {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double until = 0;  // game or real time at which the wait ends
-    uint64_t frame = 0;  // frame in which the wait began
+    double until = 0;                            // game or real time at which the wait ends
+    uint64_t frame = 0;                          // frame in which the wait began
     std::coroutine_handle<promise_type> child;   // a nested task being awaited
     std::coroutine_handle<promise_type> parent;  // set on a nested task
     std::exception_ptr error;

@@ -166,19 +166,26 @@ bool TaskScheduler::IsRunning(TaskHandle handle) const {
 }
 
 size_t TaskScheduler::RunningCount() const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return bool(e.handle); }));
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return bool(e.handle); }));
 }
 
 bool TaskScheduler::Ready(const Task::Handle& leaf, bool endOfFrame) const {
   const auto& p = leaf.promise();
   const TimeState& t = World::Current().time();
   switch (p.wait) {
-    case WaitKind::GameSeconds: return !endOfFrame && t.time >= p.until - 1e-9;
-    case WaitKind::RealSeconds: return !endOfFrame && t.realtimeSinceStartup >= p.until - 1e-9;
-    case WaitKind::NextFrame: return !endOfFrame && t.frameCount > p.frame;
-    case WaitKind::EndOfFrame: return endOfFrame;
-    case WaitKind::None: return !endOfFrame;
-    case WaitKind::Child: return false;
+    case WaitKind::GameSeconds:
+      return !endOfFrame && t.time >= p.until - 1e-9;
+    case WaitKind::RealSeconds:
+      return !endOfFrame && t.realtimeSinceStartup >= p.until - 1e-9;
+    case WaitKind::NextFrame:
+      return !endOfFrame && t.frameCount > p.frame;
+    case WaitKind::EndOfFrame:
+      return endOfFrame;
+    case WaitKind::None:
+      return !endOfFrame;
+    case WaitKind::Child:
+      return false;
   }
   return false;
 }

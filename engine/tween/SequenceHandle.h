@@ -27,16 +27,34 @@ class SequenceHandle : public TweenHandle {
   SequenceHandle& InsertCallback(float atTime, std::function<void()> fn);
 
   // The tween setters, returning the sequence handle.
-  SequenceHandle& SetEase(Ease ease) { TweenHandle::SetEase(ease); return *this; }
-  SequenceHandle& SetDelay(float seconds) { TweenHandle::SetDelay(seconds); return *this; }
+  SequenceHandle& SetEase(Ease ease) {
+    TweenHandle::SetEase(ease);
+    return *this;
+  }
+  SequenceHandle& SetDelay(float seconds) {
+    TweenHandle::SetDelay(seconds);
+    return *this;
+  }
   SequenceHandle& SetLoops(int loops, LoopType type = LoopType::Restart) {
     TweenHandle::SetLoops(loops, type);
     return *this;
   }
-  SequenceHandle& SetUpdate(bool realTime) { TweenHandle::SetUpdate(realTime); return *this; }
-  SequenceHandle& SetTarget(const Object& target) { TweenHandle::SetTarget(target); return *this; }
-  SequenceHandle& OnComplete(std::function<void()> fn) { TweenHandle::OnComplete(std::move(fn)); return *this; }
-  SequenceHandle& OnUpdate(std::function<void()> fn) { TweenHandle::OnUpdate(std::move(fn)); return *this; }
+  SequenceHandle& SetUpdate(bool realTime) {
+    TweenHandle::SetUpdate(realTime);
+    return *this;
+  }
+  SequenceHandle& SetTarget(const Object& target) {
+    TweenHandle::SetTarget(target);
+    return *this;
+  }
+  SequenceHandle& OnComplete(std::function<void()> fn) {
+    TweenHandle::OnComplete(std::move(fn));
+    return *this;
+  }
+  SequenceHandle& OnUpdate(std::function<void()> fn) {
+    TweenHandle::OnUpdate(std::move(fn));
+    return *this;
+  }
 
  private:
   friend class TweenManager;

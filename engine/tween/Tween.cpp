@@ -104,9 +104,7 @@ TweenHandle Tween::Scale(GameObject& target, const Vec3& end, float duration) {
   return Manager().NewTransformTween(TweenManager::Kind::Scale, target, Vec4(end, 0.0f), duration, "Tween.Scale");
 }
 
-TweenHandle Tween::Scale(GameObject& target, float end, float duration) {
-  return Scale(target, Vec3(end), duration);
-}
+TweenHandle Tween::Scale(GameObject& target, float end, float duration) { return Scale(target, Vec3(end), duration); }
 
 TweenHandle Tween::Rotate(GameObject& target, const Vec3& endEuler, float duration, RotateMode mode) {
   return Records::Rotation(TweenManager::Kind::Rotate, target, endEuler, duration, mode, "Tween.Rotate");
@@ -118,12 +116,11 @@ TweenHandle Tween::LocalRotate(GameObject& target, const Vec3& endEuler, float d
 
 TweenHandle Tween::LocalJump(GameObject& target, const Vec3& end, float jumpPower, int numJumps, float duration) {
   if (numJumps < 1) {
-    Log::Error("Tween.LocalJump: the number of jumps must be 1 or more, got " + std::to_string(numJumps) +
-               "; using 1");
+    Log::Error("Tween.LocalJump: the number of jumps must be 1 or more, got " + std::to_string(numJumps) + "; using 1");
     numJumps = 1;
   }
-  TweenHandle h = Manager().NewTransformTween(TweenManager::Kind::LocalJump, target, Vec4(end, 0.0f), duration,
-                                              "Tween.LocalJump");
+  TweenHandle h =
+      Manager().NewTransformTween(TweenManager::Kind::LocalJump, target, Vec4(end, 0.0f), duration, "Tween.LocalJump");
   auto* r = Manager().Find(h);
   r->jumpPower = jumpPower;
   r->numJumps = numJumps;

@@ -111,9 +111,7 @@ void TweenManager::SetTarget(Record& r, const Object& target) {
     r.targetKind = TargetKind::Other;
 }
 
-Object* TweenManager::Resolve(ObjectId id) const {
-  return objects_ ? objects_->Get(id) : ResolveObject(id);
-}
+Object* TweenManager::Resolve(ObjectId id) const { return objects_ ? objects_->Get(id) : ResolveObject(id); }
 
 bool TweenManager::TargetAlive(const Record& r) const {
   return r.targetKind == TargetKind::None || Resolve(r.target) != nullptr;
@@ -314,11 +312,19 @@ void TweenManager::Render(Record& r, double t, bool finished) {
 
 void TweenManager::Capture(Record& r) {
   switch (r.kind) {
-    case Kind::Move: r.from = Vec4(TargetObject(r).transform().position(), 0.0f); break;
+    case Kind::Move:
+      r.from = Vec4(TargetObject(r).transform().position(), 0.0f);
+      break;
     case Kind::LocalMove:
-    case Kind::LocalJump: r.from = Vec4(TargetObject(r).transform().localPosition(), 0.0f); break;
-    case Kind::LocalMoveAxis: r.from.x = TargetObject(r).transform().localPosition()[r.axis]; break;
-    case Kind::Scale: r.from = Vec4(TargetObject(r).transform().localScale(), 0.0f); break;
+    case Kind::LocalJump:
+      r.from = Vec4(TargetObject(r).transform().localPosition(), 0.0f);
+      break;
+    case Kind::LocalMoveAxis:
+      r.from.x = TargetObject(r).transform().localPosition()[r.axis];
+      break;
+    case Kind::Scale:
+      r.from = Vec4(TargetObject(r).transform().localScale(), 0.0f);
+      break;
     case Kind::Rotate:
     case Kind::LocalRotate: {
       const Transform& tr = TargetObject(r).transform();
@@ -329,19 +335,28 @@ void TweenManager::Capture(Record& r) {
         r.fromRot = q;
       break;
     }
-    case Kind::Property: r.from = r.get(); break;
-    case Kind::Alpha: r.from.x = r.get().w; break;
+    case Kind::Property:
+      r.from = r.get();
+      break;
+    case Kind::Alpha:
+      r.from.x = r.get().w;
+      break;
     case Kind::Value:
     case Kind::Call:
-    case Kind::Sequence: break;
+    case Kind::Sequence:
+      break;
   }
 }
 
 void TweenManager::Apply(Record& r, float fraction) {
   float e = EvaluateEase(r.ease, fraction);
   switch (r.kind) {
-    case Kind::Move: TargetObject(r).transform().SetPosition(Vec3(Mix(r.from, r.to, e))); break;
-    case Kind::LocalMove: TargetObject(r).transform().SetLocalPosition(Vec3(Mix(r.from, r.to, e))); break;
+    case Kind::Move:
+      TargetObject(r).transform().SetPosition(Vec3(Mix(r.from, r.to, e)));
+      break;
+    case Kind::LocalMove:
+      TargetObject(r).transform().SetLocalPosition(Vec3(Mix(r.from, r.to, e)));
+      break;
     case Kind::LocalMoveAxis: {
       Transform& tr = TargetObject(r).transform();
       Vec3 p = tr.localPosition();
@@ -349,7 +364,9 @@ void TweenManager::Apply(Record& r, float fraction) {
       tr.SetLocalPosition(p);
       break;
     }
-    case Kind::Scale: TargetObject(r).transform().SetLocalScale(Vec3(Mix(r.from, r.to, e))); break;
+    case Kind::Scale:
+      TargetObject(r).transform().SetLocalScale(Vec3(Mix(r.from, r.to, e)));
+      break;
     case Kind::Rotate:
     case Kind::LocalRotate: {
       Quat q = r.beyond360 ? Euler(Vec3(Mix(r.from, r.to, e)))
@@ -369,7 +386,9 @@ void TweenManager::Apply(Record& r, float fraction) {
       break;
     }
     case Kind::Property:
-    case Kind::Value: r.set(Mix(r.from, r.to, e)); break;
+    case Kind::Value:
+      r.set(Mix(r.from, r.to, e));
+      break;
     case Kind::Alpha: {
       Vec4 c = r.get();
       c.w = Mix(r.from, r.to, e).x;
@@ -377,7 +396,8 @@ void TweenManager::Apply(Record& r, float fraction) {
       break;
     }
     case Kind::Call:
-    case Kind::Sequence: break;
+    case Kind::Sequence:
+      break;
   }
 }
 
@@ -413,8 +433,7 @@ void TweenManager::AddToSequence(const SequenceHandle& seq, const TweenHandle& t
     return;
   }
   if (where == Where::Insert && !(atTime >= 0)) {
-    Log::Error(std::string(verb) + ": the time must be 0 or more seconds, got " + std::to_string(atTime) +
-               "; using 0");
+    Log::Error(std::string(verb) + ": the time must be 0 or more seconds, got " + std::to_string(atTime) + "; using 0");
     atTime = 0;
   }
   uint32_t seqSlot = SlotOf(seq);

@@ -44,7 +44,13 @@ class TweenManager {
   friend class SequenceHandle;
 
   enum class Kind : uint8_t {
-    Move, LocalMove, LocalMoveAxis, Scale, Rotate, LocalRotate, LocalJump,
+    Move,
+    LocalMove,
+    LocalMoveAxis,
+    Scale,
+    Rotate,
+    LocalRotate,
+    LocalJump,
     Property,  // get/set carried as Vec4: float in x, Vec3 in xyz, colour in xyzw
     Alpha,     // only the w of a colour property
     Value,     // from/to given, set receives the value
@@ -75,8 +81,8 @@ class TweenManager {
     TargetKind targetKind = TargetKind::None;
     uint8_t axis = 0;
     int numJumps = 1;
-    int loops = 1;  // < 0: forever
-    int64_t loopIndex = 0;  // sequences: loops whose end has been processed
+    int loops = 1;                // < 0: forever
+    int64_t loopIndex = 0;        // sequences: loops whose end has been processed
     uint32_t parent = NO_PARENT;  // the sequence this record belongs to
     ObjectId target;
     double duration = 0;  // seconds of one play (a sequence: its length, kept exact for its end)
@@ -85,7 +91,7 @@ class TweenManager {
     double elapsed = 0;  // seconds advanced, delay included (top level only)
     Vec4 from{0.0f}, to{0.0f};
     Quat fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
-    double prevPos = 0;  // sequences: position of the previous evaluation
+    double prevPos = 0;    // sequences: position of the previous evaluation
     double lastStart = 0;  // sequences: start of the element added last
     std::vector<Child> children;
     std::function<Vec4()> get;
@@ -152,7 +158,7 @@ class TweenManager {
   std::vector<uint32_t> free_;         // recycled slots
   std::vector<uint32_t> pendingFree_;  // killed slots, recycled after the update
   bool updating_ = false;
-  bool activeDirty_ = false;  // active_ holds dead or nested entries
+  bool activeDirty_ = false;              // active_ holds dead or nested entries
   const ObjectTable* objects_ = nullptr;  // the World's table, while updating
 };
 

@@ -31,11 +31,11 @@ struct UiDrawItem {
   Graphic* graphic = nullptr;
   RectTransform* rect = nullptr;
   int sortingOrder = 0;
-  float alpha = 1;              // combined canvas-group alpha (multiply the colour's alpha by it)
-  bool interactable = true;     // combined canvas-group interactable
-  bool blocksRaycasts = true;   // combined canvas-group blocksRaycasts
-  bool clipped = false;         // under a RectMask2D: draw and hit only inside clipRect
-  Rect clipRect;                // screen pixels
+  float alpha = 1;             // combined canvas-group alpha (multiply the colour's alpha by it)
+  bool interactable = true;    // combined canvas-group interactable
+  bool blocksRaycasts = true;  // combined canvas-group blocksRaycasts
+  bool clipped = false;        // under a RectMask2D: draw and hit only inside clipRect
+  Rect clipRect;               // screen pixels
 };
 
 class EventSystem {

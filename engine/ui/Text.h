@@ -39,4 +39,3 @@ class Text : public Graphic {
 };
 
 }  // namespace engine
-

@@ -25,8 +25,8 @@ class EventManager : public Singleton<EventManager> {
     using Method = std::function<void(GameEvent, engine::Component*, const std::any&)>;
 
     template <class C>
-    static OnEvent Bind(C* target, void (C::*method)(GameEvent Event_Type, engine::Component* Sender,
-                                                     const std::any& Param));
+    static OnEvent Bind(C* target,
+                        void (C::*method)(GameEvent Event_Type, engine::Component* Sender, const std::any& Param));
 
     // Calls the method. A target that is an engine object and has been destroyed is skipped:
     // its handler stays registered, but calling into a destroyed object would be a crash.
@@ -85,16 +85,17 @@ class EventManager : public Singleton<EventManager> {
 };
 
 template <class C>
-EventManager::OnEvent EventManager::OnEvent::Bind(C* target, void (C::*method)(GameEvent, engine::Component*,
-                                                                                  const std::any&)) {
+EventManager::OnEvent EventManager::OnEvent::Bind(C* target,
+                                                  void (C::*method)(GameEvent, engine::Component*, const std::any&)) {
   OnEvent h;
   h.target_ = static_cast<const void*>(target);
   if constexpr (std::is_base_of_v<engine::Object, C>) {
     if (target) h.targetId_ = static_cast<const engine::Object*>(target)->Id();
   }
   h.method_ = std::make_shared<MethodKeyOf<decltype(method)>>(method);
-  h.call_ = std::make_shared<const Method>([target, method](GameEvent e, engine::Component* sender, const std::any& param) {
-    (target->*method)(e, sender, param);
-  });
+  h.call_ =
+      std::make_shared<const Method>([target, method](GameEvent e, engine::Component* sender, const std::any& param) {
+        (target->*method)(e, sender, param);
+      });
   return h;
 }

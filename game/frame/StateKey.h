@@ -13,8 +13,7 @@ class StateKey {
  public:
   // E needs its value names declared with ENGINE_ENUM_NAMES.
   template <class E>
-    requires std::is_enum_v<E>
-  StateKey(E key)  // NOLINT: implicit, so an enumeration value reads as a key
+  requires std::is_enum_v<E> StateKey(E key)  // NOLINT: implicit, so an enumeration value reads as a key
       : type_(typeid(E)), value_(static_cast<int>(key)), name_(NameOf(engine::EnumNamesOf<E>(), value_)) {}
 
   const std::string& name() const { return name_; }

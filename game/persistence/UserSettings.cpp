@@ -21,7 +21,9 @@ void UserSettings::SetSoundOn(bool on) { SetFlag("SoundOn", on); }
 bool UserSettings::VibrateOn() const { return GetFlag("VibrateOn"); }
 void UserSettings::SetVibrateOn(bool on) { SetFlag("VibrateOn", on); }
 
-float UserSettings::LevelListPosition() const { return engine::World::Current().prefs().GetFloat("LevelListPosition", 1.0f); }
+float UserSettings::LevelListPosition() const {
+  return engine::World::Current().prefs().GetFloat("LevelListPosition", 1.0f);
+}
 
 void UserSettings::SetLevelListPosition(float position) {
   engine::Prefs& prefs = engine::World::Current().prefs();

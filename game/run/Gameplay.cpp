@@ -183,7 +183,8 @@ void Gameplay::Init() {
   // The clips the run's pickups, hits, parts and endings play: loaded (and the sound player
   // made) with the level rather than at their first use in the middle of the run.
   if (SoundManager* sound = SoundManager::Instance())
-    sound->Preload({"gem", "hit-01", "punch", "DM-CGS-15", "DM-CGS-32", "DM-CGS-44", "DM-CGS-45", "DM-CGS-46", "DM-CGS-47"});
+    sound->Preload(
+        {"gem", "hit-01", "punch", "DM-CGS-15", "DM-CGS-32", "DM-CGS-44", "DM-CGS-45", "DM-CGS-46", "DM-CGS-47"});
   BonusCoinElement::SetXCount(1);
   earnedGem = 0;
 

@@ -99,13 +99,13 @@ float AutoPilot::ChooseTarget() const {
     const engine::Bounds b = c->bounds();
     // How far ahead (the character's own frame) and how far across the road (the lane frame).
     const float ahead = frame.InverseTransformPoint(b.center).z;
-    const float depth = std::abs(forward.x) * b.extents.x + std::abs(forward.y) * b.extents.y +
-                        std::abs(forward.z) * b.extents.z;
+    const float depth =
+        std::abs(forward.x) * b.extents.x + std::abs(forward.y) * b.extents.y + std::abs(forward.z) * b.extents.z;
     if (ahead + depth < -0.3f || ahead - depth > LOOK_AHEAD) continue;
     const engine::Vec3 across = lane->transform().right();
     const engine::Vec3 local{lane->transform().InverseTransformPoint(b.center).x, 0.0f, ahead};
-    const float half = std::abs(across.x) * b.extents.x + std::abs(across.y) * b.extents.y +
-                       std::abs(across.z) * b.extents.z;
+    const float half =
+        std::abs(across.x) * b.extents.x + std::abs(across.y) * b.extents.y + std::abs(across.z) * b.extents.z;
     // The next thing matters most; a farther one can still be reached or avoided later.
     const float near = std::max(ahead - depth, 0.0f);
     const float weight = near < 3 ? 1.0f : 3.0f / near;
@@ -114,8 +114,10 @@ float AutoPilot::ChooseTarget() const {
       const float x = -MAX_TARGET + 0.1f * static_cast<float>(i);
       const float gap = std::abs(x - local.x) - half - halfWidth;
       // Inside: pickups count more toward their centre (a balloon only grazed ends the bonus).
-      if (gap < 0) score[i] += value * weight * (t.value > 0 ? 1.0f - 0.5f * gap / (half + halfWidth) : 1.0f);
-      else if (t.value < 0 && gap < 0.4f) score[i] += value * weight * 0.3f;  // keep a margin
+      if (gap < 0)
+        score[i] += value * weight * (t.value > 0 ? 1.0f - 0.5f * gap / (half + halfWidth) : 1.0f);
+      else if (t.value < 0 && gap < 0.4f)
+        score[i] += value * weight * 0.3f;  // keep a margin
     }
   }
   int best = 0;

@@ -96,9 +96,9 @@ double Round4(float v) { return std::round(static_cast<double>(v) * 10000.0) / 1
 }  // namespace
 
 nlohmann::json SimRunResult::ToJson(const std::string& botName) const {
-  nlohmann::json j = {{"run", run},       {"level", level},           {"seed", seed},
-                      {"bot", botName},   {"outcome", outcome},       {"landed", landed},
-                      {"size", Round4(size)},     {"earnedGem", earnedGem},   {"frames", frames}};
+  nlohmann::json j = {{"run", run},           {"level", level},         {"seed", seed},
+                      {"bot", botName},       {"outcome", outcome},     {"landed", landed},
+                      {"size", Round4(size)}, {"earnedGem", earnedGem}, {"frames", frames}};
   j["xCount"] = xCount;
   j["partsLost"] = partsLost;
   j["partsRegained"] = partsRegained;
@@ -166,9 +166,15 @@ void RunSimulator::PlayRun(engine::World& world, engine::HeadlessBackend& backen
     return;
   }
   switch (game->CurrentState()) {
-    case Gameplay::GameState::Win: result.outcome = "win"; break;
-    case Gameplay::GameState::Lose: result.outcome = "lose"; break;
-    default: result.outcome = "timeout"; break;
+    case Gameplay::GameState::Win:
+      result.outcome = "win";
+      break;
+    case Gameplay::GameState::Lose:
+      result.outcome = "lose";
+      break;
+    default:
+      result.outcome = "timeout";
+      break;
   }
   result.landed = game->Finished();
   const Character* ch = game->Character();

@@ -48,7 +48,7 @@ struct SimRunResult {
   bool landed = false;  // the finish landing happened
   float size = 0;       // the blob's size at the end
   int earnedGem = 0;
-  int frames = 0;       // frames from the start tap to the end
+  int frames = 0;  // frames from the start tap to the end
   std::string error;
   // The finish multiplier at the end (1 + the balloons passed near their centre).
   int xCount = 1;

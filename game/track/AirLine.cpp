@@ -27,9 +27,7 @@ engine::Vec3 AirLine::FlightEnd() const {
   return EndPoint();
 }
 
-engine::Vec3 AirLine::GetPointAtTime(float t) {
-  return FlyTowards(FlightEnd(), t);
-}
+engine::Vec3 AirLine::GetPointAtTime(float t) { return FlyTowards(FlightEnd(), t); }
 
 engine::Quat AirLine::GetDirectionAtTime(float t) {
   (void)t;

@@ -37,9 +37,7 @@ void FinishLine::Init() {
   trigger->transform().SetRotation(engine::LookRotation(OutDirection(), engine::VEC3_UP));
 }
 
-engine::Vec3 FinishLine::GetPointAtTime(float t) {
-  return FlyTowards(EndPoint(), t);
-}
+engine::Vec3 FinishLine::GetPointAtTime(float t) { return FlyTowards(EndPoint(), t); }
 
 engine::Quat FinishLine::GetDirectionAtTime(float t) {
   (void)t;

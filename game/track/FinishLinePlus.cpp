@@ -6,9 +6,7 @@
 #include "game/player/Character.h"
 #include "game/run/Gameplay.h"
 
-engine::Vec3 FinishLinePlus::GetPointAtTime(float t) {
-  return FlyTowards(EndPoint(), t);
-}
+engine::Vec3 FinishLinePlus::GetPointAtTime(float t) { return FlyTowards(EndPoint(), t); }
 
 engine::Quat FinishLinePlus::GetDirectionAtTime(float t) {
   (void)t;

@@ -49,8 +49,9 @@ engine::MeshFilter* GroupPath::MeshSlot() {
 
 void GroupPath::CreateRoad() {
   if (points.size() < 2) {
-    engine::Log::Error("GroupPath on '" + gameObject().name() + "': field 'points' needs at least two control points, has " +
-                       std::to_string(points.size()) + "; the road is not built");
+    engine::Log::Error("GroupPath on '" + gameObject().name() +
+                       "': field 'points' needs at least two control points, has " + std::to_string(points.size()) +
+                       "; the road is not built");
     return;
   }
   CalculateEvenlySpacedPoints();
@@ -111,8 +112,8 @@ Vec3 GroupPath::GetPointAtTime(float t) {
   const float index = std::floor(t / segmentLength);
   indexAtTime = index <= 0.0f ? 0 : (index >= static_cast<float>(n - 2) ? n - 2 : static_cast<int>(index));
   percentBetweenIndices = (t - segmentLength * static_cast<float>(indexAtTime)) / segmentLength;
-  return tr.TransformPoint(engine::Lerp(evenlySpacedPoints[indexAtTime], evenlySpacedPoints[indexAtTime + 1],
-                                        percentBetweenIndices));
+  return tr.TransformPoint(
+      engine::Lerp(evenlySpacedPoints[indexAtTime], evenlySpacedPoints[indexAtTime + 1], percentBetweenIndices));
 }
 
 engine::Quat GroupPath::GetDirectionAtTime(float t) {
@@ -181,8 +182,8 @@ std::shared_ptr<engine::Mesh> GroupPath::CreateRoadMesh() {
     normals.push_back(roadUp);
 
     const size_t b = 8 * i;
-    positions[b + 0] = p + side * w;                // top left
-    positions[b + 1] = p - side * w;                // top right
+    positions[b + 0] = p + side * w;                   // top left
+    positions[b + 1] = p - side * w;                   // top right
     positions[b + 2] = positions[b + 0] - roadUp * h;  // bottom left
     positions[b + 3] = positions[b + 1] - roadUp * h;  // bottom right
     // The walls use their own copies so that the top and the walls get separate normals.
@@ -204,7 +205,8 @@ std::shared_ptr<engine::Mesh> GroupPath::CreateRoadMesh() {
     if (i + 1 < n) {
       const uint32_t q = static_cast<uint32_t>(b);
       top.insert(top.end(), {q + 0, q + 8, q + 1, q + 1, q + 8, q + 9});
-      walls.insert(walls.end(), {q + 4, q + 6, q + 14, q + 12, q + 4, q + 14, q + 5, q + 15, q + 7, q + 13, q + 15, q + 5});
+      walls.insert(walls.end(),
+                   {q + 4, q + 6, q + 14, q + 12, q + 4, q + 14, q + 5, q + 15, q + 7, q + 13, q + 15, q + 5});
     }
   }
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "content/ContentError.h"
 #include "content/previews/BlobPreview.h"
 #include "content/previews/SkinCatalogue.h"
 #include "content/previews/SkinPreviews.h"
-#include "TempFolder.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -58,7 +58,8 @@ TEST(SkinPreviews, TheFixtureCatalogueGivesOnePictureInEachSkinsColour) {
     std::string id;
     std::array<float, 3> color;
   };
-  const std::vector<Expected> skins{{"Berry", {0.85f, 0.2f, 0.45f}}, {"Mint", {0.3f, 0.85f, 0.6f}}, {"Ink", {0.08f, 0.08f, 0.12f}}};
+  const std::vector<Expected> skins{
+      {"Berry", {0.85f, 0.2f, 0.45f}}, {"Mint", {0.3f, 0.85f, 0.6f}}, {"Ink", {0.08f, 0.08f, 0.12f}}};
   TempFolder tmp;
   const std::vector<std::filesystem::path> files = content::GenerateSkinPreviews(FIXTURES, tmp.Path());
   ASSERT_EQ(files.size(), skins.size());
@@ -113,7 +114,8 @@ TEST(SkinCatalogue, FindsTheFirstSkinModelInDocumentOrderAnywhereInTheTree) {
                         {"components":[{"type":"SkinModel","mainColor":[1,1,1,1]}]}]})",
        {0.0f, 0.5f, 1.0f, 0.5f}},
       {"as an override of an instanced template",
-       R"({"template":"Blob/Model","overrides":{"SkinModel":{"mainColor":[0.25,0.75,0.5,1]}}})", {0.25f, 0.75f, 0.5f, 1.0f}},
+       R"({"template":"Blob/Model","overrides":{"SkinModel":{"mainColor":[0.25,0.75,0.5,1]}}})",
+       {0.25f, 0.75f, 0.5f, 1.0f}},
   };
   TempFolder tmp;
   for (const Case& c : cases) {
@@ -135,24 +137,47 @@ TEST(SkinPreviews, BadSkinDataFailsNamingTheFileAndTheFieldAndWritesNothing) {
   const std::string good = R"({"components":[{"type":"SkinModel","mainColor":[1,0,0,1]}]})";
   const std::vector<Case> cases{
       {"a skin file that is missing", R"({"skinList":["Ghost"]})", {}, {"Skins/Ghost.json", "cannot open"}},
-      {"a skin without a SkinModel", R"({"skinList":["Plain"]})",
-       {{"Plain.json", R"({"name":"Plain","components":[{"type":"MeshRenderer"}]})"}}, {"Skins/Plain.json", "SkinModel"}},
-      {"a SkinModel without mainColor", R"({"skinList":["Pale"]})",
+      {"a skin without a SkinModel",
+       R"({"skinList":["Plain"]})",
+       {{"Plain.json", R"({"name":"Plain","components":[{"type":"MeshRenderer"}]})"}},
+       {"Skins/Plain.json", "SkinModel"}},
+      {"a SkinModel without mainColor",
+       R"({"skinList":["Pale"]})",
        {{"Pale.json", R"({"children":[{"components":[{"type":"SkinModel","bubble":"B"}]}]})"}},
        {"Skins/Pale.json", "\"mainColor\"", "missing", "/children/0/components/0"}},
-      {"a colour with three channels", R"({"skinList":["Rgb"]})",
-       {{"Rgb.json", R"({"components":[{"type":"SkinModel","mainColor":[1,0,0]}]})"}}, {"Skins/Rgb.json", "\"mainColor\"", "[r, g, b, a]"}},
-      {"a channel above 1", R"({"skinList":["Hot"]})",
-       {{"Hot.json", R"({"components":[{"type":"SkinModel","mainColor":[1.5,0,0,1]}]})"}}, {"Skins/Hot.json", "\"mainColor\"", "0 to 1"}},
-      {"a skin file that is not JSON", R"({"skinList":["Torn"]})", {{"Torn.json", R"({"components":[)"}},
+      {"a colour with three channels",
+       R"({"skinList":["Rgb"]})",
+       {{"Rgb.json", R"({"components":[{"type":"SkinModel","mainColor":[1,0,0]}]})"}},
+       {"Skins/Rgb.json", "\"mainColor\"", "[r, g, b, a]"}},
+      {"a channel above 1",
+       R"({"skinList":["Hot"]})",
+       {{"Hot.json", R"({"components":[{"type":"SkinModel","mainColor":[1.5,0,0,1]}]})"}},
+       {"Skins/Hot.json", "\"mainColor\"", "0 to 1"}},
+      {"a skin file that is not JSON",
+       R"({"skinList":["Torn"]})",
+       {{"Torn.json", R"({"components":[)"}},
        {"Skins/Torn.json", "not valid JSON"}},
-      {"every bad skin is reported, not just the first", R"({"skinList":["Plain","Fine","Ghost"]})",
-       {{"Plain.json", R"({"components":[]})"}, {"Fine.json", good.c_str()}}, {"Skins/Plain.json", "Skins/Ghost.json"}},
-      {"a catalogue without skinList", R"({"skins":["Fine"]})", {{"Fine.json", good.c_str()}}, {"ShopData.json", "\"skinList\"", "missing"}},
+      {"every bad skin is reported, not just the first",
+       R"({"skinList":["Plain","Fine","Ghost"]})",
+       {{"Plain.json", R"({"components":[]})"}, {"Fine.json", good.c_str()}},
+       {"Skins/Plain.json", "Skins/Ghost.json"}},
+      {"a catalogue without skinList",
+       R"({"skins":["Fine"]})",
+       {{"Fine.json", good.c_str()}},
+       {"ShopData.json", "\"skinList\"", "missing"}},
       {"an empty catalogue", R"({"skinList":[]})", {}, {"ShopData.json", "\"skinList\"", "non-empty"}},
-      {"an id that leaves the folder", R"({"skinList":["../../etc/passwd"]})", {}, {"ShopData.json", "skinList[0]", "file name"}},
-      {"an id given twice", R"({"skinList":["Fine","Fine"]})", {{"Fine.json", good.c_str()}}, {"ShopData.json", "skinList[1]", "duplicate"}},
-      {"an id that is not a string", R"({"skinList":["Fine",7]})", {{"Fine.json", good.c_str()}}, {"ShopData.json", "skinList[1]", "string"}},
+      {"an id that leaves the folder",
+       R"({"skinList":["../../etc/passwd"]})",
+       {},
+       {"ShopData.json", "skinList[0]", "file name"}},
+      {"an id given twice",
+       R"({"skinList":["Fine","Fine"]})",
+       {{"Fine.json", good.c_str()}},
+       {"ShopData.json", "skinList[1]", "duplicate"}},
+      {"an id that is not a string",
+       R"({"skinList":["Fine",7]})",
+       {{"Fine.json", good.c_str()}},
+       {"ShopData.json", "skinList[1]", "string"}},
       {"a missing catalogue", nullptr, {}, {"ShopData.json", "cannot open"}},
   };
   for (const Case& c : cases) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "content/ContentError.h"
 #include "content/sounds/SoundSynth.h"
 #include "content/sounds/WavWriter.h"
-#include "TempFolder.h"
 
 namespace {
 

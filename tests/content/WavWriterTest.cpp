@@ -18,7 +18,9 @@ std::uint32_t U32At(const std::vector<std::uint8_t>& b, std::size_t at) {
 std::uint16_t U16At(const std::vector<std::uint8_t>& b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
-std::string TagAt(const std::vector<std::uint8_t>& b, std::size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); }
+std::string TagAt(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::string(b.begin() + at, b.begin() + at + 4);
+}
 
 TEST(WavWriter, HeaderDescribesMonoSixteenBitPcmAndTheDataLength) {
   const std::size_t count = content::SampleCount(0.25, 44100);
@@ -59,9 +61,9 @@ TEST(WavWriter, FloatSamplesRoundToNearestAndSaturateSymmetrically) {
     float in;
     std::int16_t out;
   };
-  const Case cases[] = {{0.0f, 0},          {0.5f, 16384},      {-0.5f, -16384}, {1.0f, 32767},
-                        {-1.0f, -32767},    {2.5f, 32767},      {-3.0f, -32767}, {1.0f / 32767.0f, 1},
-                        {std::numeric_limits<float>::quiet_NaN(), 0}};
+  const Case cases[] = {{0.0f, 0},       {0.5f, 16384},        {-0.5f, -16384},
+                        {1.0f, 32767},   {-1.0f, -32767},      {2.5f, 32767},
+                        {-3.0f, -32767}, {1.0f / 32767.0f, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const Case& c : cases) EXPECT_EQ(content::ToPcm16(c.in), c.out) << "input " << c.in;
 }
 

@@ -78,8 +78,10 @@ bool InputTimeline::Parse(const std::string& text, const std::string& sourceName
       return fail("expected 'frame N' or 'time SECONDS', found '" + when + "'");
     }
     std::string action;
-    if (!(in >> action)) return fail("expected an action (down, move, up, tap, key-down, key-up, touch-begin, "
-                                     "touch-move, touch-end)");
+    if (!(in >> action))
+      return fail(
+          "expected an action (down, move, up, tap, key-down, key-up, touch-begin, "
+          "touch-move, touch-end)");
     InputEvent e = base;
     auto readPoint = [&](bool optional) {
       float x = 0, y = 0;

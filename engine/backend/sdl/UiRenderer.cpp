@@ -22,7 +22,6 @@ namespace {
 constexpr int FLOATS_PER_VERTEX = 20;
 constexpr float MODE_IMAGE = 0, MODE_TEXT = 1, MODE_SHADOW = 2;
 
-
 Vec2 Apply(const Mat4& m, Vec2 p) {
   Vec4 w = m * Vec4(p.x, p.y, 0.0f, 1.0f);
   return {w.x, w.y};

@@ -95,8 +95,8 @@ std::vector<uint8_t> Float32(std::initializer_list<float> s) {
 
 void WriteFile(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
@@ -128,8 +128,7 @@ TEST(WavFile, DecodesEverySupportedSampleFormat) {
   ext.listChunkFirst = true;
   for (const Case& c : {Case{"16-bit mono", pcm16, {0, 0.5f, -1, 32767.0f / 32768.0f}, 1},
                         Case{"8-bit stereo", pcm8, {0, 0.5f, -1, 127.0f / 128.0f}, 2},
-                        Case{"24-bit mono", pcm24, {0.5f, -1}, 1},
-                        Case{"32-bit float stereo", flt, {0.25f, -0.75f}, 2},
+                        Case{"24-bit mono", pcm24, {0.5f, -1}, 1}, Case{"32-bit float stereo", flt, {0.25f, -0.75f}, 2},
                         Case{"extensible 16-bit after another chunk", ext, {0, 0.5f, -1, 32767.0f / 32768.0f}, 1}}) {
     std::string error;
     auto bytes = c.wav.Build();
@@ -138,7 +137,8 @@ TEST(WavFile, DecodesEverySupportedSampleFormat) {
     EXPECT_EQ(clip->channels(), c.channels) << c.what;
     EXPECT_EQ(clip->frequency(), 22050) << c.what;
     ASSERT_EQ(clip->samples().size(), c.samples.size()) << c.what;
-    for (size_t i = 0; i < c.samples.size(); ++i) EXPECT_FLOAT_EQ(clip->samples()[i], c.samples[i]) << c.what << " " << i;
+    for (size_t i = 0; i < c.samples.size(); ++i)
+      EXPECT_FLOAT_EQ(clip->samples()[i], c.samples[i]) << c.what << " " << i;
     EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(c.samples.size() / c.channels) / 22050.0f) << c.what;
   }
 }

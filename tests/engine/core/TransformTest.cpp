@@ -75,7 +75,8 @@ TEST(Transform, AMoveStampsTheSubtreeInTreeOrderAndAMoveOfAnUnreadSubtreeStampsO
   a.transform().SetLocalRotation(Euler(0, 90, 0));
   std::vector<uint64_t> again = Stamps(all);
   EXPECT_GT(again[0], moved[3]);
-  EXPECT_EQ(std::vector<uint64_t>(again.begin() + 1, again.end()), std::vector<uint64_t>(moved.begin() + 1, moved.end()));
+  EXPECT_EQ(std::vector<uint64_t>(again.begin() + 1, again.end()),
+            std::vector<uint64_t>(moved.begin() + 1, moved.end()));
   testsupport::ExpectNear(d.transform().position(), {7, 0, 0});
   testsupport::ExpectNear(c.transform().position(), {6, 0, 0});
   testsupport::ExpectNear(d.transform().forward(), {1, 0, 0});
@@ -92,12 +93,12 @@ TEST(Transform, TheChangeWalkReachesExactlyTheCurrentChildrenAfterReorderReparen
     kids.back()->transform().SetLocalPosition({0, 0, 1});
   }
   GameObject& under = world.CreateObject("UnderZ", &kids[3]->transform());
-  kids[3]->transform().SetSiblingIndex(0);             // Z W X Y
-  kids[2]->transform().SetParent(&q.transform());      // Y leaves: Z W X
-  kids[0]->transform().SetSiblingIndex(2);             // Z X W
-  world.DestroyImmediate(*kids[1]);                    // X goes: Z W
+  kids[3]->transform().SetSiblingIndex(0);         // Z W X Y
+  kids[2]->transform().SetParent(&q.transform());  // Y leaves: Z W X
+  kids[0]->transform().SetSiblingIndex(2);         // Z X W
+  world.DestroyImmediate(*kids[1]);                // X goes: Z W
   GameObject& added = world.CreateObject("V", &p.transform());
-  added.transform().SetSiblingIndex(1);                // Z V W
+  added.transform().SetSiblingIndex(1);  // Z V W
   for (GameObject* g : {kids[3], &under, &added, kids[0], kids[2]}) (void)g->transform().position();
   const uint64_t yBefore = kids[2]->transform().changeStamp();
 

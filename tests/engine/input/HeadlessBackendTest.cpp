@@ -68,10 +68,10 @@ TEST_F(HeadlessBackendTest, AScriptPlaysEachEventBeforeTheFrameItIsDueIn) {
   EXPECT_EQ(backend.frame(), 20);
   EXPECT_EQ(backend.pendingEvents(), 0u);
   // frameCount counts from 1, the backend's frame numbers from 0.
-  EXPECT_EQ(log->lines, (std::vector<std::string>{"3: down(540,300)", "5: up(600,320)", "7: space-down",
-                                                  "10: space-up", "11: down(10,20) touch1=Began",
-                                                  "12: touch1=Moved", "13: up(15,20) touch1=Ended",
-                                                  "15: down(100,100)", "16: up(100,100)"}));
+  EXPECT_EQ(log->lines,
+            (std::vector<std::string>{"3: down(540,300)", "5: up(600,320)", "7: space-down", "10: space-up",
+                                      "11: down(10,20) touch1=Began", "12: touch1=Moved", "13: up(15,20) touch1=Ended",
+                                      "15: down(100,100)", "16: up(100,100)"}));
 }
 
 TEST_F(HeadlessBackendTest, TheSameScriptGivesTheSameRunAndTheClockAdvancesBySixtiethsOfASecond) {
@@ -107,8 +107,9 @@ TEST(InputTimelineTest, BadLinesAreRefusedWithTheLineAndWhatWasExpected) {
                  Case{"time 1 key-down Spacebar",
                       "s line 1: unknown key 'Spacebar' (expected a key name such as LeftArrow, Space, F11, A, "
                       "Alpha1)"},
-                 Case{"frame 1 jump", "s line 1: unknown action 'jump' (expected down, move, up, tap, key-down, "
-                                      "key-up, touch-begin, touch-move, touch-end)"},
+                 Case{"frame 1 jump",
+                      "s line 1: unknown action 'jump' (expected down, move, up, tap, key-down, "
+                      "key-up, touch-begin, touch-move, touch-end)"},
                  Case{"frame 1 up 3 4 5", "s line 1: unexpected '5' after the event"},
                  Case{"time -1 up", "s line 1: expected game seconds of 0 or more after 'time'"}}) {
     InputTimeline t;

@@ -19,8 +19,8 @@ struct PointerProbe : Component {
   };
   std::vector<Seen> seen;
   void Update() override {
-    seen.push_back({Input::GetMouseButton(0), Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0),
-                    Input::mousePosition()});
+    seen.push_back(
+        {Input::GetMouseButton(0), Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), Input::mousePosition()});
   }
 };
 

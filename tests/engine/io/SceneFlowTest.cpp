@@ -76,12 +76,13 @@ TEST_F(SceneFlow, ALoadAskedForByALoadingObjectCompletesAtTheStartOfTheNextFrame
   world.RunFrame(1.0 / 60);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Boot"}));
   // The callback runs once the objects of the screen are awake, before the frame's Starts.
-  EXPECT_EQ(g_events, (std::vector<std::string>{"Keeper.Awake", "Loader.Awake", "loaded Boot", "Keeper.Start",
-                                                "Loader.Start"}));
+  EXPECT_EQ(g_events,
+            (std::vector<std::string>{"Keeper.Awake", "Loader.Awake", "loaded Boot", "Keeper.Start", "Loader.Start"}));
   g_events.clear();
   world.RunFrame(1.0 / 60);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Home"}));
-  EXPECT_EQ(g_events, (std::vector<std::string>{"Loader.OnDestroy", "HomeRoot.Awake", "loaded Home", "HomeRoot.Start"}));
+  EXPECT_EQ(g_events,
+            (std::vector<std::string>{"Loader.OnDestroy", "HomeRoot.Awake", "loaded Home", "HomeRoot.Start"}));
   EXPECT_EQ(loaded, (std::vector<std::string>{"Boot single", "Home single"}));
   GameObject* keeper = scenes().persistentScene().Find("Keeper");
   ASSERT_NE(keeper, nullptr);

@@ -23,8 +23,8 @@ TEST(ContactIndex, FindsEveryKeyWithItsLatestSlotAfterInsertsUpdatesAndErases) {
     bool present;
     size_t slot;
   };
-  for (Case c : {Case{42, true, 0}, Case{7, true, 100}, Case{1ull << 40, true, 2}, Case{0, true, 3},
-                 Case{19, false, 0}, Case{8, true, 5}, Case{9, false, 0}}) {
+  for (Case c : {Case{42, true, 0}, Case{7, true, 100}, Case{1ull << 40, true, 2}, Case{0, true, 3}, Case{19, false, 0},
+                 Case{8, true, 5}, Case{9, false, 0}}) {
     const size_t* slot = index.Find(c.key);
     ASSERT_EQ(slot != nullptr, c.present) << c.key;
     EXPECT_EQ(index.Contains(c.key), c.present) << c.key;

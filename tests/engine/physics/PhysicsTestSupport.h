@@ -29,7 +29,7 @@ struct ContactLog : Component {
   std::string label;  // empty: the object's name
   Collider* lastOther = nullptr;
   // Run after the callback is recorded; may do anything a game callback may.
-  std::function<void(ContactLog& self, Collider& other)> onEnter, onStay, onExit;
+  std::function<void(ContactLog&self, Collider&other)> onEnter, onStay, onExit;
 
   void OnTriggerEnter(Collider& other) override {
     Record("enter", other);
@@ -47,7 +47,8 @@ struct ContactLog : Component {
  private:
   void Record(const char* kind, Collider& other) {
     lastOther = &other;
-    if (out) out->push_back((label.empty() ? gameObject().name() : label) + " " + kind + " " + other.gameObject().name());
+    if (out)
+      out->push_back((label.empty() ? gameObject().name() : label) + " " + kind + " " + other.gameObject().name());
   }
 };
 

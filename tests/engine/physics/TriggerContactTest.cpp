@@ -85,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A 2x2x2 box turned 45 degrees about y: its bounds reach sqrt(2) on x and z, its faces
         // lie at distance 1 along the diagonals.
-        ShapeCase{"inside the bounds of a turned box but outside the box", {0, 45, 0}, ONE, ONE, {1.2f, 0, 1.2f}, 0.1f,
+        ShapeCase{"inside the bounds of a turned box but outside the box",
+                  {0, 45, 0},
+                  ONE,
+                  ONE,
+                  {1.2f, 0, 1.2f},
+                  0.1f,
                   false},
         ShapeCase{"inside a turned box", {0, 45, 0}, ONE, ONE, {0.9f, 0, 0.3f}, 0.1f, true},
         ShapeCase{"just short of a turned box's face", {0, 45, 0}, ONE, ONE, {1.0f, 0, 1.0f}, 0.4f, false},
@@ -99,17 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"squashed by a parent's scale", {0, 0, 0}, ONE, {4, 1, 0.5f}, {0, 0, 0.65f}, 0.1f, false},
         ShapeCase{"negative scale mirrors, not shrinks", {0, 0, 0}, {-4, 1, 1}, ONE, {3.8f, 0, 0}, 0.1f, true},
         // Turned a quarter about y, the long axis lies along z.
-        ShapeCase{"stretched then turned: along the new long axis", {0, 90, 0}, {4, 1, 0.5f}, ONE, {0, 0, 3.8f}, 0.1f,
-                  true},
-        ShapeCase{"stretched then turned: off the old long axis", {0, 90, 0}, {4, 1, 0.5f}, ONE, {0.8f, 0, 0}, 0.1f,
-                  false}));
+        ShapeCase{
+            "stretched then turned: along the new long axis", {0, 90, 0}, {4, 1, 0.5f}, ONE, {0, 0, 3.8f}, 0.1f, true},
+        ShapeCase{
+            "stretched then turned: off the old long axis", {0, 90, 0}, {4, 1, 0.5f}, ONE, {0.8f, 0, 0}, 0.1f, false}));
 
 TEST_F(TriggerContacts, ASphereRadiusScalesWithTheLargestAxisOfTheLossyScale) {
   GameObject& parent = world.CreateObject("Parent");
   parent.transform().SetLocalScale({1, -3, 1});
   GameObject& ball = Make("Ball", {0, 0, 0}, &parent.transform());
   ball.transform().SetLocalScale({2, 1, 1});
-  AddSphere(ball, 0.5f, true);  // world radius 0.5 * max(|2|, |-3|, |1|) = 1.5
+  AddSphere(ball, 0.5f, true);                      // world radius 0.5 * max(|2|, |-3|, |1|) = 1.5
   MakeBox("Near", {1.9f, 0, 0}, {1, 1, 1}, false);  // face at 1.4
   MakeBox("Far", {-2.1f, 0, 0}, {1, 1, 1}, false);  // face at -1.6
   Step();
@@ -196,9 +201,15 @@ TEST_P(LeavingContacts, TheSideThatLeavesHearsNothingMoreAndTheOtherHearsOneExit
   Collider& leaverCollider = *leaver.GetComponent<Collider>();
   bool deferred = false;
   switch (c.how) {
-    case Leave::DisableCollider: leaverCollider.SetEnabled(false); break;
-    case Leave::DeactivateObject: leaver.SetActive(false); break;
-    case Leave::DeactivateParent: (c.zoneLeaves ? zoneHolder : ballHolder).SetActive(false); break;
+    case Leave::DisableCollider:
+      leaverCollider.SetEnabled(false);
+      break;
+    case Leave::DeactivateObject:
+      leaver.SetActive(false);
+      break;
+    case Leave::DeactivateParent:
+      (c.zoneLeaves ? zoneHolder : ballHolder).SetActive(false);
+      break;
     case Leave::DestroyObject:
       Destroy(leaver);
       deferred = true;
@@ -221,15 +232,15 @@ TEST_P(LeavingContacts, TheSideThatLeavesHearsNothingMoreAndTheOtherHearsOneExit
   EXPECT_EQ(physics().contactCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LeavingContacts,
-    ::testing::Values(LeaveCase{"ball collider disabled", Leave::DisableCollider, false},
-                      LeaveCase{"zone collider disabled", Leave::DisableCollider, true},
-                      LeaveCase{"ball deactivated", Leave::DeactivateObject, false},
-                      LeaveCase{"zone's parent deactivated", Leave::DeactivateParent, true},
-                      LeaveCase{"ball destroyed", Leave::DestroyObject, false},
-                      LeaveCase{"zone destroyed", Leave::DestroyObject, true},
-                      LeaveCase{"ball collider component destroyed", Leave::DestroyCollider, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, LeavingContacts,
+                         ::testing::Values(LeaveCase{"ball collider disabled", Leave::DisableCollider, false},
+                                           LeaveCase{"zone collider disabled", Leave::DisableCollider, true},
+                                           LeaveCase{"ball deactivated", Leave::DeactivateObject, false},
+                                           LeaveCase{"zone's parent deactivated", Leave::DeactivateParent, true},
+                                           LeaveCase{"ball destroyed", Leave::DestroyObject, false},
+                                           LeaveCase{"zone destroyed", Leave::DestroyObject, true},
+                                           LeaveCase{"ball collider component destroyed", Leave::DestroyCollider,
+                                                     false}));
 
 TEST_F(TriggerContacts, ARejoiningColliderExitsThenEntersAgain) {
   MakeBox("Zone", {0, 0, 0}, {2, 2, 2}, true);

@@ -12,8 +12,8 @@ namespace {
 
 // The blob's states: gaits loop, "jump" plays once.
 std::vector<AnimatorState> BlobStates() {
-  return {{"idle", 1, true},    {"run", 0.6f, true}, {"oneleg", 0.6f, true}, {"crawl", 0.8f, true},
-          {"jump", 1.0f, false}, {"win", 1, true},   {"dead", 1, true}};
+  return {{"idle", 1, true},     {"run", 0.6f, true}, {"oneleg", 0.6f, true}, {"crawl", 0.8f, true},
+          {"jump", 1.0f, false}, {"win", 1, true},    {"dead", 1, true}};
 }
 
 class AnimatorTest : public ::testing::Test {

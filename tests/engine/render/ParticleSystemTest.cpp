@@ -13,14 +13,16 @@ namespace {
 
 // A one-shot puff: 12 particles at the start of a 1 s cycle, each living 0.5 s.
 ParticleSystemDef Puff() {
-  return {.duration = 1, .looping = false, .startLifetime = 0.5f, .startSpeed = 2, .rateOverTime = 0,
-          .bursts = {{0, 12}}};
+  return {
+      .duration = 1, .looping = false, .startLifetime = 0.5f, .startSpeed = 2, .rateOverTime = 0, .bursts = {{0, 12}}};
 }
 
 class ParticleSystemTest : public ::testing::Test {
  protected:
   ParticleSystemTest() { world.scenes().CreateScene("Test"); }
-  ParticleSystem& Make(const ParticleSystemDef& def) { return world.CreateObject("FX").AddComponent<ParticleSystem>(def); }
+  ParticleSystem& Make(const ParticleSystemDef& def) {
+    return world.CreateObject("FX").AddComponent<ParticleSystem>(def);
+  }
   World world;
 };
 
@@ -83,7 +85,9 @@ TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindAMovingEmitterAndLocalOn
   world.RunFrame(1.0 / 60);
   for (ParticleSystem* ps : {&local, &worldSpace}) ps->transform().SetPosition({10, 0, 0});
   world.RunFrame(1.0 / 60);
-  auto worldPos = [](const ParticleSystem& ps) { return Vec3(ps.particleToWorld() * Vec4(ps.particles()[0].position, 1)); };
+  auto worldPos = [](const ParticleSystem& ps) {
+    return Vec3(ps.particleToWorld() * Vec4(ps.particles()[0].position, 1));
+  };
   EXPECT_NEAR(worldPos(local).x, 10.0f, 1e-4f);
   EXPECT_NEAR(worldPos(worldSpace).x, 0.0f, 1e-4f);
 }

@@ -25,9 +25,12 @@ Vec3 Outward(const PrimitiveDef& d, const Vec3& p) {
       Vec3 ring = Normalize(Vec3(p.x, 0, p.z)) * d.radius;
       return p - ring;
     }
-    case PrimitiveShape::Plane: return {0, 1, 0};
-    case PrimitiveShape::Quad: return {0, 0, -1};
-    default: return p;  // convex and centred on the origin
+    case PrimitiveShape::Plane:
+      return {0, 1, 0};
+    case PrimitiveShape::Quad:
+      return {0, 0, -1};
+    default:
+      return p;  // convex and centred on the origin
   }
 }
 
@@ -41,7 +44,8 @@ const ShapeCase SHAPES[] = {
     {"Quad", {.shape = PrimitiveShape::Quad, .size = {2, 1, 0}}, {1, 0.5f, 0}},
     {"Torus", {.shape = PrimitiveShape::Torus, .radius = 1, .tubeRadius = 0.25f}, {1.25f, 0.25f, 1.25f}},
     {"RoundedBox", {.shape = PrimitiveShape::RoundedBox, .size = {2, 1, 1}, .cornerRadius = 0.2f}, {1, 0.5f, 0.5f}},
-    {"FlatSphere", {.shape = PrimitiveShape::Sphere, .radius = 0.5f, .detail = 0, .flatShading = true},
+    {"FlatSphere",
+     {.shape = PrimitiveShape::Sphere, .radius = 0.5f, .detail = 0, .flatShading = true},
      {0.5f, 0.5f, 0.5f}},
 };
 

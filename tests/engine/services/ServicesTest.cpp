@@ -77,10 +77,14 @@ TEST_F(ServicesTest, TheRecordingAdServicePlaysRewardedAdsByItsKnobs) {
   };
   const std::string R = ":" + REWARD;
   for (const Case& c : {
-           Case{"watched to the end", {}, true,
-                {"RewardedLoaded" + R, "RewardedDisplayed" + R, "RewardedRevenuePaid" + R,
-                 "RewardedRewardReceived" + R, "RewardedHidden" + R}},
-           Case{"closed early", {.rewardGranted = false}, true,
+           Case{"watched to the end",
+                {},
+                true,
+                {"RewardedLoaded" + R, "RewardedDisplayed" + R, "RewardedRevenuePaid" + R, "RewardedRewardReceived" + R,
+                 "RewardedHidden" + R}},
+           Case{"closed early",
+                {.rewardGranted = false},
+                true,
                 {"RewardedLoaded" + R, "RewardedDisplayed" + R, "RewardedRevenuePaid" + R, "RewardedHidden" + R}},
            Case{"display fails", {.displayFails = true}, true, {"RewardedLoaded" + R, "RewardedDisplayFailed" + R}},
            Case{"never loaded", {}, false, {"RewardedDisplayFailed" + R}},
@@ -184,9 +188,8 @@ TEST_F(ServicesTest, AServiceCanBeReplacedButNotRemoved) {
 }
 
 TEST_F(ServicesTest, AHandlerMaySwapTheAdServiceWhileItIsBeingDelivered) {
-  ads->SetHandler(AdEvent::Initialized, [this](const AdNotification&) {
-    world.services().SetAds(std::make_unique<RecordingAdService>());
-  });
+  ads->SetHandler(AdEvent::Initialized,
+                  [this](const AdNotification&) { world.services().SetAds(std::make_unique<RecordingAdService>()); });
   ads->Initialize();
   ads->LoadInterstitial(INTER);
   world.RunFrame(1.0 / 60);  // must not touch the old service after it is gone

@@ -182,9 +182,9 @@ TEST_F(TaskSchedulerTest, NextFrameResumesAfterTheNextUpdateAndEndOfFrameAfterRe
   world.RunFrame(FRAME, render);
   world.RunFrame(FRAME, render);
   world.RunFrame(FRAME, render);
-  EXPECT_EQ(host->log, (Log_{"update", "task begins", "late", "render",                          // frame 1
-                             "update", "after next frame", "late", "render", "end of frame",     // frame 2
-                             "update", "after next frame again", "late", "render"}));            // frame 3
+  EXPECT_EQ(host->log, (Log_{"update", "task begins", "late", "render",                       // frame 1
+                             "update", "after next frame", "late", "render", "end of frame",  // frame 2
+                             "update", "after next frame again", "late", "render"}));         // frame 3
   EXPECT_EQ(world.tasks().RunningCount(), 0u);
 }
 

@@ -145,8 +145,8 @@ TEST_F(SequenceTest, ATweenInsideASequenceIsGovernedByIt) {
   EXPECT_EQ(world.tweens().ActiveCount(), 1u);
   LogCapture cap;
   child.SetDelay(2.0f);
-  EXPECT_TRUE(cap.Has(LogLevel::Error,
-                      "Tween.SetDelay: the tween belongs to a sequence, whose timeline fixes its timing"));
+  EXPECT_TRUE(
+      cap.Has(LogLevel::Error, "Tween.SetDelay: the tween belongs to a sequence, whose timeline fixes its timing"));
   world.RunFrames(30);
   s.Pause();
   EXPECT_FALSE(child.IsPlaying());

@@ -104,7 +104,8 @@ TEST_F(TweenTest, TimeScaleZeroFreezesGameTimeButNotRealTimeTweensAndCalls) {
   GameObject& a = Make();
   int gameCalls = 0, realCalls = 0;
   Tween::DelayedCall(1.0f, [&] { ++gameCalls; });
-  Tween::DelayedCall(1.0f, [&] { ++realCalls; }, true);
+  Tween::DelayedCall(
+      1.0f, [&] { ++realCalls; }, true);
   TweenHandle gameMove = Tween::LocalMoveX(a, 5.0f, 1.0f);
   GameObject& b = Make("B");
   Tween::LocalMoveX(b, 5.0f, 1.0f).SetUpdate(true);
@@ -186,7 +187,8 @@ TEST_F(TweenTest, KillByTargetStopsEveryTweenOnItAndNoOther) {
   Tint& tint = a.AddComponent<Tint>();
   TweenHandle move = Tween::LocalMove(a, {1, 1, 1}, 1.0f);
   TweenHandle scale = Tween::Scale(a, 2.0f, 1.0f);
-  TweenHandle fade = Tween::To(tint, [&] { return tint.alpha; }, [&](float v) { tint.alpha = v; }, 0.0f, 1.0f);
+  TweenHandle fade = Tween::To(
+      tint, [&] { return tint.alpha; }, [&](float v) { tint.alpha = v; }, 0.0f, 1.0f);
   TweenHandle other = Tween::LocalMove(b, {1, 1, 1}, 1.0f);
   EXPECT_EQ(Tween::Kill(a), 2);
   EXPECT_FALSE(move.IsActive());
@@ -224,12 +226,13 @@ TEST_F(TweenTest, ATweenWhoseComponentTargetIsGoneIsDroppedBeforeItTouchesIt) {
   Tint* tint = &a.AddComponent<Tint>();
   int writes = 0;
   // The setter uses the raw component: it must never run once the component is destroyed.
-  TweenHandle h = Tween::To(*tint, [tint] { return tint->alpha; },
-                            [tint, &writes](float v) {
-                              tint->alpha = v;
-                              ++writes;
-                            },
-                            0.0f, 1.0f);
+  TweenHandle h = Tween::To(
+      *tint, [tint] { return tint->alpha; },
+      [tint, &writes](float v) {
+        tint->alpha = v;
+        ++writes;
+      },
+      0.0f, 1.0f);
   world.RunFrames(3);
   EXPECT_EQ(writes, 3);
   Destroy(*tint);
@@ -279,7 +282,8 @@ TEST_F(TweenTest, PropertyTweensDriveColoursAndAlphaThroughGetterAndSetter) {
   Tint& tint = a.AddComponent<Tint>();
   Color other{0, 0, 1, 0};
   Tween::To([&] { return other; }, [&](const Color& c) { other = c; }, Color{1, 1, 0, 1}, 1.0f).SetEase(Ease::Linear);
-  Tween::ToAlpha(tint, [&] { return tint.color; }, [&](const Color& c) { tint.color = c; }, 0.0f, 1.0f)
+  Tween::ToAlpha(
+      tint, [&] { return tint.color; }, [&](const Color& c) { tint.color = c; }, 0.0f, 1.0f)
       .SetEase(Ease::Linear);
   world.RunFrames(30);
   EXPECT_NEAR(other.r, 0.5f, 1e-4f);

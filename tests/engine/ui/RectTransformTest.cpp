@@ -65,7 +65,7 @@ TEST(RectTransform, ChildrenAreLaidOutInTheirParentsRectangleAndFollowItsSize) {
   RectTransform& badge = MakeRect(w, panel.gameObject(), "Badge", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {40, 40}});
   RectTransform& fill = MakeRect(w, panel.gameObject(), "Fill", {{0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0}});
   w.ui().UpdateLayout();
-  ExpectRect(badge.screenRect(), {480, 280}, {40, 40});  // centred on the panel's top-right corner
+  ExpectRect(badge.screenRect(), {480, 280}, {40, 40});   // centred on the panel's top-right corner
   ExpectRect(fill.screenRect(), {100, 100}, {200, 200});  // the left half
   // The parent grows: anchored children follow at the next layout.
   panel.SetSizeDelta({600, 300});

@@ -26,8 +26,11 @@ class ScrollRectTest : public ::testing::Test {
                         {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0.5f}, .size = {3000, 0}});
     for (int i = 0; i < 3; ++i)
       MakeImage(world, content->gameObject(), "Page" + std::to_string(i),
-                {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .pivot = {0, 0.5f},
-                 .position = {1000.0f * static_cast<float>(i), 0}, .size = {1000, 400}});
+                {.anchorMin = {0, 0.5f},
+                 .anchorMax = {0, 0.5f},
+                 .pivot = {0, 0.5f},
+                 .position = {1000.0f * static_cast<float>(i), 0},
+                 .size = {1000, 400}});
     scroll->content = content;
     scroll->vertical = false;
     world.ui().UpdateLayout();

@@ -30,9 +30,8 @@ TEST_F(SoundManagerTest, EveryClipTheGamePlaysExistsAndPlaysOnceAtItsVolume) {
     const char* clip;
     float volume;
   };
-  const Case cases[] = {{"DM-CGS-32", 0.8f}, {"DM-CGS-32", 0.5f}, {"hit-01", 1}, {"punch", 0.45f},
-                        {"gem", 0.45f},      {"DM-CGS-45", 0.5f}, {"DM-CGS-47", 0.6f}, {"DM-CGS-15", 1},
-                        {"DM-CGS-46", 1},    {"DM-CGS-44", 1}};
+  const Case cases[] = {{"DM-CGS-32", 0.8f}, {"DM-CGS-32", 0.5f}, {"hit-01", 1},    {"punch", 0.45f}, {"gem", 0.45f},
+                        {"DM-CGS-45", 0.5f}, {"DM-CGS-47", 0.6f}, {"DM-CGS-15", 1}, {"DM-CGS-46", 1}, {"DM-CGS-44", 1}};
   engine::LogCapture cap;
   SoundManager* sound = SoundManager::Instance();
   for (const Case& c : cases) {

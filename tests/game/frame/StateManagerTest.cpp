@@ -52,7 +52,8 @@ class StateManagerTest : public ::testing::Test {
   StateManagerTest() {
     machine.Configure(&owner);
     for (auto [key, name] : {std::pair{RunKey::Init, "Init"}, {RunKey::Play, "Play"}, {RunKey::Win, "Win"}})
-      states.push_back(static_cast<Recording*>(&machine.AddState(key, std::make_unique<Recording>(name, log, machine))));
+      states.push_back(
+          static_cast<Recording*>(&machine.AddState(key, std::make_unique<Recording>(name, log, machine))));
   }
   Recording& StateOf(RunKey k) { return *states[k == RunKey::Init ? 0 : k == RunKey::Play ? 1 : 2]; }
 

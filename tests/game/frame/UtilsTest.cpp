@@ -20,11 +20,7 @@ TEST(RandomPercentTest, EachIndexIsRepeatedAsOftenAsItsWeight) {
     std::vector<int> data;
   };
   const Case cases[] = {
-      {{2, 0, 1}, {0, 0, 2}},
-      {{3}, {0, 0, 0}},
-      {{0, -1, 2}, {2, 2}},
-      {{1, 1, 1}, {0, 1, 2}},
-      {{}, {}},
+      {{2, 0, 1}, {0, 0, 2}}, {{3}, {0, 0, 0}}, {{0, -1, 2}, {2, 2}}, {{1, 1, 1}, {0, 1, 2}}, {{}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(RandomPercent(c.weights).data, c.data);
 }

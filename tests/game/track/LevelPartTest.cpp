@@ -95,9 +95,10 @@ TEST_F(AuthoredRoad, ActiveThemeShowsExactlyTheVariantOfTheThemesNumber) {
     bool blue, purple, cones;
   };
   // Slot 2 (Abstract) is empty and Water has no slot: every variant is hidden then.
-  for (Case c : {Case{EnvironmentTheme::ConeAbstract, false, false, true}, Case{EnvironmentTheme::BlueCity, true, false, false},
-                 Case{EnvironmentTheme::Abstract, false, false, false}, Case{EnvironmentTheme::PurpleCity, false, true, false},
-                 Case{EnvironmentTheme::Water, false, false, false}}) {
+  for (Case c :
+       {Case{EnvironmentTheme::ConeAbstract, false, false, true}, Case{EnvironmentTheme::BlueCity, true, false, false},
+        Case{EnvironmentTheme::Abstract, false, false, false}, Case{EnvironmentTheme::PurpleCity, false, true, false},
+        Case{EnvironmentTheme::Water, false, false, false}}) {
     part.ActiveTheme(c.theme);
     EXPECT_EQ(blue.activeSelf(), c.blue) << static_cast<int>(c.theme);
     EXPECT_EQ(purple.activeSelf(), c.purple) << static_cast<int>(c.theme);
