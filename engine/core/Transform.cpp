@@ -251,9 +251,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     oldScene->AddRoot(std::move(owned));
 }
 
-int Transform::childCount() const { return static_cast<int>(owner_->childCount()); }
-Transform& Transform::GetChild(int index) const { return owner_->child(static_cast<size_t>(index)).transform(); }
-int Transform::GetSiblingIndex() const { return owner_->siblingIndex(); }
+size_t Transform::childCount() const { return owner_->childCount(); }
+Transform& Transform::child(size_t i) const { return owner_->child(i).transform(); }
+int Transform::siblingIndex() const { return owner_->siblingIndex(); }
 
 void Transform::SetSiblingIndex(int index) {
   GameObject& self = *owner_;

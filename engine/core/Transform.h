@@ -4,6 +4,7 @@
 // descendants so that physics can tell which colliders moved.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -76,9 +77,10 @@ class alignas(64) Transform {
   Transform* parent() const { return parent_; }
   // worldPositionStays keeps the world pose; otherwise the local pose is kept.
   void SetParent(Transform* newParent, bool worldPositionStays = true);
-  int childCount() const;
-  Transform& GetChild(int index) const;
-  int GetSiblingIndex() const;
+  // The same names and types as GameObject's tree: childCount() / child(i) / siblingIndex().
+  size_t childCount() const;
+  Transform& child(size_t i) const;
+  int siblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();

@@ -11,7 +11,7 @@ void CoinMove::Start() {
   if (Gameplay* run = Gameplay::Instance()) {
     destination = run->Cointarget;
     if (::Character* character = run->Character(); character && character->transform().childCount() > 0)
-      lane = character->transform().GetChild(0).localPosition().x;
+      lane = character->transform().child(0).localPosition().x;
   }
   transform().SetPosition({lane * LANE_TO_PIXELS, START_Y, 0.0f});
   if (GlobalCoin* counter = GlobalCoin::instance()) counter->ShowCoin();

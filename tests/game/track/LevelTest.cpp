@@ -107,9 +107,7 @@ struct LevelRun : ::testing::Test {
     }
     return level;
   }
-  ProbePart& Probe(Level& level, int i) {
-    return *level.transform().GetChild(i).gameObject().GetComponent<ProbePart>();
-  }
+  ProbePart& Probe(Level& level, int i) { return *level.transform().child(i).gameObject().GetComponent<ProbePart>(); }
 
  private:
   int unused = 0;
@@ -295,7 +293,7 @@ TEST_F(LevelWithSharedFinish, InitAppendsTheFinishLineTemplateAsTheLastPart) {
   ASSERT_EQ(parts.size(), 4u);
   auto* finish = dynamic_cast<FinishLine*>(parts[3].Get());
   ASSERT_NE(finish, nullptr);
-  EXPECT_EQ(&finish->gameObject(), &level.transform().GetChild(level.transform().childCount() - 1).gameObject());
+  EXPECT_EQ(&finish->gameObject(), &level.transform().child(level.transform().childCount() - 1).gameObject());
   EXPECT_EQ(parts[2]->Next.Get(), finish);
   ExpectNear(finish->transform().position(), parts[2]->EndPoint());
   // Roads of 10, 10.5 + the corner, and 5; the finish's 12 is left out.
