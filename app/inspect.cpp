@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/level_map.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "game/tools/LevelInspector.h"
@@ -15,8 +16,11 @@ namespace {
 void PrintInspectUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: blobway inspect level N --json\n"
+               "       blobway inspect level N --map FILE.png\n"
                "  builds level N (the template Levels/LevelN) headless and prints the level, its parts\n"
-               "  and its elements as one JSON object\n");
+               "  and its elements as one JSON object (--json), or draws it from above into FILE.png\n"
+               "  (--map): the road, the part starts, each element marked by kind with a legend, and\n"
+               "  the finish\n");
 }
 
 }  // namespace
@@ -27,6 +31,12 @@ int RunInspect(int argc, char** argv) {
   bool json = false;
   app::Options options("inspect", PrintInspectUsage);
   options.Flag("--json", json);
+  std::string map;
+  options.Value("--map", [&map](const std::string& v) -> std::string {
+    if (v.empty()) return "--map needs a file name";
+    map = v;
+    return {};
+  });
   options.Words([&kind, &number](const std::string& a) -> std::string {
     if (!a.empty() && a[0] == '-') return "unknown option '" + a + "'";
     if (kind.empty()) {
@@ -45,11 +55,19 @@ int RunInspect(int argc, char** argv) {
   long long level = 0;
   if (!app::ParseInt(number, 0, 1000000, level))
     return options.Fail("level number '" + number + "' is not a whole number from 0 to 1000000");
-  if (!json) return options.Fail("missing --json (the only output format)");
+  if (!json && map.empty()) return options.Fail("missing --json or --map FILE.png");
+  if (json && !map.empty()) return options.Fail("--json and --map go one at a time");
 
   engine::World world;
   world.scenes().CreateScene("Inspect");
   std::string error;
+  if (!map.empty()) {
+    if (!DrawLevelMap(static_cast<int>(level), map, error)) {
+      std::fprintf(stderr, "blobway inspect: %s\n", error.c_str());
+      return 2;
+    }
+    return 0;
+  }
   const auto report = LevelInspector::Inspect(static_cast<int>(level), error);
   if (!report) {
     std::fprintf(stderr, "blobway inspect: %s\n", error.c_str());
