@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/inspect.h"
+#include "app/levels.h"
 #include "app/play.h"
 #include "app/screenshot.h"
 #include "app/sim.h"
@@ -14,7 +15,9 @@ namespace {
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: blobway [--help] [--version]\n"
-               "       blobway inspect level N --json   a built level as JSON\n"
+               "       blobway inspect level N --json | --map FILE.png   a built level as JSON or as a map\n"
+               "       blobway levels generate --difficulty D --seed S --out FILE   a generated level\n"
+               "       blobway levels check [--runs K] [--json]   builds and plays every level\n"
                "       blobway sim --level N [--runs K] [--seed S] [--bot auto|none] --json   headless runs\n"
                "       blobway [play] [--level N] [--window WxH] [--fullscreen] [--data-dir DIR]   the game\n"
                "       blobway play --benchmark FRAMES [--level N]   frame times with the autoplay bot\n"
@@ -28,6 +31,7 @@ void PrintUsage(std::FILE* out) {
 int main(int argc, char** argv) {
   game::RegisterGameTypes();
   if (argc > 1 && std::strcmp(argv[1], "inspect") == 0) return RunInspect(argc - 2, argv + 2);
+  if (argc > 1 && std::strcmp(argv[1], "levels") == 0) return RunLevels(argc - 2, argv + 2);
   if (argc > 1 && std::strcmp(argv[1], "sim") == 0) return RunSim(argc - 2, argv + 2);
   if (argc > 1 && std::strcmp(argv[1], "play") == 0) return RunPlay(argc - 2, argv + 2);
   if (argc > 1 && std::strcmp(argv[1], "screenshot") == 0) return RunScreenshot(argc - 2, argv + 2);

@@ -25,6 +25,12 @@ void GroupPath::Init() {
   initialized = true;
 }
 
+void GroupPath::InitEditor() {
+  CreateRoad();
+  initialized = true;
+  RefreshElements();
+}
+
 void GroupPath::RefreshElements() {
   if (length == 0.0f) return;
   for (GroupElement* group : GetComponentsInChildren<GroupElement>()) group->Init();

@@ -42,6 +42,9 @@ class GroupPath : public LevelPart {
   // Builds the segment: CreateRoad(), RefreshElements(), Init() on each of `elements` in order,
   // then marks it initialised. Called once by the level.
   void Init() override;
+  // Builds the segment for authoring: CreateRoad(), marks it initialised, then RefreshElements().
+  // The elements are placed but not set up for a run (their Init() is not called).
+  void InitEditor();
   // Places the elements: Init() on every active GroupElement under the segment (before the
   // segment is initialised this only lets each element find its segment and group), then
   // `elements` = every active Element under it, depth first, each put at the point and facing

@@ -3,6 +3,7 @@
 #include "engine/io/Registry.h"
 #include "game/track/AirLine.h"
 #include "game/track/AssetManager.h"
+#include "game/track/ElementAnalysis.h"
 #include "game/track/EnvironmentPart.h"
 #include "game/track/EnvironmentSettings.h"
 #include "game/track/FinishLine.h"
@@ -24,4 +25,7 @@ void RegisterTrackTypes() {
   r.RegisterComponent<WinTrigger>("WinTrigger");
   r.RegisterComponent<AirLine>("AirLine");
   r.RegisterComponent<FinishLinePlus>("FinishLinePlus");
+  r.RegisterComponent<ElementAnalysis>("ElementAnalysis");
+  r.RegisterComponent<ElementInfo>("ElementInfo");
+  r.RegisterComponent<LevelGenerate>("LevelGenerate");
 }
