@@ -13,8 +13,10 @@
 #include "engine/backend/sdl/PngWriter.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "game/frame/Scene.h"
 #include "game/frame/SceneMaster.h"
 
 namespace {
@@ -27,10 +29,20 @@ void PrintScreenshotUsage(std::FILE* out) {
                "  the start tap only ('none'), simulated at 1/60 s a frame without waiting, until SECONDS of\n"
                "  game time (default 4), and writes that frame to OUT.png at the window's size (default\n"
                "  540x960). The profile is temporary unless --data-dir DIR. --screen NAME opens that screen\n"
-               "  over the game instead of starting the run, in the start screen's place (Home keeps it).\n");
+               "  over the game instead of starting the run, in the start screen's place (Home keeps it); a\n"
+               "  screen whose asset has no screen controller yet is refused (exit 2).\n");
 }
 
 constexpr const char* SCREENS[] = {"Home", "Result", "RewardSkin", "ChestRoom", "Settings", "Shop"};
+
+// Whether the loaded screen named name has a screen controller (a Scene component) on a root.
+bool HasScreenController(engine::World& world, const std::string& name) {
+  const engine::Scene* loaded = world.scenes().GetSceneByName(name);
+  if (!loaded) return false;
+  for (size_t i = 0; i < loaded->rootCount(); ++i)
+    if (loaded->root(i).GetComponentInChildren<Scene>(true)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -100,6 +112,12 @@ int RunScreenshot(int argc, char** argv) {
       if (SceneMaster* scenes = SceneMaster::Instance()) scenes->CloseScene(SceneID::Home);
       world.scenes().LoadScene(screen, engine::LoadSceneMode::Additive);
       opened = true;
+      // The load completes at the start of the next frame; then the screen must have its
+      // controller, or it is only a placeholder canvas and the picture would show the run.
+      backend.RunFrame(STEP, engine::SdlBackend::Output::None);
+      if (!HasScreenController(world, screen))
+        return options.Fail("the " + screen + " screen is not built yet (its asset has no screen controller)");
+      continue;
     }
     backend.RunFrame(STEP, engine::SdlBackend::Output::None);
   }

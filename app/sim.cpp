@@ -25,9 +25,12 @@ void PrintSimUsage(std::FILE* out) {
                "  timeout. Exit code 1 when a run timed out or could not be played.\n"
                "  --meta plays the K runs in one game, as a player goes from run to run: after each run the\n"
                "  result screen and whatever follows (reward skin, chest room) are played through their\n"
-               "  buttons, and the level moves on as the game moves it (N is the first run's level). Each\n"
-               "  line then also carries coins, skinProgress and screensVisited, and keys is counted after\n"
-               "  those screens. --ads watch takes every rewarded ad on offer; skip (default) never does.\n"
+               "  buttons, and the level moves on as the game moves it (N is the first run's level); on the\n"
+               "  home screen a rating prompt is answered with five stars, and with 1500 gems or more the\n"
+               "  shop is visited to unlock a skin. Each line then also carries coins, skinProgress,\n"
+               "  screensVisited, skinsOwned (catalogue skins owned) and rated (the prompt answered), and\n"
+               "  keys is counted after those screens. --ads watch takes every rewarded ad on offer; skip\n"
+               "  (default) never does.\n"
                "  The runs stop at the first one that could not be played or whose screens gave no way on.\n");
 }
 

@@ -5,10 +5,12 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/frame/EventManager.h"
 #include "game/meta/LiveEventBus.h"
 #include "game/persistence/Profile.h"
+#include "game/run/StartControl.h"
 #include "game/services/Ads.h"
 #include "game/services/RemoteAnalytics.h"
 
@@ -79,10 +81,25 @@ void HomeScene::OnCoinChange(GameEvent, engine::Component*, const std::any&) {
   if (engine::Text* t = globalGemText.Get()) t->SetText(std::to_string(Profile::Instance()->Coins()));
 }
 
+namespace {
+
+// The start control covers the open scene: a press on it is a press on the scene (it is the
+// press that starts the run), not on the screen's buttons.
+bool OverStartControlOnly(engine::EventSystem& ui, engine::Vec2 point) {
+  const std::vector<engine::Graphic*> hits = ui.RaycastAll(point);
+  return !hits.empty() && hits.front()->gameObject().GetComponentInParent<StartControl>() != nullptr;
+}
+
+}  // namespace
+
 bool HomeScene::PressedOutsideInterface() {
   engine::EventSystem& ui = engine::EventSystem::current();
-  if (engine::Input::touchCount() > 0) return !ui.IsPointerOverGameObject(engine::Input::GetTouch(0).fingerId);
-  return engine::Input::GetMouseButton(0) && !ui.IsPointerOverGameObject();
+  if (engine::Input::touchCount() > 0) {
+    const engine::Touch touch = engine::Input::GetTouch(0);
+    return !ui.IsPointerOverGameObject(touch.fingerId) || OverStartControlOnly(ui, touch.position);
+  }
+  if (!engine::Input::GetMouseButton(0)) return false;
+  return !ui.IsPointerOverGameObject() || OverStartControlOnly(ui, engine::Input::mousePosition());
 }
 
 void HomeScene::Update() {

@@ -7,11 +7,16 @@
 #include "game/meta/GlobalCoin.h"
 #include "game/meta/HomeScene.h"
 #include "game/meta/ProfileUI.h"
+#include "game/meta/Rate.h"
+#include "game/meta/RateSetting.h"
 #include "game/meta/ResultScene.h"
 #include "game/meta/RewardSkin.h"
 #include "game/meta/ScreenModelCamera.h"
+#include "game/meta/ShopButton.h"
 #include "game/meta/ShopData.h"
+#include "game/meta/ShopItemView.h"
 #include "game/meta/ShopManager.h"
+#include "game/meta/ShopScene.h"
 
 void RegisterMetaTypes() {
   engine::Registry& r = engine::Registry::Instance();
@@ -40,4 +45,17 @@ void RegisterMetaTypes() {
   r.RegisterMethod<ChestRoom>("ChestRoom", "Get3Key", &ChestRoom::Get3Key);
   r.RegisterMethod<ChestRoom>("ChestRoom", "Close", &ChestRoom::Close);
   r.RegisterComponent<ScreenModelCamera>("ScreenModelCamera");
+  r.RegisterComponent<ShopScene>("ShopScene");
+  r.RegisterMethod<ShopScene>("ShopScene", "UnlockRandom", &ShopScene::UnlockRandom);
+  r.RegisterMethod<ShopScene>("ShopScene", "GetCoin", &ShopScene::GetCoin);
+  r.RegisterMethod<ShopScene>("ShopScene", "Close", &ShopScene::Close);
+  r.RegisterComponent<ShopItemView>("ShopItemView");
+  r.RegisterMethod<ShopItemView>("ShopItemView", "OnClick", &ShopItemView::OnClick);
+  r.RegisterComponent<ShopButton>("ShopButton");
+  r.RegisterMethod<ShopButton>("ShopButton", "OpenShop", &ShopButton::OpenShop);
+  r.RegisterAsset<RateSetting>("RateSetting");
+  r.RegisterComponent<Rate>("Rate");
+  r.RegisterMethod<Rate>("Rate", "OnStarClick", &Rate::OnStarClick);
+  r.RegisterMethod<Rate>("Rate", "OnRateClick", &Rate::OnRateClick);
+  r.RegisterMethod<Rate>("Rate", "OnLaterClick", &Rate::OnLaterClick);
 }

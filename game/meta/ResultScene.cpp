@@ -67,7 +67,8 @@ void ResultScene::OnEnable() {
   ShowGemTotal(profile->Coins());
 
   Gameplay* run = Gameplay::Instance();
-  const bool finished = run ? run->Finished() : true;
+  // A run lost after its landing began (the blob shrank away on the finish) is still lost.
+  const bool finished = run ? run->Finished() && run->CurrentState() != Gameplay::GameState::Lose : true;
   // Without a live run the texts keep their authored values.
   if (run) {
     if (engine::Text* t = gemText.Get()) t->SetText(std::to_string(run->EarnedGem()));

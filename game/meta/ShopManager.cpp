@@ -109,16 +109,23 @@ bool ShopManager::IsNew(const std::string& skinName) {
   return Contains(data.newUnlocks, skinName);
 }
 
-bool ShopManager::IsFullSkin() {
+int ShopManager::OwnedCatalogueSkins() {
   EnsureInitialized();
-  if (!shopData) return false;
+  if (!shopData) return 0;
   // Only catalogue skins count: an owned id that left the catalogue must not make the
   // collection look complete while catalogue skins are still to be won.
   const std::set<std::string> catalogue(shopData->skinList.begin(), shopData->skinList.end());
   std::set<std::string> distinct;
   for (const std::string& id : data.owned)
     if (catalogue.count(id)) distinct.insert(id);
-  return distinct.size() >= catalogue.size();
+  return static_cast<int>(distinct.size());
+}
+
+bool ShopManager::IsFullSkin() {
+  EnsureInitialized();
+  if (!shopData) return false;
+  const std::set<std::string> catalogue(shopData->skinList.begin(), shopData->skinList.end());
+  return OwnedCatalogueSkins() >= static_cast<int>(catalogue.size());
 }
 
 void ShopManager::SaveData() {

@@ -46,6 +46,8 @@ class ShopManager : public Singleton<ShopManager> {
   bool IsNew(const std::string& skinName);
   // True when every catalogue skin is owned (owned ids outside the catalogue do not count).
   bool IsFullSkin();
+  // The distinct catalogue skins owned (0 without a catalogue).
+  int OwnedCatalogueSkins();
   // Writes the record under SAVE_NAME; a failed write is logged and otherwise ignored.
   void SaveData();
 

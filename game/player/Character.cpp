@@ -50,10 +50,14 @@ void Character::DoSwpie() {
     isTouchDown = false;
   }
 
-  // 2. Arrow keys (not clamped to the road).
+  // 2. Arrow keys, kept within the same band as the drag: held down they would otherwise carry
+  // the head off the road, past everything on it.
   const float dt = engine::Time::deltaTime();
-  if (engine::Input::GetKey(engine::KeyCode::LeftArrow)) laneTime -= dt * swipeSpeed;
-  if (engine::Input::GetKey(engine::KeyCode::RightArrow)) laneTime += dt * swipeSpeed;
+  const bool left = engine::Input::GetKey(engine::KeyCode::LeftArrow);
+  const bool right = engine::Input::GetKey(engine::KeyCode::RightArrow);
+  if (left) laneTime -= dt * swipeSpeed;
+  if (right) laneTime += dt * swipeSpeed;
+  if (left || right) laneTime = engine::Clamp(laneTime, -roadWith, roadWith);
 
   // 3. Place the head with last frame's height.
   h->SetLocalPosition(engine::Vec3(laneTime, headY, h->localPosition().z));

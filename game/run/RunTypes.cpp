@@ -2,6 +2,7 @@
 
 #include "engine/io/Registry.h"
 #include "game/run/Gameplay.h"
+#include "game/run/LevelBar.h"
 #include "game/run/StartControl.h"
 
 void RegisterRunTypes() {
@@ -11,4 +12,5 @@ void RegisterRunTypes() {
   r.RegisterMethod<Gameplay>("Gameplay", "PausedClick", &Gameplay::PausedClick);
   r.RegisterComponent<StartControl>("StartControl");
   r.RegisterMethod<StartControl>("StartControl", "Play", &StartControl::Play);
+  r.RegisterComponent<LevelBar>("LevelBar");
 }

@@ -9,6 +9,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/elements/BonusCoinElement.h"
 #include "game/elements/CoinElement.h"
+#include "game/meta/Rate.h"
+#include "game/meta/ShopManager.h"
 #include "game/persistence/Profile.h"
 #include "game/player/Blob.h"
 #include "game/player/BlobMuscle.h"
@@ -109,6 +111,8 @@ nlohmann::json SimRunResult::ToJson(const std::string& botName) const {
     j["coins"] = coins;
     j["skinProgress"] = Round4(skinProgress);
     j["screensVisited"] = screensVisited;
+    j["skinsOwned"] = skinsOwned;
+    j["rated"] = rated;
   }
   return j;
 }
@@ -213,6 +217,8 @@ void RunSimulator::RunMeta(const std::function<void(const SimRunResult&)>& onRun
       result.keys = profile->KeyAmount();
       result.skinProgress = profile->SkinProgress();
     }
+    if (ShopManager* shop = ShopManager::Instance()) result.skinsOwned = shop->OwnedCatalogueSkins();
+    result.rated = Rate::Answered();
     if (onRun) onRun(result);
     if (result.outcome != "win" && result.outcome != "lose") return;
   }

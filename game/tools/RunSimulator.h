@@ -66,6 +66,9 @@ struct SimRunResult {
   int coins = 0;
   float skinProgress = 0;
   std::vector<std::string> screensVisited;
+  // Catalogue skins owned, and whether the rating prompt has been answered.
+  int skinsOwned = 0;
+  bool rated = false;
 
   nlohmann::json ToJson(const std::string& botName) const;
 };

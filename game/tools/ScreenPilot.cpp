@@ -11,8 +11,12 @@
 #include "engine/ui/RectTransform.h"
 #include "game/meta/ChestRoom.h"
 #include "game/meta/HomeScene.h"
+#include "game/meta/Rate.h"
 #include "game/meta/ResultScene.h"
 #include "game/meta/RewardSkin.h"
+#include "game/meta/ShopButton.h"
+#include "game/meta/ShopManager.h"
+#include "game/meta/ShopScene.h"
 #include "game/persistence/Profile.h"
 #include "game/run/Gameplay.h"
 #include "game/run/StartControl.h"
@@ -47,6 +51,15 @@ engine::RectTransform* ScreenPilot::StartUpContinueButton(engine::World& world) 
   return home->Continuebtn->GetComponent<engine::RectTransform>();
 }
 
+engine::RectTransform* ScreenPilot::RatePromptLaterButton(engine::World& world) {
+  Rate* rate = world.FindObjectOfType<Rate>();
+  if (!rate || !Shown(rate->content.Get())) return nullptr;
+  engine::Button* later = ButtonCalling(rate->gameObject(), "Rate", "OnLaterClick");
+  if (!later) return nullptr;
+  auto* rect = later->GetComponent<engine::RectTransform>();
+  return rect && Reachable(world, *rect) ? rect : nullptr;
+}
+
 engine::RectTransform* ScreenPilot::StartControlRect(engine::World& world) {
   StartControl* control = world.FindObjectOfType<StartControl>();
   return control ? control->GetComponent<engine::RectTransform>() : nullptr;
@@ -69,6 +82,9 @@ bool ScreenPilot::PassStartUpOverlay(engine::HeadlessBackend& backend, int maxFr
   const bool ready = backend.RunUntil(
       [&] {
         if (engine::RectTransform* button = StartUpContinueButton(w)) backend.TapRect(*button);
+        // A rating prompt over the start is put off, unanswered (the screen bot answers it
+        // between runs).
+        if (engine::RectTransform* later = RatePromptLaterButton(w)) backend.TapRect(*later);
         start = StartControlRect(w);
         return start && Reachable(w, *start);
       },
@@ -128,18 +144,66 @@ bool ScreenPilot::PlayBetweenRuns(std::string& error) {
       visited_.push_back("ChestRoom");
       if (!PlayChestRoom(error)) return false;
     } else {
-      if (!Wait([&] {
-            engine::RectTransform* start = StartControlRect(world());
-            return start && Reachable(world(), *start);
-          })) {
-        error = "the next run's start control could not be reached";
-        return false;
-      }
-      return true;
+      return PlayHome(error);
     }
   }
   error = "too many screens after the " + visited_.front() + " screen";
   return false;
+}
+
+bool ScreenPilot::WaitForStartControl(std::string& error) {
+  if (Wait([&] {
+        engine::RectTransform* start = StartControlRect(world());
+        return start && Reachable(world(), *start);
+      }))
+    return true;
+  error = "the next run's start control could not be reached";
+  return false;
+}
+
+bool ScreenPilot::PlayHome(std::string& error) {
+  // The rating prompt lies over the home screen's buttons: it is answered first.
+  if (Rate* rate = world().FindObjectOfType<Rate>(); rate && Shown(rate->content.Get())) {
+    engine::Ref<Rate> prompt(rate);
+    engine::GameObject* stars = rate->starGroup.Get();
+    if (!stars || stars->childCount() == 0) {
+      error = "the rating prompt has no stars";
+      return false;
+    }
+    engine::Button* last = stars->child(stars->childCount() - 1).GetComponent<engine::Button>();
+    if (!TapWhenReady(last, "rating prompt's last star", error) ||
+        !TapWhenReady(ButtonCalling(rate->gameObject(), "Rate", "OnRateClick"), "rating prompt's rate button", error))
+      return false;
+    if (prompt && prompt->gameObject().activeInHierarchy()) {
+      error = "the rating prompt did not go after rating";
+      return false;
+    }
+  }
+  if (!WaitForStartControl(error)) return false;
+
+  // With the price of a skin and a skin left to buy, a visit to the shop.
+  ShopManager* shop = ShopManager::Instance();
+  ShopButton* button = world().FindObjectOfType<ShopButton>();
+  if (!button || Profile::Instance()->Coins() < ShopManager::UNLOCK_RANDOM_PRICE || shop->IsFullSkin()) return true;
+  if (!TapWhenReady(button->GetComponent<engine::Button>(), "home screen's shop button", error)) return false;
+  if (!Wait([&] { return world().FindObjectOfType<ShopScene>() != nullptr; })) {
+    error = "the shop did not open";
+    return false;
+  }
+  visited_.push_back("Shop");
+  engine::Ref<ShopScene> s(world().FindObjectOfType<ShopScene>());
+  const int coins = Profile::Instance()->Coins();
+  if (!TapWhenReady(s->unlockButton.Get(), "shop's unlock button", error)) return false;
+  if (Profile::Instance()->Coins() != coins - ShopManager::UNLOCK_RANDOM_PRICE) {
+    error = "a tap on the shop's unlock button bought nothing";
+    return false;
+  }
+  if (!TapWhenReady(ButtonCalling(s->gameObject(), "ShopScene", "Close"), "shop's close control", error)) return false;
+  if (!Wait([&] { return !s.Get(); })) {
+    error = "the shop did not close";
+    return false;
+  }
+  return WaitForStartControl(error);
 }
 
 bool ScreenPilot::PlayResult(std::string& error) {

@@ -20,8 +20,9 @@ TEST(SkinAssets, TheCatalogueIsTheAgreedListWithAPlainSkinFirst) {
   engine::World w(GameAssets());
   ShopData* data = w.resources().Load<ShopData>("ShopData");
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->skinList, (std::vector<std::string>{"Default", "SantaGold", "Mint", "Berry", "Ocean", "Sunset",
-                                                      "Lime", "Grape", "Snow", "Lava"}));
+  EXPECT_EQ(data->skinList,
+            (std::vector<std::string>{"Default", "SantaGold", "Mint", "Berry", "Ocean", "Sunset", "Lime", "Grape",
+                                      "Snow", "Lava", "Coral", "Cocoa", "Ninja", "Royal", "Bubblegum"}));
 }
 
 TEST(SkinAssets, EachSkinIsAFigureOfSixPartsInItsColourWithAHiddenSeeThroughBubble) {

@@ -106,10 +106,16 @@ TEST_F(CharacterSteering, OnARoadAlongWorldXHorizontalDragsBarelyMoveTheHead) {
   EXPECT_NEAR(HeadX(), 0.0f, 1e-3f);
 }
 
-TEST_F(CharacterSteering, TheArrowKeysPushTheHeadPastTheRoadLimit) {
+TEST_F(CharacterSteering, TheArrowKeysSteerWithinTheSameBandAsTheDrag) {
   p.world.input().SetKey(engine::KeyCode::RightArrow, true);
-  for (int i = 0; i < 30; ++i) Frame();  // 0.5 s at 10 units per second
-  EXPECT_NEAR(HeadX(), 5.0f, 1e-3f);
+  for (int i = 0; i < 12; ++i) Frame();  // 0.2 s at 10 units per second
+  EXPECT_NEAR(HeadX(), 2.0f, 1e-3f);
+  for (int i = 0; i < 60; ++i) Frame();  // held on: it stops at the road's edge
+  EXPECT_NEAR(HeadX(), 2.8f, 1e-4f);
+  p.world.input().SetKey(engine::KeyCode::RightArrow, false);
+  p.world.input().SetKey(engine::KeyCode::LeftArrow, true);
+  for (int i = 0; i < 300; ++i) Frame();
+  EXPECT_NEAR(HeadX(), -2.8f, 1e-4f);
 }
 
 TEST_F(CharacterSteering, AJumpPeaksNear1Point28AndReturnsTheHeadExactlyToZero) {

@@ -23,21 +23,30 @@ bool Visited(const SimRunResult& r, const std::string& screen) {
 
 }  // namespace
 
-TEST(MetaSim, TwentyRunsFromLevelOneWalkTheResultsRewardSkinsAndChestRoomsWithoutGettingStuck) {
+TEST(MetaSim, TwentyRunsFromLevelOneWalkTheResultsRewardSkinsChestRoomsShopAndRatingWithoutGettingStuck) {
   SimOptions o;
   o.level = 1;
   o.runs = 20;
   o.seed = 3;
   const std::vector<SimRunResult> results = PlayMeta(o);
   ASSERT_EQ(results.size(), 20u);
-  int rewardSkins = 0, chestRooms = 0, coins = 0;
+  int rewardSkins = 0, chestRooms = 0, shopVisits = 0, coins = 0, owned = 0;
   for (const SimRunResult& r : results) {
     SCOPED_TRACE("run " + std::to_string(r.run));
     EXPECT_TRUE(r.outcome == "win" || r.outcome == "lose") << r.outcome << " " << r.error;
     ASSERT_FALSE(r.screensVisited.empty());
     EXPECT_EQ(r.screensVisited.front(), "Result");
-    EXPECT_GE(r.coins, coins) << "banked gems are never lost";
+    const bool shopped = Visited(r, "Shop");
+    EXPECT_GE(r.coins + (shopped ? 1500 : 0), coins) << "banked gems are only spent in the shop";
     coins = r.coins;
+    if (shopped) {
+      ++shopVisits;
+      EXPECT_EQ(r.screensVisited.back(), "Shop") << "the shop is visited from the next run's home screen";
+      EXPECT_GT(r.skinsOwned, owned) << "each visit unlocks a skin";
+    }
+    EXPECT_GE(r.skinsOwned, owned);
+    owned = r.skinsOwned;
+    EXPECT_EQ(r.rated, r.level + (r.outcome == "win" ? 1 : 0) >= 8) << "the prompt is answered at level 8";
     if (Visited(r, "RewardSkin")) {
       ++rewardSkins;
       EXPECT_EQ(r.skinProgress, 0.0f) << "the progress starts over for the next skin";
@@ -47,11 +56,13 @@ TEST(MetaSim, TwentyRunsFromLevelOneWalkTheResultsRewardSkinsAndChestRoomsWithou
       EXPECT_EQ(r.keys, 0) << "the room's keys were used up";
     }
     const nlohmann::json line = r.ToJson("auto");
-    for (const char* field : {"coins", "keys", "skinProgress", "screensVisited", "outcome", "earnedGem"})
+    for (const char* field :
+         {"coins", "keys", "skinProgress", "screensVisited", "outcome", "earnedGem", "skinsOwned", "rated"})
       EXPECT_TRUE(line.contains(field)) << field;
   }
   EXPECT_GE(rewardSkins, 1);
   EXPECT_GE(chestRooms, 1);
+  EXPECT_GE(shopVisits, 1);
 }
 
 TEST(MetaSim, WatchingTheAdsBanksFiveTimesTheGemsOfAWonRunInsteadOfOnce) {
