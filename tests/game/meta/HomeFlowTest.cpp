@@ -173,3 +173,16 @@ TEST(ProfileUI, ShowsTheTotalFromTheNextChangeAndAHiddenPanelLeavesTheOthersUpda
   EXPECT_EQ(firstText->text(), "8");
   EXPECT_EQ(levelChanges, 1);
 }
+
+TEST(HomeFlow, ThePressThatStartsTheRunIsReportedOnceOnTheShippedHomeScreen) {
+  MetaGame g;
+  g.profile().SetLevel(2);
+  ASSERT_TRUE(g.PassStartUpOverlay());
+  HomeScene* home = g.Find<HomeScene>();
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(g.remote().Count("TapClick_Level_2"), 0) << "the overlay's continue button is no press on the scene";
+  ASSERT_TRUE(g.Tap(g.Find<StartControl>()));
+  EXPECT_TRUE(g.game().IsPlaying());
+  g.backend.RunFrames(3);
+  EXPECT_EQ(g.remote().Count("TapClick_Level_2"), 1);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -272,4 +273,45 @@ TEST(ResultFlow, TheLateButtonsTakeNoTapsBeforeTheyPopIn) {
   g.backend.RunSeconds(1.3);
   EXPECT_TRUE(g.Tap(result->gemButton2.Get()));
   EXPECT_TRUE(result->leaving());
+}
+
+TEST(ResultFlow, ARunLostAfterItsLandingBeganShowsTheLostResult) {
+  MetaGame g;
+  ASSERT_TRUE(g.StartRun());
+  g.game().Land();
+  ASSERT_TRUE(g.game().Finished());
+  ResultScene* r = g.LoseRun(4);
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->loseGroup->activeInHierarchy());
+  EXPECT_FALSE(r->winGroup->activeInHierarchy());
+  EXPECT_EQ(g.remote().Count("Lose_Level_1"), 1);
+  EXPECT_EQ(g.remote().Count("Win_Level_0"), 0);
+  EXPECT_EQ(g.profile().Level(), 1) << "the level did not rise";
+}
+
+TEST(ResultFlow, TheGemButtonsOfTheWinLayoutShowOnlyAfterAWin) {
+  // Every button the shipped screen offers, by the handler it calls.
+  const auto shownHandlers = [](ResultScene& r) {
+    std::vector<std::string> methods;
+    for (engine::Button* b : r.gameObject().GetComponentsInChildren<engine::Button>(false))
+      for (const engine::PersistentCall& call : b->onClick.calls()) methods.push_back(call.method);
+    std::sort(methods.begin(), methods.end());
+    return methods;
+  };
+  {
+    MetaGame g;
+    ASSERT_TRUE(g.StartRun());
+    ResultScene* r = g.LoseRun(6);
+    ASSERT_NE(r, nullptr);
+    g.WaitForPopIns();
+    EXPECT_EQ(shownHandlers(*r), (std::vector<std::string>{"OnReplayClicked", "OnSkipLevelClicked"}));
+  }
+  MetaGame g;
+  ASSERT_TRUE(g.StartRun());
+  ResultScene* r = g.WinRun(6);
+  ASSERT_NE(r, nullptr);
+  g.WaitForPopIns();
+  EXPECT_EQ(shownHandlers(*r), (std::vector<std::string>{"OnClicked2", "OnCloseClicked", "OnXGemClicked"}));
+  ASSERT_TRUE(g.Tap(r->gemButton2.Get())) << "CONTINUE";
+  EXPECT_EQ(g.remote().Count("Win_Close_Percentage_1"), 1);
 }
