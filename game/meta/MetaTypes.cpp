@@ -49,6 +49,8 @@ void RegisterMetaTypes() {
   r.RegisterMethod<ShopScene>("ShopScene", "UnlockRandom", &ShopScene::UnlockRandom);
   r.RegisterMethod<ShopScene>("ShopScene", "GetCoin", &ShopScene::GetCoin);
   r.RegisterMethod<ShopScene>("ShopScene", "Close", &ShopScene::Close);
+  r.RegisterMethod<ShopScene>("ShopScene", "PreviousPage", &ShopScene::PreviousPage);
+  r.RegisterMethod<ShopScene>("ShopScene", "NextPage", &ShopScene::NextPage);
   r.RegisterComponent<ShopItemView>("ShopItemView");
   r.RegisterMethod<ShopItemView>("ShopItemView", "OnClick", &ShopItemView::OnClick);
   r.RegisterComponent<ShopButton>("ShopButton");

@@ -188,6 +188,13 @@ int ShopScene::CurrentPage() const {
   return engine::RoundToInt(s->horizontalNormalizedPosition() * static_cast<float>(pageCount - 1));
 }
 
+void ShopScene::ShowPage(int page) {
+  engine::ScrollRect* s = scroll.Get();
+  if (!s || pageCount < 2) return;
+  s->StopMovement();
+  s->SetHorizontalNormalizedPosition(static_cast<float>(std::clamp(page, 0, pageCount - 1)) * interval);
+}
+
 void ShopScene::Update() { Snap(); }
 
 void ShopScene::Snap() {

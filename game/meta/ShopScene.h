@@ -56,6 +56,11 @@ class ShopScene : public Scene {
   void GetCoin();
   // Close control: the next run's gameplay screen, then this screen closed.
   void Close();
+  // The arrows: the grid turns to the page before or after the one it shows.
+  void PreviousPage() { ShowPage(CurrentPage() - 1); }
+  void NextPage() { ShowPage(CurrentPage() + 1); }
+  // Shows page (clamped to the pages there are) at once and stops the grid's coasting.
+  void ShowPage(int page);
 
   // The unlock button's state and the grid's jump to the equipped skin's half of the content.
   void RefreshUI();

@@ -213,3 +213,19 @@ TEST(ShopButton, TheBadgeShowsExactlyWhenANewSkinWaitsToBeWorn) {
     EXPECT_EQ(button->noticeAnimation->activeSelf(), waiting);
   }
 }
+
+TEST(ShopFlow, TheArrowsTurnThePagesAndEachHidesAtItsEnd) {
+  ShopGame g(0);
+  ASSERT_NE(g.shop, nullptr);
+  g.backend.RunFrames(2);
+  for (const int page : {1, 2}) {
+    ASSERT_TRUE(g.Tap(g.shop->navs[1].Get())) << "to page " << page;
+    g.backend.RunFrames(2);
+    EXPECT_EQ(g.shop->CurrentPage(), page);
+    EXPECT_TRUE(g.Shown(g.shop->dots[static_cast<size_t>(page)]));
+  }
+  EXPECT_FALSE(g.Shown(g.shop->navs[1])) << "no page after the last";
+  ASSERT_TRUE(g.Tap(g.shop->navs[0].Get()));
+  g.backend.RunFrames(2);
+  EXPECT_EQ(g.shop->CurrentPage(), 1);
+}
