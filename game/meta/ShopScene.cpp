@@ -105,8 +105,9 @@ void ShopScene::InitScroll() {
 }
 
 void ShopScene::RefreshUI() {
-  if (engine::Button* b = unlockButton.Get())
-    b->SetInteractable(Profile::Instance()->Coins() >= ShopManager::UNLOCK_RANDOM_PRICE);
+  const int coins = Profile::Instance()->Coins();
+  if (engine::Text* t = globalGemText.Get()) t->SetText(std::to_string(coins));
+  if (engine::Button* b = unlockButton.Get()) b->SetInteractable(coins >= ShopManager::UNLOCK_RANDOM_PRICE);
 
   engine::Canvas::ForceUpdateCanvases();
   engine::ScrollRect* s = scroll.Get();
@@ -222,6 +223,7 @@ void ShopScene::Reflect(engine::Reflector& r) {
   Field(r, "rewardCoinAmount", rewardCoinAmount);
   Field(r, "unlockButton", unlockButton);
   Field(r, "priceText", priceText);
+  Field(r, "globalGemText", globalGemText);
   Field(r, "previewTransform", previewTransform);
   Field(r, "scroll", scroll);
   Field(r, "dots", dots);

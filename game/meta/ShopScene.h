@@ -33,6 +33,8 @@ class ShopScene : public Scene {
   int rewardCoinAmount = 500;
   engine::Ref<engine::Button> unlockButton;
   engine::Ref<engine::Text> priceText;
+  // The gem total, refreshed with the unlock button.
+  engine::Ref<engine::Text> globalGemText;
   engine::Ref<engine::GameObject> previewTransform;
   // The catalogue ids in catalogue order, and each id's model copy under previewTransform.
   std::vector<std::string> playerSkins;
@@ -62,7 +64,8 @@ class ShopScene : public Scene {
   // Shows page (clamped to the pages there are) at once and stops the grid's coasting.
   void ShowPage(int page);
 
-  // The unlock button's state and the grid's jump to the equipped skin's half of the content.
+  // The gem total, the unlock button's state and the grid's jump to the equipped skin's half of
+  // the content.
   void RefreshUI();
   // pageCount and interval from the scroll content.
   void InitScroll();

@@ -3,12 +3,16 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/frame/EventManager.h"
+#include "game/frame/SceneID.h"
 #include "game/persistence/Profile.h"
 
 namespace {
@@ -29,6 +33,20 @@ void ShowChild(engine::GameObject& dot, size_t index, bool on) {
 }  // namespace
 
 void LevelBar::Start() { Init(Profile::Instance()->Level()); }
+
+bool LevelBar::ScreenOverRun() {
+  const engine::SceneManager& scenes = engine::World::Current().scenes();
+  for (int i = 0; i < scenes.sceneCount(); ++i) {
+    const std::string& name = scenes.GetSceneAt(i).name();
+    if (name != SceneName(SceneID::Main) && name != SceneName(SceneID::Gameplay) && name != SceneName(SceneID::Home))
+      return true;
+  }
+  return false;
+}
+
+void LevelBar::Update() {
+  if (engine::CanvasGroup* group = canvasGroup.Get()) group->SetAlpha(ScreenOverRun() ? 0.0f : 1.0f);
+}
 
 void LevelBar::Init(int level) {
   gameObject().SetActive(level >= startAppearLevel);

@@ -4,7 +4,10 @@
 // special one and fills up to the current dot. It builds itself from the saved level when it
 // starts. Each dot's children, by position: 0 a level to come, 1 a passed level, 2 the current
 // level, 3 the plain look holding the number's text, 4 the special look. While visible it
-// listens for the level events; only OnLevelEnd acts (it plays the current dot's pass).
+// listens for the level events; only OnLevelEnd acts (it plays the current dot's pass). Every
+// frame its canvas group is made see-through while another screen than the home screen lies
+// over the run: those screens draw their 3D stages under every interface, so the bar would show
+// through them.
 #pragma once
 
 #include <any>
@@ -38,7 +41,11 @@ class LevelBar : public engine::Component {
   // Child 4 shown and child 3 hidden when special; the reverse otherwise.
   static void SetSpecial(engine::GameObject& dot, bool isSpecial);
 
+  // Whether a screen other than the home screen lies over the run (then the bar steps aside).
+  static bool ScreenOverRun();
+
   void Start() override;
+  void Update() override;
   void OnEnable() override;
   void OnDisable() override;
   void Reflect(engine::Reflector& r) override;

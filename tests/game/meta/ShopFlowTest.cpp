@@ -93,11 +93,14 @@ TEST(ShopFlow, ExactlyThePriceBuysARandomSkinThatIsThenOwnedWornSelectedAndShown
   engine::Button* unlock = g.shop->unlockButton.Get();
   EXPECT_FALSE(unlock->IsInteractable());
   EXPECT_FALSE(g.Tap(unlock) && g.profile().Coins() != 1499);
+  EXPECT_EQ(MetaGame::TextOf(g.shop->globalGemText), "1499");
   g.profile().SetCoins(1500);
   EXPECT_TRUE(unlock->IsInteractable()) << "the balance is followed while the shop shows";
+  EXPECT_EQ(MetaGame::TextOf(g.shop->globalGemText), "1500");
 
   ASSERT_TRUE(g.Tap(unlock));
   EXPECT_EQ(g.profile().Coins(), 0);
+  EXPECT_EQ(MetaGame::TextOf(g.shop->globalGemText), "0");
   EXPECT_FALSE(unlock->IsInteractable());
   const std::string bought = ShopManager::Instance()->CurrentSkin();
   EXPECT_NE(bought, "SantaGold");

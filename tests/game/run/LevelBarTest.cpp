@@ -113,3 +113,17 @@ TEST(LevelBar, WithoutDotsItLogsTheErrorOnceAndLeavesTheRestAlone) {
   EXPECT_EQ(f.bar.dotAmount, 1);
   EXPECT_TRUE(f.root.activeSelf());
 }
+
+TEST(LevelBar, ItStepsAsideWhileAScreenOtherThanHomeLiesOverTheRun) {
+  metatest::MetaGame g;
+  LevelBar* bar = g.WaitFor<LevelBar>();
+  ASSERT_NE(bar, nullptr);
+  g.backend.RunFrames(2);
+  EXPECT_FLOAT_EQ(bar->canvasGroup->alpha(), 1.0f) << "beside the home screen it shows";
+  g.world.scenes().LoadScene("ChestRoom", engine::LoadSceneMode::Additive);
+  g.backend.RunFrames(2);
+  EXPECT_FLOAT_EQ(bar->canvasGroup->alpha(), 0.0f);
+  g.world.scenes().UnloadScene("ChestRoom");
+  g.backend.RunFrames(2);
+  EXPECT_FLOAT_EQ(bar->canvasGroup->alpha(), 1.0f);
+}
