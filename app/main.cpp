@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (a == "--version") {
-      std::printf("blobway 0.1\n");
+      std::printf("blobway %s\n", BLOBWAY_VERSION);
       return 0;
     }
     std::fprintf(stderr, "blobway: unknown argument '%s' (try --help)\n", argv[i]);

@@ -29,8 +29,9 @@ void PrintScreenshotUsage(std::FILE* out) {
                "  the start tap only ('none'), simulated at 1/60 s a frame without waiting, until SECONDS of\n"
                "  game time (default 4), and writes that frame to OUT.png at the window's size (default\n"
                "  540x960). The profile is temporary unless --data-dir DIR. --screen NAME opens that screen\n"
-               "  over the game instead of starting the run, in the start screen's place (Home keeps it); a\n"
-               "  screen whose asset has no screen controller yet is refused (exit 2).\n");
+               "  over the game instead of starting the run, in the start screen's place (Home keeps it,\n"
+               "  Settings opens over it); a screen whose asset has no screen controller yet is refused\n"
+               "  (exit 2).\n");
 }
 
 constexpr const char* SCREENS[] = {"Home", "Result", "RewardSkin", "ChestRoom", "Settings", "Shop"};
@@ -108,8 +109,9 @@ int RunScreenshot(int argc, char** argv) {
       player.BeforeFrame();
     } else if (!opened && world.time().time > 0.5) {
       // The other screens open after a run, when the start screen has gone: it is closed first,
-      // or its start card would lie over the screen asked for.
-      if (SceneMaster* scenes = SceneMaster::Instance()) scenes->CloseScene(SceneID::Home);
+      // or its start card would lie over the screen asked for. The settings open over it.
+      if (SceneMaster* scenes = SceneMaster::Instance(); scenes && screen != "Settings")
+        scenes->CloseScene(SceneID::Home);
       world.scenes().LoadScene(screen, engine::LoadSceneMode::Additive);
       opened = true;
       // The load completes at the start of the next frame; then the screen must have its

@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -157,7 +158,27 @@ void Input::CancelTouch(int fingerId) {
   }
 }
 
+void Input::SetGamepadButton(GamepadButton button, bool held) {
+  const auto b = static_cast<size_t>(button);
+  if (b >= PAD_BUTTONS || padHeld_[b] == held) return;
+  padHeld_[b] = held;
+  (held ? padDown_ : padUp_)[b] = true;
+}
+
+void Input::SetGamepadAxis(GamepadAxis axis, float value) {
+  const auto a = static_cast<size_t>(axis);
+  if (a >= padAxes_.size() || !std::isfinite(value)) return;
+  const bool trigger = axis == GamepadAxis::TriggerLeft || axis == GamepadAxis::TriggerRight;
+  padAxes_[a] = Clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+}
+
+void Input::ReleaseGamepad() {
+  for (size_t b = 0; b < PAD_BUTTONS; ++b) SetGamepadButton(static_cast<GamepadButton>(b), false);
+  padAxes_.fill(0.0f);
+}
+
 void Input::ReleaseAll() {
+  ReleaseGamepad();
   for (int b = 0; b < MOUSE_BUTTONS; ++b) SetButton(b, false);
   for (int k = 1; k < KEY_COUNT; ++k) SetKey(static_cast<KeyCode>(k), false);
   std::vector<int> ids;
@@ -182,6 +203,23 @@ bool Input::keyUp(KeyCode key) const {
   return i >= 0 && keyUp_[static_cast<size_t>(i)];
 }
 
+bool Input::gamepadButton(GamepadButton button) const {
+  const auto b = static_cast<size_t>(button);
+  return b < PAD_BUTTONS && padHeld_[b];
+}
+bool Input::gamepadButtonDown(GamepadButton button) const {
+  const auto b = static_cast<size_t>(button);
+  return b < PAD_BUTTONS && padDown_[b];
+}
+bool Input::gamepadButtonUp(GamepadButton button) const {
+  const auto b = static_cast<size_t>(button);
+  return b < PAD_BUTTONS && padUp_[b];
+}
+float Input::gamepadAxis(GamepadAxis axis) const {
+  const auto a = static_cast<size_t>(axis);
+  return a < padAxes_.size() ? padAxes_[a] : 0.0f;
+}
+
 const Touch* Input::FindTouch(int fingerId) const {
   int i = TouchIndex(fingerId);
   return i < 0 ? nullptr : &touches_[static_cast<size_t>(i)];
@@ -192,6 +230,8 @@ void Input::EndFrame() {
   up_.fill(false);
   keyDown_.fill(false);
   keyUp_.fill(false);
+  padDown_.fill(false);
+  padUp_.fill(false);
   size_t w = 0;
   for (size_t r = 0; r < touches_.size(); ++r) {
     TouchState s = touchStates_[r];
@@ -233,5 +273,8 @@ Touch Input::GetTouch(int i) {
 bool Input::GetKey(KeyCode key) { return Current().key(key); }
 bool Input::GetKeyDown(KeyCode key) { return Current().keyDown(key); }
 bool Input::GetKeyUp(KeyCode key) { return Current().keyUp(key); }
+bool Input::GetGamepadButton(GamepadButton button) { return Current().gamepadButton(button); }
+bool Input::GetGamepadButtonDown(GamepadButton button) { return Current().gamepadButtonDown(button); }
+float Input::GetGamepadAxis(GamepadAxis axis) { return Current().gamepadAxis(axis); }
 
 }  // namespace engine

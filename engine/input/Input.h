@@ -1,4 +1,4 @@
-// Input: the pointer, touch and key state of the current frame. A backend (the windowed one or
+// Input: the pointer, touch, key and gamepad state of the current frame. A backend (the windowed one or
 // the headless timeline) feeds it between frames through the Set/Begin/Move/End calls; game code
 // reads it through the static accessors on the current World. Feeding records the press and
 // release edges at once, so a press and a release that both arrive between two frames are both
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 
@@ -33,8 +34,14 @@ class Input {
   void EndTouch(int fingerId, Vec2 screenPos);
   void EndTouch(int fingerId);
   void CancelTouch(int fingerId);
-  // Releases every key, button and touch (the window lost focus).
+  // The combined gamepad (see Gamepad.h): a button held or released, an axis value (clamped
+  // to -1..1, triggers to 0..1). A backend with several pads combines them before feeding.
+  void SetGamepadButton(GamepadButton button, bool held);
+  void SetGamepadAxis(GamepadAxis axis, float value);
+  // Releases every key, button, touch and gamepad button and centres the axes (the window lost
+  // focus, or the last pad went away).
   void ReleaseAll();
+  void ReleaseGamepad();
   // When on (the default), the first finger down also drives the primary pointer, as on a
   // phone where there is no mouse. A backend whose platform already does this turns it off.
   void SetSimulateMouseWithTouches(bool on) { simulateMouse_ = on; }
@@ -51,6 +58,10 @@ class Input {
   bool key(KeyCode key) const;
   bool keyDown(KeyCode key) const;
   bool keyUp(KeyCode key) const;
+  bool gamepadButton(GamepadButton button) const;
+  bool gamepadButtonDown(GamepadButton button) const;  // pressed since the previous frame
+  bool gamepadButtonUp(GamepadButton button) const;    // released since the previous frame
+  float gamepadAxis(GamepadAxis axis) const;
   // The touches of this frame in the order the fingers came down.
   const std::vector<Touch>& touches() const { return touches_; }
   // The touch of fingerId, or nullptr.
@@ -70,6 +81,9 @@ class Input {
   static bool GetKey(KeyCode key);
   static bool GetKeyDown(KeyCode key);
   static bool GetKeyUp(KeyCode key);
+  static bool GetGamepadButton(GamepadButton button);
+  static bool GetGamepadButtonDown(GamepadButton button);
+  static float GetGamepadAxis(GamepadAxis axis);
 
  private:
   struct TouchState {
@@ -97,6 +111,12 @@ class Input {
   std::array<bool, KEY_COUNT> keyHeld_{};
   std::array<bool, KEY_COUNT> keyDown_{};
   std::array<bool, KEY_COUNT> keyUp_{};
+
+  static constexpr size_t PAD_BUTTONS = static_cast<size_t>(GamepadButton::Count);
+  std::array<bool, PAD_BUTTONS> padHeld_{};
+  std::array<bool, PAD_BUTTONS> padDown_{};
+  std::array<bool, PAD_BUTTONS> padUp_{};
+  std::array<float, static_cast<size_t>(GamepadAxis::Count)> padAxes_{};
 
   std::vector<Touch> touches_;
   std::vector<TouchState> touchStates_;  // parallel to touches_

@@ -10,6 +10,16 @@ void RecordingAudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
   plays_.push_back({Ref<const AudioClip>(&clip), clip.assetPath(), Clamp01(volume), w ? w->time().time : 0.0});
 }
 
+void RecordingAudioDevice::PlayMusic(const AudioClip* clip) {
+  music_ = Ref<const AudioClip>(clip);
+  musicPath_ = clip ? clip->assetPath() : std::string();
+  if (clip) ++musicStarts_;
+}
+
+const AudioClip* RecordingAudioDevice::music() const { return music_.Get(); }
+
+void RecordingAudioDevice::SetMusicVolume(float volume, float) { musicVolume_ = Clamp01(volume); }
+
 int RecordingAudioDevice::Count(std::string_view clipPath) const {
   int n = 0;
   for (const Play& p : plays_)

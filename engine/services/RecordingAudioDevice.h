@@ -1,5 +1,5 @@
 // RecordingAudioDevice: the headless audio device; keeps every one-shot (which clip, at what
-// volume, at what game time) for tests and plays nothing.
+// volume, at what game time) and the music's state for tests, and plays nothing.
 #pragma once
 
 #include <string>
@@ -20,12 +20,28 @@ class RecordingAudioDevice final : public AudioDevice {
     double gameTime = 0;
   };
   void PlayOneShot(const AudioClip& clip, float volume) override;
+  void PlayMusic(const AudioClip* clip) override;
+  void SetMusicVolume(float volume, float seconds) override;
+  void SetMuted(bool muted) override { muted_ = muted; }
+
   const std::vector<Play>& plays() const { return plays_; }
   int Count(std::string_view clipPath) const;
   void Clear() { plays_.clear(); }
+  // The music looping now (nullptr: none), its asset path, the volume it eases to, and how many
+  // times music was (re)started.
+  const AudioClip* music() const;
+  const std::string& musicPath() const { return musicPath_; }
+  float musicVolume() const { return musicVolume_; }
+  int musicStarts() const { return musicStarts_; }
+  bool muted() const { return muted_; }
 
  private:
   std::vector<Play> plays_;
+  Ref<const AudioClip> music_;
+  std::string musicPath_;
+  float musicVolume_ = 1;
+  int musicStarts_ = 0;
+  bool muted_ = false;
 };
 
 }  // namespace engine

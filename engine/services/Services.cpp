@@ -7,6 +7,7 @@
 #include "engine/services/RecordingAdService.h"
 #include "engine/services/RecordingAnalytics.h"
 #include "engine/services/RecordingAudioDevice.h"
+#include "engine/services/RecordingDisplayMode.h"
 #include "engine/services/RecordingHaptics.h"
 #include "engine/services/RecordingReachability.h"
 #include "engine/services/RecordingScreenCapture.h"
@@ -35,7 +36,8 @@ Services::Services()
       urlOpener_(std::make_unique<RecordingUrlOpener>()),
       reachability_(std::make_unique<RecordingReachability>()),
       screenCapture_(std::make_unique<RecordingScreenCapture>()),
-      audio_(std::make_unique<RecordingAudioDevice>()) {}
+      audio_(std::make_unique<RecordingAudioDevice>()),
+      display_(std::make_unique<RecordingDisplayMode>()) {}
 
 Services::~Services() = default;
 
@@ -54,6 +56,7 @@ void Services::SetScreenCapture(std::unique_ptr<ScreenCapture> s) {
   Replace(screenCapture_, std::move(s), "screen capture");
 }
 void Services::SetAudio(std::unique_ptr<AudioDevice> s) { Replace(audio_, std::move(s), "audio device"); }
+void Services::SetDisplay(std::unique_ptr<DisplayMode> s) { Replace(display_, std::move(s), "display mode"); }
 
 void Services::Pump() {
   pumping_ = true;
@@ -66,6 +69,7 @@ void Services::Pump() {
   reachability_->Pump();
   screenCapture_->Pump();
   audio_->Pump();
+  display_->Pump();
   pumping_ = false;
   retired_.clear();
 }

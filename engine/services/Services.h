@@ -1,9 +1,9 @@
 // Services: the platform services of a World — ad mediation, the engine's analytics and the
 // cloud analytics, haptics, toasts, opening web addresses, internet reachability, screen
-// capture and the audio device. It owns one implementation of each: the headless recording ones
-// from construction (what tests inspect), replaced by a backend's real ones through the setters.
-// Pump runs once per frame in the input phase (EventSystem::ProcessPointer) and delivers what
-// the services received since the previous frame.
+// capture, the audio device and the window's display mode. It owns one implementation of each: the headless recording
+// ones from construction (what tests inspect), replaced by a backend's real ones through the setters. Pump runs once
+// per frame in the input phase (EventSystem::ProcessPointer) and delivers what the services received since the previous
+// frame.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "engine/services/AdService.h"
 #include "engine/services/AnalyticsSink.h"
 #include "engine/services/AudioDevice.h"
+#include "engine/services/DisplayMode.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Reachability.h"
 #include "engine/services/RemoteAnalyticsService.h"
@@ -37,6 +38,7 @@ class Services {
   Reachability& reachability() { return *reachability_; }
   ScreenCapture& screenCapture() { return *screenCapture_; }
   AudioDevice& audio() { return *audio_; }
+  DisplayMode& display() { return *display_; }
 
   // Replace one implementation; the old one is destroyed (with any handlers registered on it).
   // A null service is refused with an error line and the current one stays.
@@ -49,6 +51,7 @@ class Services {
   void SetReachability(std::unique_ptr<Reachability> s);
   void SetScreenCapture(std::unique_ptr<ScreenCapture> s);
   void SetAudio(std::unique_ptr<AudioDevice> s);
+  void SetDisplay(std::unique_ptr<DisplayMode> s);
 
   // Delivers every service's pending notifications (once per frame, on the game thread).
   void Pump();
@@ -68,6 +71,7 @@ class Services {
   std::unique_ptr<Reachability> reachability_;
   std::unique_ptr<ScreenCapture> screenCapture_;
   std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<DisplayMode> display_;
 };
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "game/elements/KeyElement.h"
 
 #include "engine/core/World.h"
-#include "engine/services/Services.h"
 #include "game/elements/ElementActions.h"
 #include "game/persistence/Profile.h"
+#include "game/persistence/UserSettings.h"
 #include "game/run/Gameplay.h"
 
 void KeyElement::Init() {
@@ -17,7 +17,7 @@ void KeyElement::OnHit(IPlayerCollider& collider) {
   ElementActions::DetachEffect(fx.Get());
   gameObject().SetActive(false);
   ElementActions::PlaySound("DM-CGS-45", 0.5f);
-  engine::World::Current().services().haptics().Selection();
+  Vibrate(engine::HapticPulse::Selection);
 }
 
 void KeyElement::Reflect(engine::Reflector& r) {

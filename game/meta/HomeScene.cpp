@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/frame/EventManager.h"
+#include "game/frame/SceneMaster.h"
 #include "game/meta/LiveEventBus.h"
 #include "game/persistence/Profile.h"
 #include "game/run/StartControl.h"
@@ -63,6 +64,10 @@ void HomeScene::Continue() {
 }
 
 void HomeScene::OnNoAds() {}
+
+void HomeScene::OpenSettings() {
+  if (SceneMaster* scenes = SceneMaster::Instance()) scenes->OpenScene(SceneID::Settings);
+}
 
 void HomeScene::OnEnable() {
   EventManager::Instance()->AddListener(GameEvent::OnCoinChange,

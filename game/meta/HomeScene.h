@@ -36,6 +36,8 @@ class HomeScene : public Scene {
   void Continue();
   // No-ads button: does nothing.
   void OnNoAds();
+  // Gear button: opens the settings screen over this one.
+  void OpenSettings();
 
   // The first press outside the interface has been reported for this showing.
   bool clicked() const { return clicked_; }

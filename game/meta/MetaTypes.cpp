@@ -4,8 +4,10 @@
 #include "game/meta/ChestItemView.h"
 #include "game/meta/ChestRoom.h"
 #include "game/meta/CollectAnimation.h"
+#include "game/meta/DesktopControls.h"
 #include "game/meta/GlobalCoin.h"
 #include "game/meta/HomeScene.h"
+#include "game/meta/MusicPlayer.h"
 #include "game/meta/ProfileUI.h"
 #include "game/meta/Rate.h"
 #include "game/meta/RateSetting.h"
@@ -13,6 +15,8 @@
 #include "game/meta/RewardSkin.h"
 #include "game/meta/ScreenModelCamera.h"
 #include "game/meta/ShopButton.h"
+#include "game/meta/ScreenShortcuts.h"
+#include "game/meta/SettingsScene.h"
 #include "game/meta/ShopData.h"
 #include "game/meta/ShopItemView.h"
 #include "game/meta/ShopManager.h"
@@ -28,6 +32,7 @@ void RegisterMetaTypes() {
   r.RegisterComponent<HomeScene>("HomeScene");
   r.RegisterMethod<HomeScene>("HomeScene", "Continue", &HomeScene::Continue);
   r.RegisterMethod<HomeScene>("HomeScene", "OnNoAds", &HomeScene::OnNoAds);
+  r.RegisterMethod<HomeScene>("HomeScene", "OpenSettings", &HomeScene::OpenSettings);
   r.RegisterComponent<ProfileUI>("ProfileUI");
   r.RegisterMethod<ProfileUI>("ProfileUI", "OnShow", &ProfileUI::OnShow);
   r.RegisterComponent<ResultScene>("ResultScene");
@@ -60,4 +65,19 @@ void RegisterMetaTypes() {
   r.RegisterMethod<Rate>("Rate", "OnStarClick", &Rate::OnStarClick);
   r.RegisterMethod<Rate>("Rate", "OnRateClick", &Rate::OnRateClick);
   r.RegisterMethod<Rate>("Rate", "OnLaterClick", &Rate::OnLaterClick);
+
+  // The desktop's settings screen, keys and gamepad, and music.
+  r.RegisterComponent<SettingToggle>("SettingToggle");
+  r.RegisterComponent<SettingsScene>("SettingsScene");
+  r.RegisterMethod<SettingsScene>("SettingsScene", "ToggleSound", &SettingsScene::ToggleSound);
+  r.RegisterMethod<SettingsScene>("SettingsScene", "ToggleMusic", &SettingsScene::ToggleMusic);
+  r.RegisterMethod<SettingsScene>("SettingsScene", "ToggleVibrate", &SettingsScene::ToggleVibrate);
+  r.RegisterMethod<SettingsScene>("SettingsScene", "ToggleFullScreen", &SettingsScene::ToggleFullScreen);
+  r.RegisterMethod<SettingsScene>("SettingsScene", "AskReset", &SettingsScene::AskReset);
+  r.RegisterMethod<SettingsScene>("SettingsScene", "CancelReset", &SettingsScene::CancelReset);
+  r.RegisterMethod<SettingsScene>("SettingsScene", "ConfirmReset", &SettingsScene::ConfirmReset);
+  r.RegisterMethod<SettingsScene>("SettingsScene", "Close", &SettingsScene::Close);
+  r.RegisterComponent<ScreenShortcuts>("ScreenShortcuts");
+  r.RegisterComponent<DesktopControls>("DesktopControls");
+  r.RegisterComponent<MusicPlayer>("MusicPlayer");
 }

@@ -21,7 +21,9 @@ void RemoveAll(std::vector<std::string>& list, const std::string& id) { std::era
 
 }  // namespace
 
-void ShopManager::Awake() {
+void ShopManager::Awake() { StartFresh(); }
+
+void ShopManager::StartFresh() {
   Init();
   Unlock(START_SKIN, true);
   SetCurrentSkin(START_SKIN);

@@ -30,6 +30,9 @@ class ShopManager : public Singleton<ShopManager> {
   // creation (or from the first accessor that finds the manager not initialised).
   void Init();
   bool Initialized() const { return initialized; }
+  // What every start does: Init, then unlock and equip START_SKIN. Also run once the saved
+  // records were cleared, so the record in memory starts over as on a first launch.
+  void StartFresh();
 
   // The catalogue; nullptr when the "ShopData" asset is missing (logged once by Init).
   ShopData* Data();

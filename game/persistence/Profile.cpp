@@ -109,6 +109,11 @@ void Profile::OnSingletonQuit() {
   engine::World::Current().prefs().Save();
 }
 
+void Profile::StartFresh() {
+  needSave = false;
+  LoadData();
+}
+
 void Profile::ClearUserData() {
   engine::World& world = engine::World::Current();
   namespace fs = std::filesystem;

@@ -38,6 +38,9 @@ class Profile : public Singleton<Profile> {
   // Developer reset: deletes the files "user.dat" and "shop_save" of the data folder if they
   // exist, then every preference key (flushed).
   static void ClearUserData();
+  // Loads the record again from the store, dropping the one in memory and any pending save:
+  // after ClearUserData, the fresh start of a first launch (level 1, "Init game data!").
+  void StartFresh();
 
   bool Initialized() const { return initialized; }
   const UserData& Data() const { return data; }

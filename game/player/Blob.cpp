@@ -13,6 +13,7 @@
 #include "game/elements/IPlayerCollider.h"
 #include "game/frame/CoolPool.h"
 #include "game/meta/ShopManager.h"
+#include "game/persistence/UserSettings.h"
 #include "game/player/BlobMuscle.h"
 #include "game/player/BlobRenderer.h"
 #include "game/player/SkinModel.h"
@@ -146,7 +147,7 @@ void Blob::Disconnect(BlobType type) {
   }
   m->Disconnect();
   UpdateAnimation();
-  engine::World::Current().services().haptics().Light();
+  Vibrate(engine::HapticPulse::Light);
 }
 
 void Blob::Connect(BlobType type) {

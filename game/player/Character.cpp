@@ -59,6 +59,11 @@ void Character::DoSwpie() {
   if (right) laneTime += dt * swipeSpeed;
   if (left || right) laneTime = engine::Clamp(laneTime, -roadWith, roadWith);
 
+  // 2b. Gamepad: the left stick or the d-pad steer at up to the keyboard's speed, as far as the
+  // push, kept on the road like a drag.
+  const float pad = PadSteering();
+  if (pad != 0) laneTime = engine::Clamp(laneTime + dt * swipeSpeed * pad, -roadWith, roadWith);
+
   // 3. Place the head with last frame's height.
   h->SetLocalPosition(engine::Vec3(laneTime, headY, h->localPosition().z));
 
@@ -70,11 +75,21 @@ void Character::DoSwpie() {
   }
 
   // 5.
-  if (engine::Input::GetKeyDown(engine::KeyCode::Space)) Jump();
+  if (engine::Input::GetKeyDown(engine::KeyCode::Space) ||
+      engine::Input::GetGamepadButtonDown(engine::GamepadButton::A))
+    Jump();
 
   // 6. Ballistic height. Once grounded the height is exactly 0: the formula at the total time is
   // 0 only up to rounding.
   headY = jumping ? startVelocity * jumpTime - 0.5f * gravity * jumpTime * jumpTime : 0.0f;
+}
+
+float Character::PadSteering() {
+  using engine::GamepadButton;
+  float push = engine::Input::GetGamepadAxis(engine::GamepadAxis::LeftX);
+  if (engine::Input::GetGamepadButton(GamepadButton::DpadLeft)) push -= 1;
+  if (engine::Input::GetGamepadButton(GamepadButton::DpadRight)) push += 1;
+  return engine::Clamp(push, -1.0f, 1.0f);
 }
 
 void Character::Move() {

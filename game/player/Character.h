@@ -1,7 +1,8 @@
 // Character: the player's figure. The level sets this object's world pose every frame; the
-// character moves its head child sideways (drag or arrow keys, clamped to the road) and up (a
-// ballistic jump), and forwards animation triggers to the blob under it. It owns nothing beyond
-// its tree; DoSwpie and Move are called once per frame by the run's states and controller.
+// character moves its head child sideways (drag, arrow keys or a gamepad's stick and d-pad) and
+// up (a ballistic jump: Space or the gamepad's A), and forwards animation triggers to the blob
+// under it. It owns nothing beyond its tree; DoSwpie and Move are called once per frame by the
+// run's states and controller.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -69,6 +70,9 @@ class Character : public engine::Component {
   ::Blob* Blob() const;
 
   void Reflect(engine::Reflector& r) override;
+
+  // The gamepad's sideways push this frame, -1..1: the left stick plus the d-pad.
+  static float PadSteering();
 
  private:
   void SetTrigger(const char* name);

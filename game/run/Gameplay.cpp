@@ -357,18 +357,32 @@ void Gameplay::SetBubbleElementMaterial(engine::Material* material) {
 }
 
 void Gameplay::PausedClick() {
-  if (_paused) {
-    engine::Time::SetTimeScale(1);
-    _paused = false;
-    SetActive(Pausebtn.Get(), true);
-    SetActive(ResumeBtn.Get(), false);
-  } else {
+  if (_paused)
+    Resume();
+  else
+    Pause(true);
+}
+
+void Gameplay::Pause(bool showAd) {
+  if (_paused) return;
+  if (showAd)
     if (Ads* ads = Ads::Instance()) ads->ShowInterstitial("none");
-    SetActive(Pausebtn.Get(), false);
-    SetActive(ResumeBtn.Get(), true);
-    _paused = true;
-    engine::Time::SetTimeScale(0);
-  }
+  SetActive(Pausebtn.Get(), false);
+  SetActive(ResumeBtn.Get(), true);
+  _paused = true;
+  engine::Time::SetTimeScale(0);
+}
+
+void Gameplay::Resume() {
+  if (!_paused) return;
+  engine::Time::SetTimeScale(1);
+  _paused = false;
+  SetActive(Pausebtn.Get(), true);
+  SetActive(ResumeBtn.Get(), false);
+}
+
+void Gameplay::OnApplicationPause(bool paused) {
+  if (paused && IsPlaying()) Pause(false);
 }
 
 void Gameplay::Reflect(engine::Reflector& r) {

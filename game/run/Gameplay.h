@@ -119,12 +119,19 @@ class Gameplay : public engine::Component {
   void SetBubbleElementMaterial(engine::Material* material);
   // Pause button: toggles the game time scale between 0 and 1 (an interstitial on pausing).
   void PausedClick();
+  // Pauses (time scale 0, the resume control shown), with the pause button's interstitial when
+  // showAd; nothing when already paused. Resume undoes it; nothing when not paused.
+  void Pause(bool showAd);
+  void Resume();
   void ChangeState(GameState state);
 
   void Awake() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // The app going to the background (the window losing focus) pauses a run in play, without an
+  // interstitial; coming back leaves it paused until the player resumes.
+  void OnApplicationPause(bool paused) override;
   void Reflect(engine::Reflector& r) override;
 
  private:

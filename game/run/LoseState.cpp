@@ -1,11 +1,10 @@
 #include "game/run/LoseState.h"
 
 #include "engine/core/World.h"
-#include "engine/services/Haptics.h"
-#include "engine/services/Services.h"
 #include "game/frame/SceneMaster.h"
 #include "game/frame/SoundManager.h"
 #include "game/persistence/Profile.h"
+#include "game/persistence/UserSettings.h"
 #include "game/services/Analytics.h"
 
 void LoseState::Enter(const std::any& data) {
@@ -15,7 +14,7 @@ void LoseState::Enter(const std::any& data) {
   if (Analytics* a = Analytics::Instance()) a->LogEvent(Analytics::FormatLevelEvent("lose_{0}", level));
   if (SceneMaster* scenes = SceneMaster::Instance()) scenes->OpenScene(SceneID::Result);
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-44", 1);
-  engine::World::Current().services().haptics().Failure();
+  Vibrate(engine::HapticPulse::Failure);
 }
 
 void LoseState::Execute() {}

@@ -2,18 +2,16 @@
 
 #include "engine/core/World.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/services/Haptics.h"
-#include "engine/services/Services.h"
 #include "engine/tween/Tween.h"
 #include "game/frame/GameConstanst.h"
 #include "game/frame/SceneMaster.h"
 #include "game/persistence/Profile.h"
+#include "game/persistence/UserSettings.h"
 #include "game/services/Analytics.h"
 
 void WinState::Enter(const std::any& data) {
   GameStateBase::Enter(data);
-  engine::World& world = engine::World::Current();
-  world.services().haptics().Success();
+  Vibrate(engine::HapticPulse::Success);
   Profile* profile = Profile::Instance();
   const int level = profile ? profile->Level() : 0;
   if (Analytics* a = Analytics::Instance()) a->LogEvent(Analytics::FormatLevelEvent("win_{0}", level));

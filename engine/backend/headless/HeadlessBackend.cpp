@@ -52,6 +52,15 @@ void HeadlessBackend::Apply(const InputEvent& e) {
       else
         in.EndTouch(e.fingerId);
       break;
+    case InputEvent::Kind::PadDown:
+      in.SetGamepadButton(e.padButton, true);
+      break;
+    case InputEvent::Kind::PadUp:
+      in.SetGamepadButton(e.padButton, false);
+      break;
+    case InputEvent::Kind::PadAxis:
+      in.SetGamepadAxis(e.padAxis, e.axisValue);
+      break;
   }
 }
 
@@ -91,6 +100,15 @@ void HeadlessBackend::KeyUp(KeyCode key) { world_.input().SetKey(key, false); }
 void HeadlessBackend::TouchBegin(int id, Vec2 p) { world_.input().BeginTouch(id, p); }
 void HeadlessBackend::TouchMove(int id, Vec2 p) { world_.input().MoveTouch(id, p); }
 void HeadlessBackend::TouchEnd(int id) { world_.input().EndTouch(id); }
+void HeadlessBackend::PadButton(GamepadButton button, bool held) { world_.input().SetGamepadButton(button, held); }
+void HeadlessBackend::PadAxis(GamepadAxis axis, float value) { world_.input().SetGamepadAxis(axis, value); }
+
+void HeadlessBackend::PressPad(GamepadButton button) {
+  PadButton(button, true);
+  RunFrame();
+  PadButton(button, false);
+  RunFrame();
+}
 
 void HeadlessBackend::Tap(Vec2 p) {
   PointerDown(p);

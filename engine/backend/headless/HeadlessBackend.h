@@ -1,6 +1,6 @@
 // HeadlessBackend: runs a World without a window, frame by frame at a fixed 1/60 s of real
 // time, so a seed and an input script give the same run every time. Before each frame it
-// applies the timeline's events that are due; the helpers (Tap, TapRect, Drag, PressKey) feed
+// applies the timeline's events that are due; the helpers (Tap, TapRect, Drag, PressKey, PressPad) feed
 // the World's Input directly and run the frames a player's action takes. It owns only its
 // timeline; the World (and its recording services) belongs to the caller.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include "engine/backend/headless/InputTimeline.h"
 #include "engine/core/Math.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 
 namespace engine {
@@ -52,6 +53,8 @@ class HeadlessBackend {
   void TouchBegin(int fingerId, Vec2 screenPoint);
   void TouchMove(int fingerId, Vec2 screenPoint);
   void TouchEnd(int fingerId);
+  void PadButton(GamepadButton button, bool held);
+  void PadAxis(GamepadAxis axis, float value);
 
   // --- A player's actions (each runs the frames it takes). ---
   // Press at screenPoint, one frame, release, one frame.
@@ -64,6 +67,8 @@ class HeadlessBackend {
   void Drag(Vec2 from, Vec2 to, int frames);
   // Key down, one frame, key up, one frame.
   void PressKey(KeyCode key);
+  // Gamepad button down, one frame, up, one frame.
+  void PressPad(GamepadButton button);
 
   // The screen centre of rect, pixels (layout brought up to date first).
   Vec2 ScreenCenterOf(const RectTransform& rect);

@@ -81,7 +81,7 @@ bool InputTimeline::Parse(const std::string& text, const std::string& sourceName
     if (!(in >> action))
       return fail(
           "expected an action (down, move, up, tap, key-down, key-up, touch-begin, "
-          "touch-move, touch-end)");
+          "touch-move, touch-end, pad-down, pad-up, pad-press, pad-axis)");
     InputEvent e = base;
     auto readPoint = [&](bool optional) {
       float x = 0, y = 0;
@@ -118,17 +118,32 @@ bool InputTimeline::Parse(const std::string& text, const std::string& sourceName
       if (!ReadInt(in, e.fingerId)) return fail("expected a finger id after '" + action + "'");
       bool optional = e.kind == InputEvent::Kind::TouchEnd;
       if (!readPoint(optional)) return fail("expected '" + action + " ID X Y' with X and Y in pixels");
+    } else if (action == "pad-down" || action == "pad-up" || action == "pad-press") {
+      e.kind = action == "pad-up" ? InputEvent::Kind::PadUp : InputEvent::Kind::PadDown;
+      std::string name;
+      if (!(in >> name)) return fail("expected a gamepad button name after '" + action + "'");
+      if (!ParseGamepadButton(name, e.padButton))
+        return fail("unknown gamepad button '" + name + "' (expected A, B, X, Y, Back, Start, DpadLeft, ...)");
+    } else if (action == "pad-axis") {
+      e.kind = InputEvent::Kind::PadAxis;
+      std::string name;
+      if (!(in >> name) || !ParseGamepadAxis(name, e.padAxis))
+        return fail(
+            "expected a gamepad axis (LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight) after 'pad-axis'");
+      if (!ReadFloat(in, e.axisValue) || e.axisValue < -1 || e.axisValue > 1)
+        return fail("expected an axis value from -1 to 1 after 'pad-axis " + name + "'");
     } else {
       return fail("unknown action '" + action +
-                  "' (expected down, move, up, tap, key-down, key-up, touch-begin, touch-move, touch-end)");
+                  "' (expected down, move, up, tap, key-down, key-up, touch-begin, touch-move, touch-end, pad-down, "
+                  "pad-up, pad-press, pad-axis)");
     }
     std::string extra;
     if (in >> extra) return fail("unexpected '" + extra + "' after the event");
     parsed.Add(e);
-    if (action == "tap") {
+    if (action == "tap" || action == "pad-press") {
       // The release one frame later (or one frame's worth of game time).
       InputEvent upEvent = e;
-      upEvent.kind = InputEvent::Kind::PointerUp;
+      upEvent.kind = action == "tap" ? InputEvent::Kind::PointerUp : InputEvent::Kind::PadUp;
       if (upEvent.frame >= 0)
         upEvent.frame += 1;
       else

@@ -10,6 +10,10 @@
 //   frame 21 touch-move 1 120 200
 //   frame 22 touch-end 1
 //   frame 30 tap 540 960         # down at frame 30, up one frame later
+//   frame 40 pad-down Start      # gamepad buttons by name as in Gamepad.h ("A", "B", "DpadLeft")
+//   frame 41 pad-up Start
+//   frame 50 pad-press A         # pad-down at frame 50, pad-up one frame later
+//   frame 60 pad-axis LeftX -0.8 # an axis value, -1..1 (triggers 0..1)
 //
 // Blank lines and text after '#' are ignored.
 #pragma once
@@ -18,12 +22,25 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 
 namespace engine {
 
 struct InputEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, TouchBegin, TouchMove, TouchEnd };
+  enum class Kind {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    KeyDown,
+    KeyUp,
+    TouchBegin,
+    TouchMove,
+    TouchEnd,
+    PadDown,
+    PadUp,
+    PadAxis
+  };
   Kind kind = Kind::PointerDown;
   // When: frame >= 0 is a frame number of the backend (0 = before its first frame); otherwise
   // time is game seconds (the event applies before the first frame that starts at or after it).
@@ -33,6 +50,9 @@ struct InputEvent {
   bool hasPosition = false;  // PointerUp / TouchEnd: move there first
   KeyCode key = KeyCode::None;
   int fingerId = 0;
+  GamepadButton padButton = GamepadButton::A;
+  GamepadAxis padAxis = GamepadAxis::LeftX;
+  float axisValue = 0;
 
   static InputEvent AtFrame(int frame, Kind kind);
   static InputEvent AtTime(double seconds, Kind kind);

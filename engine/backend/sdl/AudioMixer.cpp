@@ -42,14 +42,59 @@ void AudioMixer::Play(const AudioClip& clip, float volume) {
   auto samples = Converted(clip);
   if (samples->empty()) return;
   std::lock_guard<std::mutex> lock(mutex_);
+  if (muted_) return;
   if (voices_.size() >= MAX_VOICES) voices_.erase(voices_.begin());
   voices_.push_back({std::move(samples), 0, Clamp01(volume)});
+}
+
+void AudioMixer::PlayMusic(const AudioClip* clip) {
+  std::shared_ptr<const std::vector<float>> samples;
+  if (clip) samples = Converted(*clip);
+  if (samples && samples->empty()) samples.reset();
+  std::lock_guard<std::mutex> lock(mutex_);
+  music_ = std::move(samples);
+  musicPosition_ = 0;
+}
+
+void AudioMixer::SetMusicVolume(float volume, float seconds) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  musicTarget_ = Clamp01(volume);
+  const float frames = std::max(0.0f, seconds) * static_cast<float>(outputRate_);
+  if (frames < 1.0f) {
+    musicVolume_ = musicTarget_;
+    musicStep_ = 0;
+  } else {
+    musicStep_ = std::abs(musicTarget_ - musicVolume_) / frames;
+  }
+}
+
+void AudioMixer::SetMuted(bool muted) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  muted_ = muted;
+}
+
+float AudioMixer::musicVolume() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return musicVolume_;
 }
 
 void AudioMixer::Mix(float* out, int frames) {
   const size_t n = static_cast<size_t>(std::max(0, frames)) * CHANNELS;
   std::fill(out, out + n, 0.0f);
   std::lock_guard<std::mutex> lock(mutex_);
+  if (music_) {
+    // The loop wraps from its last frame to its first with nothing in between.
+    const std::vector<float>& s = *music_;
+    for (size_t i = 0; i < n; i += CHANNELS) {
+      if (musicVolume_ != musicTarget_) {
+        musicVolume_ = musicVolume_ < musicTarget_ ? std::min(musicTarget_, musicVolume_ + musicStep_)
+                                                   : std::max(musicTarget_, musicVolume_ - musicStep_);
+      }
+      for (size_t c = 0; c < CHANNELS; ++c) out[i + c] = s[musicPosition_ + c] * musicVolume_;
+      musicPosition_ += CHANNELS;
+      if (musicPosition_ >= s.size()) musicPosition_ = 0;
+    }
+  }
   for (Voice& v : voices_) {
     const std::vector<float>& s = *v.samples;
     const size_t take = std::min(n, s.size() - v.position);
@@ -59,7 +104,13 @@ void AudioMixer::Mix(float* out, int frames) {
   voices_.erase(
       std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.position >= v.samples->size(); }),
       voices_.end());
-  for (size_t i = 0; i < n; ++i) out[i] = Limit(out[i]);
+  const float masterTarget = muted_ ? 0.0f : 1.0f;
+  const float masterStep = 1.0f / (MUTE_FADE * static_cast<float>(outputRate_));
+  for (size_t i = 0; i < n; i += CHANNELS) {
+    if (master_ != masterTarget)
+      master_ = muted_ ? std::max(0.0f, master_ - masterStep) : std::min(1.0f, master_ + masterStep);
+    for (size_t c = 0; c < CHANNELS; ++c) out[i + c] = Limit(out[i + c]) * master_;
+  }
 }
 
 float AudioMixer::Limit(float x) {

@@ -37,6 +37,14 @@ void SdlAudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
   if (device_) mixer_.Play(clip, volume);
 }
 
+void SdlAudioDevice::PlayMusic(const AudioClip* clip) {
+  if (device_) mixer_.PlayMusic(clip);
+}
+
+void SdlAudioDevice::SetMusicVolume(float volume, float seconds) { mixer_.SetMusicVolume(volume, seconds); }
+
+void SdlAudioDevice::SetMuted(bool muted) { mixer_.SetMuted(muted); }
+
 void SdlAudioDevice::Callback(void* self, Uint8* stream, int bytes) {
   auto* dev = static_cast<SdlAudioDevice*>(self);
   dev->mixer_.Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float) * AudioMixer::CHANNELS));

@@ -21,6 +21,9 @@ class SdlAudioDevice final : public AudioDevice {
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
   void PlayOneShot(const AudioClip& clip, float volume) override;
+  void PlayMusic(const AudioClip* clip) override;
+  void SetMusicVolume(float volume, float seconds) override;
+  void SetMuted(bool muted) override;
   bool open() const { return device_ != 0; }
   AudioMixer& mixer() { return mixer_; }
 

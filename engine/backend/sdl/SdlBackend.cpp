@@ -10,12 +10,15 @@
 #include "engine/backend/sdl/OverlayToastService.h"
 #include "engine/backend/sdl/PngWriter.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
+#include "engine/backend/sdl/SdlGamepads.h"
 #include "engine/backend/sdl/SdlScreenCapture.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/services/DesktopServices.h"
 #include "engine/services/RecordingAudioDevice.h"
+#include "engine/services/RecordingDisplayMode.h"
+#include "engine/services/RecordingHaptics.h"
 #include "engine/services/RecordingScreenCapture.h"
 #include "engine/services/RecordingToast.h"
 #include "engine/services/RecordingUrlOpener.h"
@@ -28,6 +31,27 @@ namespace {
 double Seconds() {
   return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// The window's full-screen switch as the World's display-mode service.
+class WindowDisplayMode final : public DisplayMode {
+ public:
+  explicit WindowDisplayMode(SdlBackend& backend) : backend_(backend) {}
+  bool fullscreen() const override { return backend_.fullscreen(); }
+  bool SetFullscreen(bool on) override { return backend_.SetFullscreen(on); }
+
+ private:
+  SdlBackend& backend_;
+};
+
+// Haptic pulses as rumble on the connected game controllers (nothing without one).
+class GamepadHaptics final : public Haptics {
+ public:
+  explicit GamepadHaptics(SdlGamepads& pads) : pads_(pads) {}
+  void Play(HapticPulse pulse) override { pads_.Rumble(pulse); }
+
+ private:
+  SdlGamepads& pads_;
+};
 
 }  // namespace
 
@@ -48,6 +72,8 @@ SdlBackend::~SdlBackend() {
     SDL_GL_DeleteContext(context_);
   }
   if (window_) SDL_DestroyWindow(window_);
+  gamepads_.reset();
+  if (sdlGamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -131,6 +157,17 @@ bool SdlBackend::Open(std::string& error) {
     return false;
   }
   UpdateSizes();
+  // Game controllers are the player's own input: scripted runs go without. Pads already plugged
+  // in arrive as plug-in events, like the ones plugged in later. Without the subsystem the game
+  // plays with mouse, touch and keys.
+  if (options_.windowInput) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+      sdlGamepads_ = true;
+      gamepads_ = std::make_unique<SdlGamepads>();
+    } else {
+      Log::Warning(std::string("gamepad: controllers are not available (") + SDL_GetError() + ")");
+    }
+  }
   guiReady_ = gui_.Init(window_, context_, std::max(1.0f, static_cast<float>(drawableWidth_) / 540.0f));
   InstallServices();
   Log::Info("window: " + std::to_string(drawableWidth_) + "x" + std::to_string(drawableHeight_) + " pixels (" + driver +
@@ -147,6 +184,8 @@ void SdlBackend::InstallServices() {
   s.SetToast(std::make_unique<gl::OverlayToastService>([w] { return w->time().realtimeSinceStartup; }));
   s.SetUrlOpener(std::make_unique<DesktopUrlOpener>());
   s.SetScreenCapture(std::make_unique<SdlScreenCapture>());
+  s.SetDisplay(std::make_unique<WindowDisplayMode>(*this));
+  if (gamepads_) s.SetHaptics(std::make_unique<GamepadHaptics>(*gamepads_));
   servicesInstalled_ = true;
 }
 
@@ -157,6 +196,8 @@ void SdlBackend::RestoreServices() {
   s.SetToast(std::make_unique<RecordingToast>());
   s.SetUrlOpener(std::make_unique<RecordingUrlOpener>());
   s.SetScreenCapture(std::make_unique<RecordingScreenCapture>());
+  s.SetDisplay(std::make_unique<RecordingDisplayMode>());
+  if (gamepads_) s.SetHaptics(std::make_unique<RecordingHaptics>());
   servicesInstalled_ = false;
 }
 
@@ -168,10 +209,17 @@ void SdlBackend::UpdateSizes() {
   mapper_.SetSizes(windowWidth_, windowHeight_, drawableWidth_, drawableHeight_);
 }
 
-void SdlBackend::SetFullscreen(bool on) {
-  if (!window_) return;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+bool SdlBackend::SetFullscreen(bool on) {
+  if (!window_) return false;
+  if (on == fullscreen_) return true;
+  // A scripted window (screenshots, benchmarks) keeps the size it was asked for.
+  if (!options_.windowInput) return false;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = on;
+  else
+    Log::Warning(std::string("window: cannot switch full screen ") + (on ? "on" : "off") + " (" + SDL_GetError() + ")");
   UpdateSizes();
+  return fullscreen_ == on;
 }
 
 bool SdlBackend::PumpEvents() {
@@ -183,6 +231,7 @@ bool SdlBackend::PumpEvents() {
     // cannot change the run; closing the window still ends it.
     if (!live && !ignoredInput_) ignoredInput_ = std::make_unique<Input>();
     Input& in = live ? world_.input() : *ignoredInput_;
+    if (gamepads_ && gamepads_->Apply(e, in)) continue;
     switch (mapper_.Apply(e, in)) {
       case SdlInputMapper::Action::Quit:
         closeRequested_ = true;
@@ -190,12 +239,14 @@ bool SdlBackend::PumpEvents() {
       case SdlInputMapper::Action::FocusLost:
         if (live && focused_) {
           focused_ = false;
+          world_.services().audio().SetMuted(true);
           world_.SendApplicationPause(true);
         }
         break;
       case SdlInputMapper::Action::FocusGained:
         if (live && !focused_) {
           focused_ = true;
+          world_.services().audio().SetMuted(false);
           world_.SendApplicationPause(false);
         }
         break;

@@ -2,6 +2,8 @@
 // renderer, ImGui) and installs the desktop's services into it. The caller owns the World, which
 // must outlive the backend; the backend owns the window, context and renderer and restores the
 // recording services when destroyed. A frame: events, screen size, World::RunFrame drawing, swap.
+// The window's own input (unless scripted) includes the game controllers, plugged in or out at
+// any time; losing focus mutes the sound and tells the World it is paused.
 #pragma once
 
 #include <SDL.h>
@@ -21,6 +23,7 @@ namespace engine {
 
 class World;
 class Input;
+class SdlGamepads;
 
 struct SdlBackendOptions {
   int width = 540;  // window size in screen coordinates (portrait, like a phone)
@@ -71,7 +74,9 @@ class SdlBackend {
   int lastFrameWidth() const { return lastFrameWidth_; }
   int lastFrameHeight() const { return lastFrameHeight_; }
 
-  void SetFullscreen(bool on);
+  // Switches the window to full screen (the desktop's size) or back; answers whether it is in
+  // the mode asked now. The World's display-mode service calls it.
+  bool SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
   int drawableWidth() const { return drawableWidth_; }
   int drawableHeight() const { return drawableHeight_; }
@@ -103,6 +108,8 @@ class SdlBackend {
   ImGuiLayer gui_;
   bool guiReady_ = false;
   SdlInputMapper mapper_;
+  std::unique_ptr<SdlGamepads> gamepads_;  // the window's own input only
+  bool sdlGamepads_ = false;
   FramePacer pacer_;
   std::unique_ptr<gl::GlRenderTarget> offscreen_;     // Offscreen frames
   std::unique_ptr<gl::GlRenderTarget> windowTarget_;  // anti-aliased window frames, resolved at the swap

@@ -101,17 +101,24 @@ TEST(InputTimelineTest, BadLinesAreRefusedWithTheLineAndWhatWasExpected) {
     const char* text;
     const char* message;
   };
-  for (Case c : {Case{"frame x down 1 2", "s line 1: expected a frame number of 0 or more after 'frame'"},
-                 Case{"\nsoon down 1 2", "s line 2: expected 'frame N' or 'time SECONDS', found 'soon'"},
-                 Case{"frame 1 down 5", "s line 1: expected 'down X Y' with X and Y in pixels"},
-                 Case{"time 1 key-down Spacebar",
-                      "s line 1: unknown key 'Spacebar' (expected a key name such as LeftArrow, Space, F11, A, "
-                      "Alpha1)"},
-                 Case{"frame 1 jump",
-                      "s line 1: unknown action 'jump' (expected down, move, up, tap, key-down, "
-                      "key-up, touch-begin, touch-move, touch-end)"},
-                 Case{"frame 1 up 3 4 5", "s line 1: unexpected '5' after the event"},
-                 Case{"time -1 up", "s line 1: expected game seconds of 0 or more after 'time'"}}) {
+  for (Case c :
+       {Case{"frame x down 1 2", "s line 1: expected a frame number of 0 or more after 'frame'"},
+        Case{"\nsoon down 1 2", "s line 2: expected 'frame N' or 'time SECONDS', found 'soon'"},
+        Case{"frame 1 down 5", "s line 1: expected 'down X Y' with X and Y in pixels"},
+        Case{"time 1 key-down Spacebar",
+             "s line 1: unknown key 'Spacebar' (expected a key name such as LeftArrow, Space, F11, A, "
+             "Alpha1)"},
+        Case{"frame 1 jump",
+             "s line 1: unknown action 'jump' (expected down, move, up, tap, key-down, "
+             "key-up, touch-begin, touch-move, touch-end, pad-down, pad-up, pad-press, pad-axis)"},
+        Case{"frame 1 pad-down Z",
+             "s line 1: unknown gamepad button 'Z' (expected A, B, X, Y, Back, Start, DpadLeft, ...)"},
+        Case{"frame 1 pad-axis LeftX 2", "s line 1: expected an axis value from -1 to 1 after 'pad-axis LeftX'"},
+        Case{"frame 1 pad-axis Wheel 0",
+             "s line 1: expected a gamepad axis (LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight) "
+             "after 'pad-axis'"},
+        Case{"frame 1 up 3 4 5", "s line 1: unexpected '5' after the event"},
+        Case{"time -1 up", "s line 1: expected game seconds of 0 or more after 'time'"}}) {
     InputTimeline t;
     t.Add(InputEvent::AtFrame(0, InputEvent::Kind::PointerUp));
     std::string error;
@@ -119,4 +126,27 @@ TEST(InputTimelineTest, BadLinesAreRefusedWithTheLineAndWhatWasExpected) {
     EXPECT_EQ(error, c.message);
     EXPECT_EQ(t.events().size(), 1u) << "a failed parse leaves the timeline as it was";
   }
+}
+
+TEST(InputTimelineTest, GamepadEventsReachTheInputAndAPressReleasesOneFrameLater) {
+  World world;
+  HeadlessBackend backend(world);
+  InputTimeline t;
+  std::string error;
+  ASSERT_TRUE(
+      InputTimeline::Parse("frame 1 pad-press Start\nframe 1 pad-axis LeftX -0.5\nframe 3 pad-down B\n", "s", t, error))
+      << error;
+  backend.Schedule(t);
+  backend.RunFrame();
+  EXPECT_FALSE(world.input().gamepadButton(GamepadButton::Start));
+  backend.RunFrame();  // frame 1 (EndFrame has not run yet when it is read back here: edges stay)
+  EXPECT_TRUE(world.input().gamepadButton(GamepadButton::Start));
+  EXPECT_FLOAT_EQ(world.input().gamepadAxis(GamepadAxis::LeftX), -0.5f);
+  backend.RunFrame();
+  EXPECT_FALSE(world.input().gamepadButton(GamepadButton::Start));
+  backend.RunFrame();
+  EXPECT_TRUE(world.input().gamepadButton(GamepadButton::B));
+  world.input().ReleaseAll();
+  EXPECT_FALSE(world.input().gamepadButton(GamepadButton::B));
+  EXPECT_FLOAT_EQ(world.input().gamepadAxis(GamepadAxis::LeftX), 0.0f);
 }

@@ -32,8 +32,8 @@ namespace metatest {
 
 inline const std::string kRunLevels = std::string(BLOBWAY_SOURCE_DIR) + "/tests/game/meta/fixtures/Run";
 
-inline engine::WorldConfig RunConfig(uint64_t seed = 1) {
-  engine::WorldConfig cfg = GameAssets();
+inline engine::WorldConfig RunConfig(uint64_t seed = 1, const std::string& dataDir = "") {
+  engine::WorldConfig cfg = GameAssets(dataDir);
   cfg.seed = seed;
   cfg.assetRoots.insert(cfg.assetRoots.begin(), kRunLevels);
   return cfg;
@@ -45,7 +45,9 @@ struct MetaGame {
   engine::World world;
   engine::HeadlessBackend backend{world};
 
-  explicit MetaGame(uint64_t seed = 1) : world(RunConfig(seed)) {
+  // dataDir: where the records are saved (a restart on the same folder finds them); empty: a
+  // temporary profile.
+  explicit MetaGame(uint64_t seed = 1, const std::string& dataDir = "") : world(RunConfig(seed, dataDir)) {
     world.scenes().LoadScene("Main", engine::LoadSceneMode::Single);
   }
 

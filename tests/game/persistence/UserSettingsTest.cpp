@@ -4,6 +4,8 @@
 
 #include "engine/core/World.h"
 #include "engine/io/Prefs.h"
+#include "engine/services/RecordingHaptics.h"
+#include "engine/services/Services.h"
 #include "game/persistence/UserSettings.h"
 
 namespace {
@@ -51,4 +53,17 @@ TEST(UserSettingsTest, TheListPositionIsStoredAsAFloat) {
   UserSettings::Instance()->SetLevelListPosition(0.25f);
   EXPECT_EQ(world.prefs().GetFloat("LevelListPosition", -1), 0.25f);
   EXPECT_EQ(UserSettings::Instance()->LevelListPosition(), 0.25f);
+}
+
+TEST(UserSettingsTest, FullScreenIsOffWhenAbsentAndVibrateGatesTheHaptics) {
+  engine::World world;
+  UserSettings* s = UserSettings::Instance();
+  EXPECT_FALSE(s->FullScreen());
+  s->SetFullScreen(true);
+  EXPECT_EQ(world.prefs().GetInt("FullScreen", -7), 1);
+  auto& haptics = dynamic_cast<engine::RecordingHaptics&>(world.services().haptics());
+  Vibrate(engine::HapticPulse::Success);
+  s->SetVibrateOn(false);
+  Vibrate(engine::HapticPulse::Failure);
+  EXPECT_EQ(haptics.pulses(), std::vector<engine::HapticPulse>{engine::HapticPulse::Success});
 }
