@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "engine/io/FileRead.h"
 
 namespace engine {
 
@@ -13,6 +13,11 @@ namespace {
 constexpr uint16_t FORMAT_PCM = 1;
 constexpr uint16_t FORMAT_FLOAT = 3;
 constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
+// Sane bounds of a sound effect: a rate a device can play, and at most about six minutes at
+// 48 kHz, so a damaged header cannot make a clip that fills the memory.
+constexpr uint32_t MIN_SAMPLE_RATE = 1000;
+constexpr uint32_t MAX_SAMPLE_RATE = 384000;
+constexpr size_t MAX_FRAMES = size_t{1} << 24;
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t U32(const uint8_t* p) {
@@ -115,7 +120,9 @@ std::unique_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, const std::
   }
   if (fmt.channels != 1 && fmt.channels != 2)
     return fail(std::to_string(fmt.channels) + " channels are not supported (expected 1 or 2)");
-  if (fmt.sampleRate == 0) return fail("sample rate is 0");
+  if (fmt.sampleRate < MIN_SAMPLE_RATE || fmt.sampleRate > MAX_SAMPLE_RATE)
+    return fail("sample rate " + std::to_string(fmt.sampleRate) + " Hz (expected " + std::to_string(MIN_SAMPLE_RATE) +
+                " to " + std::to_string(MAX_SAMPLE_RATE) + ")");
   const size_t bytesPerSample = fmt.bits / 8u;
   if (fmt.blockAlign != bytesPerSample * fmt.channels)
     return fail("block align " + std::to_string(fmt.blockAlign) + " does not match " + std::to_string(fmt.channels) +
@@ -123,6 +130,8 @@ std::unique_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, const std::
                 std::to_string(bytesPerSample * fmt.channels) + ")");
 
   const size_t frames = dataSize / fmt.blockAlign;  // a partial last frame is dropped
+  if (frames > MAX_FRAMES)
+    return fail(std::to_string(frames) + " sample frames (expected at most " + std::to_string(MAX_FRAMES) + ")");
   std::vector<float> samples(frames * fmt.channels);
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = Sample(data + i * bytesPerSample, fmt);
   error.clear();
@@ -130,17 +139,13 @@ std::unique_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, const std::
 }
 
 std::unique_ptr<AudioClip> LoadWavFile(const std::string& filePath, std::string& error) {
-  std::ifstream in(filePath, std::ios::binary);
-  if (!in) {
-    error = filePath + ": cannot be opened";
+  std::string bytes;
+  const FileReadResult read = ReadFileCapped(filePath, MAX_ASSET_FILE_BYTES, bytes);
+  if (!read.ok) {
+    error = filePath + ": cannot be read (" + read.error + ")";
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = filePath + ": read failed";
-    return nullptr;
-  }
-  return DecodeWav(bytes, filePath, error);
+  return DecodeWav(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), filePath, error);
 }
 
 }  // namespace engine

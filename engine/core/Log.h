@@ -48,6 +48,12 @@ class LogCapture {
   int CountContaining(std::string_view fragment) const;
   bool Has(LogLevel level, std::string_view text) const { return Count(level, text) > 0; }
   void Clear() { lines_.clear(); }
+  // Every line, one per row (for a failing check's message).
+  std::string Text() const {
+    std::string out;
+    for (const LogLine& l : lines_) out += l.text + "\n";
+    return out;
+  }
 
  private:
   std::vector<LogLine> lines_;

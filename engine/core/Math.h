@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -36,6 +37,13 @@ constexpr float NORMALIZE_EPSILON = 0.00001f;
 
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// a + b, held at the int range instead of wrapping (counters read from saved files may sit at
+// either end of it).
+inline int SaturatingAdd(int a, int b) {
+  int sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 
 // Lerp with u clamped to [0, 1].

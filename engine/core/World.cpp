@@ -31,11 +31,26 @@
 namespace engine {
 namespace {
 
+// The folder for temporary files: TMPDIR when it names a usable folder, else /tmp (said once).
+std::filesystem::path TempRoot() {
+  std::error_code ec;
+  std::filesystem::path root = std::filesystem::temp_directory_path(ec);
+  if (!ec) return root;
+  static bool told = false;
+  if (!told) {
+    told = true;
+    const char* env = std::getenv("TMPDIR");
+    Log::Warning(std::string("World: TMPDIR=") + (env ? env : "") + " is not a usable folder (" + ec.message() +
+                 "); using /tmp");
+  }
+  return "/tmp";
+}
+
 std::string MakeTempDataDir() {
   namespace fs = std::filesystem;
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path p = fs::temp_directory_path() / ("blobway-" + std::to_string(rd()) + std::to_string(attempt));
+    fs::path p = TempRoot() / ("blobway-" + std::to_string(rd()) + std::to_string(attempt));
     std::error_code ec;
     if (fs::create_directories(p, ec)) return p.string();
   }
@@ -90,7 +105,7 @@ World::World(WorldConfig config) : config_(std::move(config)) {
   if (config_.dataDir.empty()) {
     dataDir_ = MakeTempDataDir();
     ownsDataDir_ = !dataDir_.empty();  // never remove a folder this world did not make
-    if (dataDir_.empty()) dataDir_ = (std::filesystem::temp_directory_path() / "blobway-unsaved").string();
+    if (dataDir_.empty()) dataDir_ = (TempRoot() / "blobway-unsaved").string();
   } else {
     dataDir_ = config_.dataDir;
     std::error_code ec;
@@ -100,6 +115,8 @@ World::World(WorldConfig config) : config_(std::move(config)) {
   if (config_.assetRoots.empty()) config_.assetRoots = {BLOBWAY_ASSETS_DIR, BLOBWAY_GENERATED_ASSETS_DIR};
   prefs_ = std::make_unique<Prefs>((std::filesystem::path(dataDir_) / "prefs.json").string());
   services_ = std::make_unique<Services>();
+  // The player hears of a save that fails (once, until saving works again), not only the log.
+  prefs_->SetSaveFailureHandler([this](const std::string&) { services_->toast().Show(SAVE_FAILED_TOAST); });
   resources_ = std::make_unique<Resources>(config_.assetRoots);
   renderSettings_ = std::make_unique<RenderSettings>();
   tasks_ = std::make_unique<TaskScheduler>();

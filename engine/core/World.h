@@ -56,6 +56,9 @@ struct WorldConfig {
 
 class World {
  public:
+  // Shown to the player once when progress stops being saved (the log says why).
+  static constexpr const char* SAVE_FAILED_TOAST = "Progress cannot be saved";
+
   explicit World(WorldConfig config = {});
   ~World();
   World(const World&) = delete;

@@ -1,6 +1,7 @@
 #include "engine/io/Prefs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/io/FileRead.h"
 
 namespace engine {
 namespace {
@@ -25,29 +27,6 @@ namespace {
 using nlohmann::json;
 
 std::string ErrnoText(int err) { return std::strerror(err); }
-
-// Reads the whole file; false with err set when it cannot be read.
-bool ReadAll(const std::string& path, std::string& out, int& err) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return false;
-  }
-  char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
 
 std::string UtcStamp() {
   std::time_t now = std::time(nullptr);
@@ -73,11 +52,36 @@ bool PathExists(const std::string& p) {
 
 }  // namespace
 
-Prefs::Prefs(std::string path) : path_(std::move(path)) { Load(); }
+Prefs::Prefs(std::string path) : path_(std::move(path)) {
+  TakeLock();
+  Load();
+}
 
 Prefs::~Prefs() {
   Save();  // waits for a background write, then writes what is still unsaved
   writer_.reset();
+  if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
+}
+
+void Prefs::TakeLock() {
+  const std::string lockPath = path_ + ".lock";
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;  // a folder that cannot be written: Load finds out what is wrong
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    std::string holder;
+    char buf[32] = {};
+    if (::pread(fd, buf, sizeof buf - 1, 0) > 0) holder = std::string(buf).substr(0, std::string(buf).find('\n'));
+    ::close(fd);
+    heldElsewhere_ = true;
+    refusal_ = std::filesystem::path(path_).parent_path().string() + " is in use by another blobway" +
+               (holder.empty() ? "" : " (process " + holder + ")");
+    return;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+    // The number is only for the message another game shows; the lock itself holds.
+  }
+  lockFd_ = fd;
 }
 
 std::string Prefs::GetString(const std::string& key, const std::string& fallback) const {
@@ -138,58 +142,138 @@ void Prefs::DeleteAll() {
   dirty_ = true;
 }
 
-void Prefs::Load() {
-  std::string text;
-  int err = 0;
-  if (!ReadAll(path_, text, err)) {
-    if (err == ENOENT) return;  // first start
-    KeepAside(ErrnoText(err));
-    return;
-  }
+Prefs::Parsed Prefs::Parse(const std::string& text) {
+  Parsed out;
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
-    KeepAside("not valid JSON");
-    return;
+    out.why = "not valid JSON";
+    return out;
   }
   if (!doc.is_object()) {
-    KeepAside("expected a JSON object of keys");
-    return;
+    out.why = "expected a JSON object of keys";
+    return out;
   }
-  std::map<std::string, Value> loaded;
+  out.readable = true;
+  const std::string form = R"(: expected {"s": text}, {"i": integer} or {"f": number})";
   for (auto& [key, entry] : doc.items()) {
+    const std::string name = "key \"" + key + "\"";
     if (!entry.is_object() || entry.size() != 1) {
-      KeepAside("key \"" + key + "\": expected {\"s\": text}, {\"i\": integer} or {\"f\": number}");
-      return;
+      out.problems.push_back(name + form);
+      continue;
     }
     auto it = entry.begin();
     const std::string& kind = it.key();
     const json& v = it.value();
     if (kind == "s" && v.is_string()) {
-      loaded[key] = v.get<std::string>();
+      out.values[key] = v.get<std::string>();
     } else if (kind == "i" && v.is_number_integer() && !v.is_number_unsigned()) {
       auto i = v.get<int64_t>();
-      if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
-        KeepAside("key \"" + key + "\": integer out of range");
-        return;
-      }
-      loaded[key] = static_cast<int>(i);
+      if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+        out.problems.push_back(name + ": expected an integer in the range of a 32-bit integer");
+      else
+        out.values[key] = static_cast<int>(i);
     } else if (kind == "i" && v.is_number_unsigned()) {
       auto u = v.get<uint64_t>();
-      if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
-        KeepAside("key \"" + key + "\": integer out of range");
-        return;
-      }
-      loaded[key] = static_cast<int>(u);
+      if (u > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        out.problems.push_back(name + ": expected an integer in the range of a 32-bit integer");
+      else
+        out.values[key] = static_cast<int>(u);
     } else if (kind == "f" && v.is_number()) {
-      loaded[key] = v.get<float>();
+      out.values[key] = v.get<float>();
     } else if (kind == "f" && v.is_string() && NonFinite(v.get<std::string>())) {
-      loaded[key] = *NonFinite(v.get<std::string>());
+      out.values[key] = *NonFinite(v.get<std::string>());
     } else {
-      KeepAside("key \"" + key + "\": expected {\"s\": text}, {\"i\": integer} or {\"f\": number}");
-      return;
+      out.problems.push_back(name + form);
     }
   }
-  values_ = std::move(loaded);
+  return out;
+}
+
+void Prefs::Load() {
+  std::string text;
+  const FileReadResult read = ReadFileCapped(path_, MAX_PREFS_FILE_BYTES, text);
+  if (!read.ok) {
+    const std::string folder = std::filesystem::path(path_).parent_path().string();
+    if (read.err == ENOENT) {
+      // First start, unless the folder itself is missing (it could not be made).
+      struct stat st;
+      if (folder.empty() || (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) return;
+    }
+    if (read.err == ENOENT || read.err == ENOTDIR) {
+      refusal_ = "the data folder " + folder + " cannot be used (" +
+                 (read.err == ENOTDIR ? "part of its path is a file" : "it does not exist") + ")";
+      return;
+    }
+    if (heldElsewhere_) {
+      Log::Warning("Prefs: cannot read preferences file " + path_ + " (" + read.error + "); starting empty");
+      return;
+    }
+    KeepAside(read.error);
+    return;
+  }
+  Parsed parsed = Parse(text);
+  if (!parsed.readable) {
+    if (heldElsewhere_) {
+      Log::Warning("Prefs: unreadable preferences file " + path_ + " (" + parsed.why + "); starting empty");
+      return;
+    }
+    KeepAside(parsed.why);
+    return;
+  }
+  values_ = std::move(parsed.values);
+  loadedText_ = std::move(text);
+  if (parsed.problems.empty()) return;
+  const std::string kept = KeepCopyAside("unreadable entries");
+  for (const std::string& p : parsed.problems)
+    Log::Warning("Prefs: preferences file " + path_ + ": " + p + "; the entry is left out" +
+                 (kept.empty() ? "" : " (the file as it was is kept as " + kept + ")"));
+}
+
+std::string Prefs::WriteAside(const std::string& text, int& err) const {
+  const std::string base = path_ + ".corrupt-" + UtcStamp();
+  err = 0;
+  for (int n = 1; n < 1000; ++n) {
+    std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      err = errno;
+      return "";
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+      ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) break;
+      done += static_cast<size_t>(w);
+    }
+    const bool ok = done == text.size() && ::fsync(fd) == 0;
+    if (!ok) err = errno ? errno : EIO;
+    ::close(fd);
+    if (ok) return candidate;
+    ::unlink(candidate.c_str());
+    return "";
+  }
+  err = EEXIST;
+  return "";
+}
+
+std::string Prefs::KeepCopyAside(const std::string& why) {
+  if (heldElsewhere_) return "";               // this store writes nothing, so nothing is lost
+  if (!copyAside_.empty()) return copyAside_;  // the file as loaded is kept already
+  int err = 0;
+  // The file as it was read, byte for byte, while nothing has changed since; else the values
+  // as they are now (the damaged entry is still unchanged: its owner asks before it rewrites).
+  const bool asRead = !savedOnce_ && !dirty_ && !loadedText_.empty();
+  const std::string kept = WriteAside(asRead ? loadedText_ : Serialize(values_), err);
+  if (kept.empty()) {
+    if (refusal_.empty()) refusal_ = "a copy of " + path_ + " (" + why + ") could not be kept (" + ErrnoText(err) + ")";
+    Log::Warning("Prefs: could not keep a copy of " + path_ + " (" + why + "): " + ErrnoText(err) +
+                 "; it will not be rewritten");
+    return "";
+  }
+  if (asRead) copyAside_ = kept;
+  return kept;
 }
 
 void Prefs::KeepAside(const std::string& why) {
@@ -213,7 +297,7 @@ void Prefs::KeepAside(const std::string& why) {
     }
   }
   if (aside.empty()) {
-    blocked_ = true;
+    refusal_ = "the unreadable preferences file " + path_ + " could not be moved aside";
     Log::Warning("Prefs: unreadable preferences file " + path_ + " (" + why + ") could not be moved aside (" +
                  ErrnoText(lastErr) + "); starting empty and leaving the file as it is");
     return;
@@ -221,9 +305,9 @@ void Prefs::KeepAside(const std::string& why) {
   Log::Warning("Prefs: unreadable preferences file " + path_ + " (" + why + "); kept as " + aside + ", starting empty");
 }
 
-std::string Prefs::Serialize() const {
+std::string Prefs::Serialize(const Values& values) {
   json doc = json::object();
-  for (auto& [key, value] : values_) {
+  for (auto& [key, value] : values) {
     if (auto* s = std::get_if<std::string>(&value))
       doc[key] = {{"s", *s}};
     else if (auto* i = std::get_if<int>(&value))
@@ -247,7 +331,7 @@ Prefs::WriteResult Prefs::WriteFile(const std::string& path, const std::string& 
   };
 
   if (!passes(WriteStage::OpenTemp)) return fail("creating the temporary file", EIO, -1);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return fail("creating the temporary file", errno, -1);
 
   // A simulated failure writes half of the text first, like a disk that fills up midway.
@@ -284,10 +368,30 @@ Prefs::WriteResult Prefs::WriteFile(const std::string& path, const std::string& 
   return result;
 }
 
-bool Prefs::MayWrite() const {
-  if (!blocked_) return true;
-  Log::Error("Prefs: not saving " + path_ + ": it holds an unreadable file that could not be moved aside");
+bool Prefs::MayWrite() {
+  if (refusal_.empty()) return true;
+  if (!refusalReported_) {
+    refusalReported_ = true;
+    Log::Error("Prefs: not saving " + path_ + ": " + refusal_);
+    if (onFailure_) onFailure_(refusal_);
+  }
   return false;
+}
+
+void Prefs::ReportOutcome(const WriteResult& r) {
+  if (!r.warning.empty()) Log::Warning(r.warning);
+  if (r.ok) {
+    if (failing_) Log::Info("Prefs: saved " + path_ + " again");
+    failing_ = false;
+    lastError_.clear();
+    return;
+  }
+  // The same failure at every save would bury everything else in the log: it is told again
+  // only when its reason changes.
+  if (r.error != lastError_) Log::Error(r.error);
+  lastError_ = r.error;
+  if (!failing_ && onFailure_) onFailure_(r.error);
+  failing_ = true;
 }
 
 bool Prefs::Save() {
@@ -296,12 +400,10 @@ bool Prefs::Save() {
   ReportBackground(true);
   if (!dirty_) return true;
   if (!MayWrite()) return false;
-  const WriteResult r = WriteFile(path_, Serialize(), writeHook_);
-  if (!r.warning.empty()) Log::Warning(r.warning);
-  if (!r.ok) {
-    Log::Error(r.error);
-    return false;
-  }
+  const WriteResult r = WriteFile(path_, Serialize(values_), writeHook_);
+  ReportOutcome(r);
+  if (!r.ok) return false;
+  ForgetLoadedText();
   dirty_ = false;
   return true;
 }
@@ -354,17 +456,24 @@ bool Prefs::SaveInBackground() {
   if (!writer_) writer_ = std::make_unique<Writer>(path_, &writeHook_);
   {
     std::lock_guard lock(writer_->mutex);
-    writer_->pending = Serialize();
+    writer_->pending = Serialize(values_);
   }
+  ForgetLoadedText();
   writer_->wake.notify_one();
   dirty_ = false;
   return true;
 }
 
+void Prefs::ForgetLoadedText() {
+  savedOnce_ = true;
+  copyAside_.clear();
+  std::string().swap(loadedText_);
+}
+
 bool Prefs::Flush() { return ReportBackground(true); }
 
 void Prefs::StartBackgroundWriter() {
-  if (!writer_ && !blocked_) writer_ = std::make_unique<Writer>(path_, &writeHook_);
+  if (!writer_ && refusal_.empty()) writer_ = std::make_unique<Writer>(path_, &writeHook_);
 }
 
 bool Prefs::ReportBackground(bool wait) {
@@ -377,8 +486,7 @@ bool Prefs::ReportBackground(bool wait) {
   }
   bool ok = true;
   for (const WriteResult& r : outcomes) {
-    if (!r.warning.empty()) Log::Warning(r.warning);
-    if (!r.ok) Log::Error(r.error);
+    ReportOutcome(r);
     ok = r.ok;  // the newest outcome decides: a later success wrote everything an earlier failure lost
   }
   if (!ok) dirty_ = true;

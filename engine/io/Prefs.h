@@ -3,16 +3,23 @@
 // destroyed) atomically: a temporary file is written and flushed, then renamed over the old one,
 // so a crash or a full disk never leaves a half-written file. SaveInBackground() hands the same
 // write to a thread of the store's own, so the game thread never waits for the disk; Save(),
-// Flush() and the destructor wait for it. An unreadable file is moved aside
-// (kept, never overwritten), one warning is logged and the store starts empty.
+// Flush() and the destructor wait for it. A file that cannot be read at all (not JSON, not an
+// object, not a regular file, larger than 16 MB) is moved aside (kept, never overwritten), one
+// warning is logged and the store starts empty. A file with some entries outside the form below
+// keeps every entry that reads; each bad one is named once (file, key, what was expected) and a
+// copy of the whole file is kept aside before anything rewrites it.
+//
+// One game at a time: the store holds a lock on "<file>.lock" while it lives. A second store on
+// the same file (another game on the same data folder) reads the values but never writes, and
+// HeldElsewhere() says so. A failed save is logged once (again only when the reason changes or
+// after it recovered) and reported once to the save-failure handler (the game shows it).
 //
 // File form: one JSON object, key -> typed value, each value an object with exactly one member:
 //   { "SoundOn": {"i": 1}, "LevelListPosition": {"f": 1.0}, "user.dat": {"s": "{...}"} }
 // (a float that JSON numbers cannot hold is written {"f": "nan"}, {"f": "inf"} or {"f": "-inf"}).
 // The store is typed: a key holds one kind at a time (the latest Set wins), and a getter of
 // another kind answers its fallback (GetInt on a float key answers the fallback, never a
-// conversion). HasKey is true whatever the kind. A file with any entry outside this form is
-// unreadable as a whole (moved aside), so a half-understood store never mixes with defaults.
+// conversion). HasKey is true whatever the kind.
 #pragma once
 
 #include <functional>
@@ -20,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -57,6 +65,32 @@ class Prefs {
   const std::string& path() const { return path_; }
   // True when changes wait for Save().
   bool dirty() const { return dirty_; }
+  // Another live store (another game) holds this file: nothing is ever written by this one.
+  bool HeldElsewhere() const { return heldElsewhere_; }
+  // Why this store never writes ("" when it may): the file is held elsewhere, its folder
+  // cannot be used, or an unreadable file could not be moved aside.
+  const std::string& WriteRefusal() const { return refusal_; }
+  // True from a failed save (or a refusal to write) until a save succeeds again.
+  bool SaveFailing() const { return failing_ || !refusal_.empty(); }
+  // Called once per run of failures, on the game thread, with the reason (for the player).
+  void SetSaveFailureHandler(std::function<void(const std::string&)> handler) { onFailure_ = std::move(handler); }
+  // Keeps a copy of the store as it is now (every stored text unchanged) next to the file,
+  // before the owner of a damaged entry rewrites it. Answers the copy's path; "" when the copy
+  // could not be made, and then the store refuses to write, so the damaged entry survives.
+  std::string KeepCopyAside(const std::string& why);
+
+  using Value = std::variant<std::string, int, float>;
+  using Values = std::map<std::string, Value>;
+  struct Parsed {
+    bool readable = false;              // false: nothing in the text can be used
+    std::string why;                    // when !readable: what the text is instead
+    Values values;                      // the entries that read
+    std::vector<std::string> problems;  // one per entry left out: "key \"K\": expected ..."
+  };
+  // Reads the file form; the parser behind the constructor.
+  static Parsed Parse(const std::string& text);
+  // Writes the file form.
+  static std::string Serialize(const Values& values);
 
   // Static accessors on the current World's store.
   static Prefs& Current();
@@ -82,9 +116,16 @@ class Prefs {
     std::string warning;  // saved, but with this to say
   };
   struct Writer;
-  std::string Serialize() const;
-  // False (logged) while an unreadable file that could not be moved aside holds the path.
-  bool MayWrite() const;
+  // False (reported once) while the store may not write at all.
+  bool MayWrite();
+  // Logs a failed write once per reason and tells the handler once per run of failures;
+  // a success after failures logs that saving works again.
+  void ReportOutcome(const WriteResult& r);
+  // Writes text to a new file "<path>.corrupt-<UTC timestamp>[-<n>]"; its path or "".
+  std::string WriteAside(const std::string& text, int& err) const;
+  void TakeLock();
+  // Once a save is under way the file no longer holds the text that was read.
+  void ForgetLoadedText();
   // The atomic write of text to path (temporary file, flush, rename, flush of the folder);
   // touches no member, so the background thread can run it.
   static WriteResult WriteFile(const std::string& path, const std::string& text, const WriteHook& hook);
@@ -92,12 +133,20 @@ class Prefs {
   // the newest of them failed (the store is then dirty again).
   bool ReportBackground(bool wait);
 
-  using Value = std::variant<std::string, int, float>;
   std::string path_;
-  std::map<std::string, Value> values_;
+  Values values_;
   bool dirty_ = false;
-  // An unreadable file that could not be moved aside must not be replaced by Save().
-  bool blocked_ = false;
+  // Set when this store must never write (see WriteRefusal); reported once.
+  std::string refusal_;
+  bool refusalReported_ = false;
+  bool heldElsewhere_ = false;
+  int lockFd_ = -1;
+  bool failing_ = false;
+  std::string lastError_;  // the failure last logged
+  std::function<void(const std::string&)> onFailure_;
+  std::string loadedText_;  // the file as read, until this store first writes it
+  std::string copyAside_;   // the copy of loadedText_ kept aside, if one was made
+  bool savedOnce_ = false;
   WriteHook writeHook_;
   std::unique_ptr<Writer> writer_;  // made by the first SaveInBackground
 };

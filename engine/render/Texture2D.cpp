@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/io/FileRead.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -25,6 +28,24 @@ namespace engine {
 
 namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// The decoder copies an empty first image-data chunk into a buffer it has not made yet (a null
+// pointer, undefined behaviour). Such a file holds no image before that chunk anyway: it is
+// refused here, with what the decoder would otherwise do wrong left out of reach.
+bool EmptyFirstImageChunk(std::span<const uint8_t> bytes) {
+  size_t pos = 8;  // past the signature
+  while (pos + 8 <= bytes.size()) {
+    const uint32_t length = BigEndian32(bytes.data() + pos);
+    if (std::memcmp(bytes.data() + pos + 4, "IDAT", 4) == 0) return length == 0;
+    if (length > bytes.size() - pos - 8) return false;  // the decoder reports the truncation
+    pos += 12 + static_cast<size_t>(length);            // length, type, data, check
+  }
+  return false;
+}
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, Color fill) : width_(std::max(0, width)), height_(std::max(0, height)) {
@@ -68,16 +89,48 @@ void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
 }
 
 bool Texture2D::LoadPng(const std::string& filePath, std::string& error) {
-  int w = 0, h = 0, n = 0;
-  stbi_set_flip_vertically_on_load_thread(1);
-  unsigned char* data = stbi_load(filePath.c_str(), &w, &h, &n, 4);
-  if (!data) {
-    const char* reason = stbi_failure_reason();
-    error = filePath + ": cannot decode PNG (" + (reason ? reason : "unknown reason") + ")";
+  std::string bytes;
+  const FileReadResult read = ReadFileCapped(filePath, MAX_ASSET_FILE_BYTES, bytes);
+  if (!read.ok) {
+    error = filePath + ": cannot be read (" + read.error + ")";
     return false;
   }
-  std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-  stbi_image_free(data);
+  return DecodePng(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), filePath, error);
+}
+
+bool Texture2D::DecodePng(std::span<const uint8_t> bytes, const std::string& name, std::string& error) {
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    error = name + ": cannot decode PNG (file too large)";
+    return false;
+  }
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  int w = 0, h = 0, n = 0;
+  // The header is checked first: a small file may declare a huge image, and the decoder would
+  // allocate all of it before finding out the data is missing.
+  if (!stbi_info_from_memory(data, length, &w, &h, &n)) {
+    const char* reason = stbi_failure_reason();
+    error = name + ": cannot decode PNG (" + (reason ? reason : "unknown reason") + ")";
+    return false;
+  }
+  if (w <= 0 || h <= 0 || w > MAX_IMAGE_SIDE || h > MAX_IMAGE_SIDE) {
+    error = name + ": cannot decode PNG (" + std::to_string(w) + " x " + std::to_string(h) +
+            " pixels; expected at most " + std::to_string(MAX_IMAGE_SIDE) + " on each side)";
+    return false;
+  }
+  if (EmptyFirstImageChunk(bytes)) {
+    error = name + ": cannot decode PNG (its first IDAT chunk is empty; expected image data)";
+    return false;
+  }
+  stbi_set_flip_vertically_on_load_thread(1);
+  unsigned char* pixels = stbi_load_from_memory(data, length, &w, &h, &n, 4);
+  if (!pixels) {
+    const char* reason = stbi_failure_reason();
+    error = name + ": cannot decode PNG (" + (reason ? reason : "unknown reason") + ")";
+    return false;
+  }
+  std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  stbi_image_free(pixels);
   width_ = w;
   height_ = h;
   pixels_ = std::move(rgba);

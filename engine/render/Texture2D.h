@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,13 @@ class Texture2D : public Asset {
   void Apply() { ++version_; }
   uint64_t version() const { return version_; }
 
-  // Decodes a PNG file. Answers false and sets error ("<file>: <reason>") when it cannot.
+  // The largest width or height an image file may declare (bigger ones are refused unread).
+  static constexpr int MAX_IMAGE_SIDE = 4096;
+  // Decodes a PNG file. Answers false and sets error ("<file>: <reason>") when it cannot; the
+  // image is then unchanged.
   bool LoadPng(const std::string& filePath, std::string& error);
+  // Decodes a PNG file image; name is used in error messages.
+  bool DecodePng(std::span<const uint8_t> bytes, const std::string& name, std::string& error);
 
  private:
   int width_ = 0;

@@ -1,5 +1,6 @@
 #include "game/elements/BonusCoinElement.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -42,7 +43,7 @@ void BonusCoinElement::OnHit(IPlayerCollider& collider) {
     return;
   }
   SetXCount(XCount() + 1);
-  run->SetEarnedGem(run->EarnedGem() + BONUS_GEM_VALUE);
+  run->SetEarnedGem(engine::SaturatingAdd(run->EarnedGem(), BONUS_GEM_VALUE));
   ElementActions::DetachEffect(fx ? &fx->gameObject() : nullptr);
   if (engine::Renderer* balloon = balloonRender.Get()) balloon->gameObject().SetActive(false);
   if (engine::GameObject* m = model.Get()) m->transform().SetLocalPosition(MODEL_AFTER_POP);

@@ -1,5 +1,6 @@
 #include "game/elements/CoinElement.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "game/elements/ElementActions.h"
 #include "game/run/Gameplay.h"
@@ -20,7 +21,7 @@ void CoinElement::OnHit(IPlayerCollider& collider) {
       copy.transform().SetParent(&canvas->transform(), true);
       copy.SetActive(true);
     }
-    run->SetEarnedGem(run->EarnedGem() + GEM_VALUE);
+    run->SetEarnedGem(engine::SaturatingAdd(run->EarnedGem(), GEM_VALUE));
   }
   ElementActions::DetachEffect(earnCoinFx.Get());
   gameObject().SetActive(false);

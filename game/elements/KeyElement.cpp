@@ -1,5 +1,6 @@
 #include "game/elements/KeyElement.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "game/elements/ElementActions.h"
 #include "game/persistence/Profile.h"
@@ -12,7 +13,7 @@ void KeyElement::Init() {
 
 void KeyElement::OnHit(IPlayerCollider& collider) {
   (void)collider;
-  if (Profile* profile = Profile::Instance()) profile->SetKeyAmount(profile->KeyAmount() + 1);
+  if (Profile* profile = Profile::Instance()) profile->SetKeyAmount(engine::SaturatingAdd(profile->KeyAmount(), 1));
   if (Gameplay* run = Gameplay::Instance()) run->ShowKeyAmount();
   ElementActions::DetachEffect(fx.Get());
   gameObject().SetActive(false);

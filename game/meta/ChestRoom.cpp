@@ -1,5 +1,6 @@
 #include "game/meta/ChestRoom.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -98,7 +99,7 @@ void ChestRoom::OpenChest(ChestItemView* chest) {
     Zentrik::Utils::Toast("Need more key");
     return;
   }
-  profile->SetKeyAmount(profile->KeyAmount() - 1);
+  profile->SetKeyAmount(engine::SaturatingAdd(profile->KeyAmount(), -1));
   PaintKeys();
   const bool isSpecial = openCount == bestPrizeIndex;
   const ChestItemView::ChestItemData prize =
@@ -108,7 +109,7 @@ void ChestRoom::OpenChest(ChestItemView* chest) {
   if (prize.IsItem())
     ShopManager::Instance()->Unlock(prize.itemId, true);
   else
-    profile->SetCoins(profile->Coins() + prize.gem);
+    profile->SetCoins(engine::SaturatingAdd(profile->Coins(), prize.gem));
   ++openCount;
   RefreshButton();
 }
@@ -128,7 +129,7 @@ void ChestRoom::Get3Key() {
         ChestRoom* room = self.Get();
         if (!granted || !room) return;
         Profile* profile = Profile::Instance();
-        profile->SetKeyAmount(profile->KeyAmount() + KEYS_PER_VISIT);
+        profile->SetKeyAmount(engine::SaturatingAdd(profile->KeyAmount(), KEYS_PER_VISIT));
         room->PaintKeys();
         room->RefreshButton();
       },

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/frame/EventManager.h"
@@ -32,7 +33,7 @@ void GlobalCoin::OnDisable() {
 void GlobalCoin::ShowCoin() {
   Profile* profile = Profile::Instance();
   if (!profile) return;
-  profile->SetCoins(profile->Coins() + 1);
+  profile->SetCoins(engine::SaturatingAdd(profile->Coins(), 1));
   ShowText(std::to_string(profile->Coins()));
 }
 

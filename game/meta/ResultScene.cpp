@@ -160,7 +160,7 @@ void ResultScene::TakePlainGems(bool withEffect, const std::string& eventName) {
         if (!s) return;
         Ads::Instance()->ShowInterstitial("none");
         Profile* profile = Profile::Instance();
-        profile->SetCoins(profile->Coins() + EarnedGem());
+        profile->SetCoins(engine::SaturatingAdd(profile->Coins(), EarnedGem()));
         s->Close();
       },
       true);
@@ -191,7 +191,7 @@ void ResultScene::OnXGemRewarded() {
     ResultScene* s = self.Get();
     if (!s) return;
     Profile* profile = Profile::Instance();
-    profile->SetCoins(profile->Coins() + amount);
+    profile->SetCoins(engine::SaturatingAdd(profile->Coins(), amount));
     s->Close();
   };
   CollectAnimation* collect = collectAnimation.Get();
@@ -220,7 +220,7 @@ void ResultScene::OnReplayClicked() {
   SetInteractable(xGemButton, false);
   Ads::Instance()->ShowInterstitial("none");
   Profile* profile = Profile::Instance();
-  profile->SetCoins(profile->Coins() + EarnedGem());
+  profile->SetCoins(engine::SaturatingAdd(profile->Coins(), EarnedGem()));
   SceneMaster* master = SceneMaster::Instance();
   master->ReloadScene(SceneID::Gameplay);
   master->CloseScene(SceneID::Result);
@@ -241,7 +241,7 @@ void ResultScene::OnSkipRewarded() {
   if (leaving_) return;
   leaving_ = true;
   Profile* profile = Profile::Instance();
-  profile->SetLevel(profile->Level() + 1);
+  profile->SetLevel(engine::SaturatingAdd(profile->Level(), 1));
   Close();
 }
 

@@ -34,29 +34,35 @@ void ShopManager::Init() {
   shopData = world.resources().Load<ShopData>("ShopData");
   if (!shopData) engine::Log::Error("ShopManager: the skin catalogue \"ShopData\" is missing; no skin can be offered");
 
-  std::optional<ShopSave> record;
-  try {
-    engine::Prefs& prefs = world.prefs();
-    if (prefs.HasKey(SAVE_NAME)) {
-      std::string error;
-      record = ShopSave::FromJson(prefs.GetString(SAVE_NAME), error);
-      if (!record) {
-        engine::Log::Warning(std::string("ShopManager: preference '") + SAVE_NAME + "' is unreadable (" + error +
-                             "); starting from an empty skin record");
-      }
-    } else {
-      ShopSave fresh;
-      if (shopData && !shopData->skinList.empty()) {
-        fresh.owned.push_back(shopData->skinList[0]);
-        fresh.currentSkin = shopData->skinList[0];
-      }
-      record = std::move(fresh);
-      engine::Log::Warning("Init shop data!");
+  engine::Prefs& prefs = world.prefs();
+  // The skins a new player starts with: catalogue entry 0, worn.
+  auto fresh = [this] {
+    ShopSave save;
+    if (shopData && !shopData->skinList.empty()) {
+      save.owned.push_back(shopData->skinList[0]);
+      save.currentSkin = shopData->skinList[0];
     }
-  } catch (const std::exception& e) {
-    engine::Log::Warning(std::string("ShopManager: could not read preference '") + SAVE_NAME + "': " + e.what());
+    return save;
+  };
+  if (!prefs.HasKey(SAVE_NAME)) {
+    data = fresh();
+    engine::Log::Warning("Init shop data!");
+  } else {
+    std::vector<std::string> problems;
+    std::optional<ShopSave> record = ShopSave::FromJson(prefs.GetString(SAVE_NAME), problems);
+    if (!problems.empty()) {
+      // The record is rewritten below (the start skin is unlocked): the stored text goes aside first.
+      const std::string kept = prefs.KeepCopyAside(std::string("entry '") + SAVE_NAME + "'");
+      for (const std::string& p : problems)
+        engine::Log::Warning("ShopManager: preferences file " + prefs.path() + ": entry '" + SAVE_NAME + "', " + p +
+                             (record ? "; the rest of the record is kept"
+                                     : "; the record is unreadable, starting from a new player's skins") +
+                             (kept.empty() ? "" : " (the file as it was is kept as " + kept + ")"));
+    }
+    // Every player owned catalogue entry 0 from the first start, so a record that cannot be
+    // read at all gets it back rather than leaving the blob without its own look.
+    data = record ? std::move(*record) : fresh();
   }
-  data = record ? std::move(*record) : ShopSave{};
   initialized = true;
 }
 

@@ -19,10 +19,12 @@ struct ShopSave {
 
   // The stored form: {"owned":[...],"newUnlocks":[...],"rvLocks":[...],"currentSkin":"..."}.
   std::string ToJson() const;
-  // Parses the stored form. A missing key keeps its initial value; anything else that is not
-  // the form (not JSON, not an object, a key of the wrong type) answers nullopt with error
-  // naming the key and what was expected.
-  static std::optional<ShopSave> FromJson(const std::string& text, std::string& error);
+  // Parses the stored form, keeping every entry that reads. A missing key keeps its initial
+  // value; a key of the wrong type keeps it too, and a list entry that is not a string is left
+  // out, each adding a problem that names the key and what was expected (a second copy of an
+  // owned id is dropped silently). Text that is not a JSON object answers nullopt with one
+  // problem.
+  static std::optional<ShopSave> FromJson(const std::string& text, std::vector<std::string>& problems);
 
   bool operator==(const ShopSave&) const = default;
 };

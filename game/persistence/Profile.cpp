@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/io/Prefs.h"
 #include "game/frame/EventManager.h"
 
@@ -45,7 +46,7 @@ void Profile::SetKeyAmount(int v) {
 }
 
 void Profile::CreateNewSkinProgress() {
-  data.unlockSkinIndex += 1;
+  data.unlockSkinIndex = engine::SaturatingAdd(data.unlockSkinIndex, 1);
   data.skinProgress = 0;
   MarkChanged();
 }
@@ -59,20 +60,24 @@ void Profile::Awake() {
 void Profile::LoadData() {
   engine::Prefs& prefs = engine::World::Current().prefs();
   UserData loaded;
-  try {
-    if (prefs.HasKey(SAVE_NAME)) {
-      std::vector<std::string> problems;
+  std::vector<std::string> problems;
+  if (prefs.HasKey(SAVE_NAME)) {
+    try {
       loaded = UserData::FromJson(prefs.GetString(SAVE_NAME), problems);
-      for (const std::string& p : problems)
-        engine::Log::Warning(std::string("Profile: preference '") + SAVE_NAME + "' field " + p +
-                             "; keeping the default");
-    } else {
-      engine::Log::Warning("Init game data!");
+    } catch (const std::exception& e) {
+      loaded = UserData{};
+      problems = {std::string("unreadable (") + e.what() + "); expected a JSON object of the profile's fields, " +
+                  "starting from defaults"};
     }
-  } catch (const std::exception& e) {
-    engine::Log::Warning(std::string("Profile: preference '") + SAVE_NAME + "' is unreadable (" + e.what() +
-                         "); starting from defaults");
-    loaded = UserData{};
+  } else {
+    engine::Log::Warning("Init game data!");
+  }
+  if (!problems.empty()) {
+    // The record will be rewritten at the first change: the stored text is kept first.
+    const std::string kept = prefs.KeepCopyAside(std::string("entry '") + SAVE_NAME + "'");
+    for (const std::string& p : problems)
+      engine::Log::Warning("Profile: preferences file " + prefs.path() + ": entry '" + SAVE_NAME + "', " + p +
+                           (kept.empty() ? "" : " (the file as it was is kept as " + kept + ")"));
   }
   data = std::move(loaded);
   initialized = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -31,44 +32,56 @@ void ReadBool(const Json& j, const char* key, bool& out, std::vector<std::string
     problems.push_back(std::string(key) + ": expected true or false");
 }
 
-void ReadInt(const Json& j, const char* key, int& out, std::vector<std::string>& problems) {
+// A whole number read into [lo, int max]: one below lo is raised to lo (with a problem), one
+// that is not a 32-bit whole number keeps the default.
+void ReadInt(const Json& j, const char* key, int lo, int& out, std::vector<std::string>& problems) {
   auto it = j.find(key);
   if (it == j.end()) return;
-  constexpr int64_t lo = std::numeric_limits<int>::min();
-  constexpr int64_t hi = std::numeric_limits<int>::max();
+  constexpr int64_t min = std::numeric_limits<int>::min();
+  constexpr int64_t max = std::numeric_limits<int>::max();
+  std::optional<int64_t> value;
   if (it->is_number_unsigned()) {
-    if (it->get<uint64_t>() <= static_cast<uint64_t>(hi)) {
-      out = static_cast<int>(it->get<uint64_t>());
-      return;
-    }
+    if (it->get<uint64_t>() <= static_cast<uint64_t>(max)) value = static_cast<int64_t>(it->get<uint64_t>());
   } else if (it->is_number_integer()) {
     int64_t v = it->get<int64_t>();
-    if (v >= lo && v <= hi) {
-      out = static_cast<int>(v);
-      return;
-    }
+    if (v >= min && v <= max) value = v;
   } else if (it->is_number_float()) {
     // Accepted when whole (a writer may print 3 as 3.0).
     double d = it->get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) {
-      out = static_cast<int>(d);
-      return;
-    }
+    if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(min) && d <= static_cast<double>(max))
+      value = static_cast<int64_t>(d);
   }
-  problems.push_back(std::string(key) + ": expected a whole number in the range of a 32-bit integer");
+  if (!value) {
+    problems.push_back(std::string(key) + ": expected a whole number in the range of a 32-bit integer");
+    return;
+  }
+  if (*value < lo) {
+    problems.push_back(std::string(key) + ": expected a whole number of " + std::to_string(lo) + " or more, found " +
+                       std::to_string(*value) + " (read as " + std::to_string(lo) + ")");
+    out = lo;
+    return;
+  }
+  out = static_cast<int>(*value);
 }
 
-void ReadFloat(const Json& j, const char* key, float& out, std::vector<std::string>& problems) {
+// A number read into [0, 1] (a fraction of the way to something).
+void ReadFraction(const Json& j, const char* key, float& out, std::vector<std::string>& problems) {
   auto it = j.find(key);
   if (it == j.end()) return;
   if (it->is_number()) {
     double d = it->get<double>();
-    if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max()) {
+    if (d >= 0.0 && d <= 1.0) {
       out = static_cast<float>(d);
       return;
     }
+    if (std::isfinite(d)) {
+      out = d < 0.0 ? 0.0f : 1.0f;
+      problems.push_back(std::string(key) + ": expected a number from 0 to 1, found " + it->dump() + " (read as " +
+                         (d < 0.0 ? "0" : "1") + ")");
+      return;
+    }
   }
-  problems.push_back(std::string(key) + ": expected a finite number");
+  problems.push_back(std::string(key) + ": expected a number from 0 to 1");
 }
 
 void ReadString(const Json& j, const char* key, std::string& out, std::vector<std::string>& problems) {
@@ -80,25 +93,23 @@ void ReadString(const Json& j, const char* key, std::string& out, std::vector<st
     problems.push_back(std::string(key) + ": expected a text");
 }
 
+// A list of texts; an entry that is not a text is left out (with a problem), the others kept.
 void ReadStrings(const Json& j, const char* key, std::vector<std::string>& out, std::vector<std::string>& problems) {
   auto it = j.find(key);
   if (it == j.end()) return;
-  if (it->is_array()) {
-    std::vector<std::string> values;
-    bool ok = true;
-    for (const Json& e : *it) {
-      if (!e.is_string()) {
-        ok = false;
-        break;
-      }
-      values.push_back(e.get<std::string>());
-    }
-    if (ok) {
-      out = std::move(values);
-      return;
-    }
+  if (!it->is_array()) {
+    problems.push_back(std::string(key) + ": expected a list of texts");
+    return;
   }
-  problems.push_back(std::string(key) + ": expected a list of texts");
+  std::vector<std::string> values;
+  for (size_t i = 0; i < it->size(); ++i) {
+    const Json& e = (*it)[i];
+    if (e.is_string())
+      values.push_back(e.get<std::string>());
+    else
+      problems.push_back(std::string(key) + "[" + std::to_string(i) + "]: expected a text (entry left out)");
+  }
+  out = std::move(values);
 }
 
 }  // namespace
@@ -125,12 +136,12 @@ UserData UserData::FromJson(const std::string& text, std::vector<std::string>& p
   ReadBool(j, "vip", d.vip, problems);
   ReadBool(j, "firstOpen", d.firstOpen, problems);
   ReadBool(j, "rateShowed", d.rateShowed, problems);
-  ReadInt(j, "coins", d.coins, problems);
-  ReadInt(j, "level", d.level, problems);
+  ReadInt(j, "coins", 0, d.coins, problems);
+  ReadInt(j, "level", 1, d.level, problems);
   ReadString(j, "currentSkin", d.currentSkin, problems);
   ReadStrings(j, "ownedSkins", d.ownedSkins, problems);
-  ReadFloat(j, "skinProgress", d.skinProgress, problems);
-  ReadInt(j, "unlockSkinIndex", d.unlockSkinIndex, problems);
-  ReadInt(j, "keyAmount", d.keyAmount, problems);
+  ReadFraction(j, "skinProgress", d.skinProgress, problems);
+  ReadInt(j, "unlockSkinIndex", 0, d.unlockSkinIndex, problems);
+  ReadInt(j, "keyAmount", 0, d.keyAmount, problems);
   return d;
 }

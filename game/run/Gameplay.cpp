@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/io/Resources.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -143,6 +144,26 @@ void Gameplay::OnDestroy() {
 
 void Gameplay::ChangeState(GameState state) { stateManager.ChangeState(state); }
 
+::Level* Gameplay::BuildLevel(engine::GameObject& tmpl) {
+  engine::GameObject& instance = engine::Instantiate(tmpl, &transform());
+  ::Level* l = instance.GetComponent<::Level>();
+  const std::string name = engine::World::Current().resources().PathOf(tmpl);
+  const std::string what = "Gameplay: level template '" + (name.empty() ? tmpl.name() : name) + "'";
+  if (!l) {
+    engine::Log::Error(what + " has no Level component at its root");
+  } else {
+    l->Init();
+    if (l->Problem().empty()) {
+      level = l;
+      return l;
+    }
+    engine::Log::Error(what + ": " + l->Problem());
+  }
+  level = nullptr;
+  engine::World::Current().DestroyImmediate(instance);
+  return nullptr;
+}
+
 void Gameplay::Init() {
   engine::RenderSettings& fog = engine::World::Current().renderSettings();
   fog.fogStartDistance = GameConstanst::FogStartDistanceFar;
@@ -160,14 +181,20 @@ void Gameplay::Init() {
     engine::Log::Error("Gameplay: no level template to run (not even Levels/Level1)");
     return;
   }
-  engine::GameObject& instance = engine::Instantiate(*tmpl, &transform());
-  level = instance.GetComponent<::Level>();
-  ::Level* l = level.Get();
+  ::Level* l = BuildLevel(*tmpl);
   if (!l) {
-    engine::Log::Error("Gameplay: level template '" + tmpl->name() + "' has no Level component at its root");
-    return;
+    // A level that cannot be played is replaced by the first level, once, with one line.
+    engine::World& world = engine::World::Current();
+    AssetManager* assets = AssetManager::Instance();
+    engine::GameObject* first = assets ? assets->GetLevel(1) : nullptr;
+    const std::string name = world.resources().PathOf(*tmpl);
+    if (first && first != tmpl) {
+      engine::Log::Error("Gameplay: the level \"" + (name.empty() ? tmpl->name() : name) +
+                         "\" cannot be played; the first level \"" + AssetManager::LevelPath(1) + "\" is used instead");
+      l = BuildLevel(*first);
+    }
+    if (!l) return;
   }
-  l->Init();
   ::Character* ch = character.Get();
   if (ch) ch->Init();
 

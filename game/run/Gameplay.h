@@ -99,6 +99,9 @@ class Gameplay : public engine::Component {
 
   // Builds the run: fog, level, character, camera, speed, HUD; opens the home screen.
   void Init();
+  // Instantiates tmpl under the controller and builds it; the Level, or nullptr (logged, the
+  // copy destroyed) when it has no Level or cannot be played.
+  ::Level* BuildLevel(engine::GameObject& tmpl);
   // Starts the run (the tap-to-start control): closes the home screen, state Play.
   void Play();
   // One frame of a running level.

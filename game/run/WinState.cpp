@@ -1,5 +1,6 @@
 #include "game/run/WinState.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/tween/Tween.h"
@@ -15,7 +16,7 @@ void WinState::Enter(const std::any& data) {
   Profile* profile = Profile::Instance();
   const int level = profile ? profile->Level() : 0;
   if (Analytics* a = Analytics::Instance()) a->LogEvent(Analytics::FormatLevelEvent("win_{0}", level));
-  if (profile) profile->SetLevel(level + 1);
+  if (profile) profile->SetLevel(engine::SaturatingAdd(level, 1));
 
   // The fog converges on the far distances: each step closes the fraction v of the gap left.
   engine::Tween::Value(0, 1, 6, [](float value) {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/JsonWriter.h"
+#include "engine/io/Resources.h"
 #include "game/elements/Element.h"
 #include "game/track/AssetManager.h"
 #include "game/track/GroupPath.h"
@@ -61,7 +62,9 @@ std::optional<nlohmann::ordered_json> LevelInspector::Inspect(int level, std::st
   AssetManager* assets = AssetManager::Instance();
   engine::GameObject* tree = assets ? assets->GetLevel(level) : nullptr;
   if (!tree) {
-    error = "no level template \"" + path + "\" (missing or failed to load)";
+    error = engine::World::Current().resources().Exists(path)
+                ? "level template \"" + path + "\" failed to load (the error above names the file and field)"
+                : "no level template \"" + path + "\"";
     return std::nullopt;
   }
   engine::GameObject& built = engine::Instantiate(*tree);
@@ -72,6 +75,11 @@ std::optional<nlohmann::ordered_json> LevelInspector::Inspect(int level, std::st
     return std::nullopt;
   }
   runner->Init();
+  if (!runner->Problem().empty()) {
+    error = "level template \"" + path + "\" cannot be played: " + runner->Problem();
+    engine::World::Current().DestroyImmediate(built);
+    return std::nullopt;
+  }
 
   nlohmann::ordered_json out;
   out["level"] = level;

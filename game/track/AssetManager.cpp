@@ -21,9 +21,12 @@ engine::GameObject* AssetManager::GetLevelOrFirst() {
   const int number = LevelNumber(level);
   if (engine::GameObject* found = GetLevel(number)) return found;
   engine::GameObject* first = GetLevel(1);
-  engine::Log::Error("AssetManager: no level template \"" + LevelPath(number) + "\" for level " +
-                     std::to_string(level) +
+  const bool exists = engine::World::Current().resources().Exists(LevelPath(number));
+  engine::Log::Error("AssetManager: " +
+                     std::string(exists ? "the level template \"" + LevelPath(number) + "\" failed to load"
+                                        : "no level template \"" + LevelPath(number) + "\"") +
+                     " for level " + std::to_string(level) +
                      (first ? "; the first level \"" + LevelPath(1) + "\" is used instead"
-                            : "; the first level \"" + LevelPath(1) + "\" is missing too"));
+                            : "; the first level \"" + LevelPath(1) + "\" cannot be loaded either"));
   return first;
 }

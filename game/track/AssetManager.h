@@ -24,7 +24,7 @@ class AssetManager : public Singleton<AssetManager> {
   engine::GameObject* GetLevelOrFirst();
 
   // The level number GetLevel() loads for the player's level `level`.
-  static int LevelNumber(int level) { return ((level - 1) % levelCount) + 1; }
+  static int LevelNumber(int level) { return static_cast<int>((static_cast<long long>(level) - 1) % levelCount) + 1; }
   // "Levels/Level<number>".
   static std::string LevelPath(int number) { return "Levels/Level" + std::to_string(number); }
 };

@@ -16,6 +16,27 @@ using engine::Vec3;
 
 void GroupPath::Awake() { meshFilter = GetComponent<engine::MeshFilter>(); }
 
+std::string GroupPath::Problem() const {
+  std::string why = LevelPart::Problem();
+  if (!why.empty()) return why;
+  double total = 0.0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vec3& p = points[i];
+    for (float c : {p.x, p.y, p.z}) {
+      if (!std::isfinite(c) || std::fabs(c) > MAX_COORDINATE) {
+        return "field 'points' entry " + std::to_string(i) + " is " + NumberText(c) +
+               " on an axis: expected a number from -" + std::to_string(static_cast<int>(MAX_COORDINATE)) + " to " +
+               std::to_string(static_cast<int>(MAX_COORDINATE));
+      }
+    }
+    if (i > 0) total += glm::length(glm::dvec3(p) - glm::dvec3(points[i - 1]));
+  }
+  if (total > MAX_LENGTH)
+    return "field 'points' makes a road of " + std::to_string(static_cast<long long>(total)) +
+           " units: expected at most " + std::to_string(static_cast<int>(MAX_LENGTH));
+  return "";
+}
+
 void GroupPath::Init() {
   CreateRoad();
   RefreshElements();

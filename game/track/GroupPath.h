@@ -25,6 +25,10 @@ class GroupPath : public LevelPart {
   static constexpr float SPACING = 0.5f;
   // Sampling density factor of the corners.
   static constexpr float RESOLUTION = 10.0f;
+  // Bounds of an authored road: control points within this many units of the segment's origin
+  // on each axis, and at most this long in all (the samples and the mesh grow with the length).
+  static constexpr float MAX_COORDINATE = 100000.0f;
+  static constexpr float MAX_LENGTH = 100000.0f;
 
   // Control points of the centre line in this object's local space, in travel order; at least
   // two. The first is normally the origin so that the road joins the previous part.
@@ -38,6 +42,9 @@ class GroupPath : public LevelPart {
   std::vector<engine::Ref<Element>> elements;
 
   void Awake() override;
+  // The speed check, control points that are not finite or lie beyond MAX_COORDINATE, and a
+  // centre line longer than MAX_LENGTH.
+  std::string Problem() const override;
 
   // Builds the segment: CreateRoad(), RefreshElements(), Init() on each of `elements` in order,
   // then marks it initialised. Called once by the level.

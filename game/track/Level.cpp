@@ -36,9 +36,14 @@ void Level::Init() {
 
   // ValidateLevelPart collects the active parts, now with the finish, in scene-tree order.
   ValidateLevelPart();
+  problem.clear();
   for (const engine::Ref<LevelPart>& ref : levelParts) {
     LevelPart* part = ref.Get();
     if (!part) continue;
+    if (std::string why = part->Problem(); !why.empty()) {
+      if (problem.empty()) problem = "part '" + part->gameObject().name() + "' (" + part->TypeName() + "): " + why;
+      continue;
+    }
     part->Init();
     // Only the shared finish itself is left out of the progress length; any other kind, also a
     // level's own finish, counts.

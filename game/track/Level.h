@@ -5,6 +5,7 @@
 // tree) and reaches the run controller through Gameplay::Instance().
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -27,6 +28,9 @@ class Level : public engine::Component {
   // not, and runs without it), links the parts, builds each, sums Length (every part except those
   // of type exactly FinishLine) and shows the scenery of the first two parts only.
   void Init();
+  // Why the level built by Init cannot be played ("" when it can): the first part whose
+  // Problem() is not empty, named with it (that part is left unbuilt).
+  const std::string& Problem() const { return problem; }
   // One frame: travel smoothed frame time x Gameplay speed; past the current part's length
   // (strictly) switch to the next part, dropping the overshoot, and win past the last; otherwise
   // put the character at the point and facing for the distance travelled.
@@ -68,6 +72,7 @@ class Level : public engine::Component {
   void Reflect(engine::Reflector& r) override;
 
  private:
+  std::string problem;
   void CollectParts();
   // The near-fog fade started when the second-to-last part is entered (once a run).
   void StartFogTween();

@@ -1,5 +1,8 @@
 #include "game/track/LevelPart.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "game/run/Gameplay.h"
 #include "game/track/EnvironmentPart.h"
 
@@ -18,4 +21,17 @@ void LevelPart::SetActiveEnvironment(bool active) {
 void LevelPart::Reflect(engine::Reflector& r) {
   Component::Reflect(r);
   engine::Field(r, "speed", speed);
+}
+
+std::string NumberText(float v) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
+std::string LevelPart::Problem() const {
+  if (std::isfinite(speed) && speed > 0.0f) return "";
+  return "field 'speed' is " + NumberText(speed) + ": expected a number above 0 (the run would never leave the part)";
 }

@@ -4,6 +4,7 @@
 // point and facing at the distance travelled. The lookups answer world space.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -11,6 +12,9 @@
 #include "engine/core/Ref.h"
 
 class EnvironmentPart;
+
+// A float as a level file would write it ("12", "0.5", "1e+30", "nan"), for messages.
+std::string NumberText(float v);
 
 class LevelPart : public engine::Component {
  public:
@@ -28,6 +32,10 @@ class LevelPart : public engine::Component {
 
   // Builds the part (samples, meshes, whatever the kind needs). Called once by the level.
   virtual void Init() = 0;
+  // What makes the authored part unplayable, checked before Init ("" when nothing): a speed
+  // that is not a positive number (the run would never leave the part). Kinds with geometry
+  // add their own checks.
+  virtual std::string Problem() const;
   // World-space point at parameter t in [0, 1] (t = distance along the part / Length()).
   virtual engine::Vec3 GetPointAtTime(float t) = 0;
   // World-space rotation the character takes at parameter t in [0, 1].

@@ -197,7 +197,7 @@ TEST(WavFile, TheWavLoaderReadsAFileItWritesAndNamesTheFileItRejects) {
   EXPECT_EQ((*loader)(path.string(), error), nullptr);
   EXPECT_EQ(error, path.string() + ": truncated: chunk 'data' at byte 36 declares 6 bytes but only 5 remain");
   EXPECT_EQ((*loader)((path.parent_path() / "missing.wav").string(), error), nullptr);
-  EXPECT_EQ(error, (path.parent_path() / "missing.wav").string() + ": cannot be opened");
+  EXPECT_EQ(error, (path.parent_path() / "missing.wav").string() + ": cannot be read (No such file or directory)");
 }
 
 TEST(AudioSource, PlayOneShotGoesToTheAudioDeviceAtTheSourceVolumeTimesTheScale) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -16,9 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The files of folder but the store's lock, which stays once a store has lived there.
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> out;
-  for (auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+  for (auto& e : fs::directory_iterator(folder))
+    if (e.path().filename() != "prefs.json.lock") out.push_back(e.path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -158,13 +161,9 @@ TEST(Prefs, AFailedBackgroundSaveIsReportedLeavesTheOldFileAndIsRetried) {
 
 TEST(Prefs, AnUnreadableFileIsKeptAsideWithOneWarningAndTheStoreStartsEmpty) {
   const char* contents[] = {
-      "{\"SoundOn\": {\"i\": 1}",             // cut short
-      "",                                     // empty
-      "[1, 2]",                               // not an object
-      "{\"SoundOn\": 1}",                     // value without its kind
-      "{\"SoundOn\": {\"i\": 1.5}}",          // wrong kind of number
-      "{\"SoundOn\": {\"i\": 1, \"f\": 1}}",  // two kinds
-      "{\"SoundOn\": {\"i\": 99999999999}}",  // out of range
+      "{\"SoundOn\": {\"i\": 1}",  // cut short
+      "",                          // empty
+      "[1, 2]",                    // not an object
   };
   for (const char* text : contents) {
     SCOPED_TRACE(text);
@@ -186,6 +185,46 @@ TEST(Prefs, AnUnreadableFileIsKeptAsideWithOneWarningAndTheStoreStartsEmpty) {
     EXPECT_EQ(files[1].rfind("prefs.json.corrupt-", 0), 0u) << files[1];
     EXPECT_EQ(ReadFile(dir / files[1]), text);
     EXPECT_EQ(Prefs(path).GetInt("MusicOn", 1), 0);
+  }
+}
+
+TEST(Prefs, ABadEntryCostsThatEntryOnlyIsNamedOnceAndTheFileIsKeptBeforeItIsRewritten) {
+  const std::string record = R"({"coins":99999,"level":7})";
+  struct Case {
+    std::string bad;       // the entry "SoundOn" as stored
+    const char* expected;  // what its warning says was expected
+  };
+  const Case cases[] = {
+      {R"({"i": "yes"})", "expected {\"s\": text}"},                  // wrong kind of value
+      {"1", "expected {\"s\": text}"},                                // value without its kind
+      {R"({"i": 1.5})", "expected {\"s\": text}"},                    // wrong kind of number
+      {R"({"i": 1, "f": 1})", "expected {\"s\": text}"},              // two kinds
+      {R"({"i": 99999999999})", "in the range of a 32-bit integer"},  // out of range
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bad);
+    ScratchFolder dir;
+    const std::string path = dir / "prefs.json";
+    const std::string text = R"({"user.dat": {"s": )" + nlohmann::json(record).dump() + R"(}, "SoundOn": )" + c.bad +
+                             R"(, "MusicOn": {"i": 0}})";
+    dir.Write("prefs.json", text);
+    LogCapture cap;
+    {
+      Prefs p(path);
+      EXPECT_EQ(p.GetString("user.dat"), record);
+      EXPECT_EQ(p.GetInt("MusicOn", 1), 0);
+      EXPECT_FALSE(p.HasKey("SoundOn"));
+      ASSERT_EQ(cap.Lines().size(), 1u) << cap.Text();
+      EXPECT_NE(cap.Lines()[0].text.find(path + ": key \"SoundOn\": "), std::string::npos) << cap.Text();
+      EXPECT_NE(cap.Lines()[0].text.find(c.expected), std::string::npos) << cap.Text();
+      p.SetInt("VibrateOn", 0);
+    }
+    std::vector<std::string> files = FilesIn(dir.path());
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(ReadFile(dir / files[1]), text);  // the file as it was, before the save
+    Prefs again(path);
+    EXPECT_EQ(again.GetString("user.dat"), record);
+    EXPECT_EQ(again.GetInt("VibrateOn", 1), 0);
   }
 }
 

@@ -65,6 +65,26 @@ TEST_F(TextureTest, AFileThatIsNotAPngIsReportedWithItsName) {
   EXPECT_EQ(cap.CountContaining("Broken.png"), 1);
 }
 
+TEST_F(TextureTest, AnImageDeclaringHugeSidesIsRefusedBeforeItsPixelsAreMade) {
+  const unsigned char pixel[] = {1, 2, 3, 255};
+  const std::filesystem::path file = dir / "Pics" / "Huge.png";
+  ASSERT_NE(stbi_write_png(file.c_str(), 1, 1, 4, pixel, 4), 0);
+  // The header's width and height (big-endian, after the 8-byte signature and the chunk's
+  // length and type) now declare 12000 x 12000 in a file of a few dozen bytes.
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  const unsigned char side[] = {0, 0, 0x2E, 0xE0};
+  f.seekp(16);
+  f.write(reinterpret_cast<const char*>(side), 4);
+  f.write(reinterpret_cast<const char*>(side), 4);
+  f.close();
+  World w;
+  Texture2D texture;
+  std::string error;
+  EXPECT_FALSE(texture.LoadPng(file.string(), error));
+  EXPECT_EQ(error, file.string() + ": cannot decode PNG (12000 x 12000 pixels; expected at most 4096 on each side)");
+  EXPECT_EQ(texture.width(), 0);
+}
+
 TEST_F(TextureTest, PixelsSetByCodeAreKeptAndBumpTheVersionOnApply) {
   World w;
   Texture2D t(3, 2, Color(0, 0, 0, 1));

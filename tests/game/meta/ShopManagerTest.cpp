@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,26 +27,48 @@ TEST(ShopSave, TheStoredFormIsCompactJsonWithTheFourKeysInOrder) {
   ShopSave s{.owned = {"Default", "Berry"}, .newUnlocks = {"Berry"}, .rvLocks = {"Lava"}, .currentSkin = "Default"};
   EXPECT_EQ(s.ToJson(),
             R"({"owned":["Default","Berry"],"newUnlocks":["Berry"],"rvLocks":["Lava"],"currentSkin":"Default"})");
-  std::string error;
-  EXPECT_EQ(ShopSave::FromJson(s.ToJson(), error), s);
+  std::vector<std::string> problems;
+  EXPECT_EQ(ShopSave::FromJson(s.ToJson(), problems), s);
+  EXPECT_TRUE(problems.empty());
 }
 
-TEST(ShopSave, ReadingKeepsMissingKeysAtTheirInitialValuesAndRefusesWrongTypes) {
-  std::string error;
-  auto partial = ShopSave::FromJson(R"({ "currentSkin": "Mint", "owned": ["Mint"] })", error);
+TEST(ShopSave, ReadingKeepsEveryEntryThatReadsAndNamesEachOneThatDoesNot) {
+  std::vector<std::string> problems;
+  auto partial = ShopSave::FromJson(R"({ "currentSkin": "Mint", "owned": ["Mint"] })", problems);
   ASSERT_TRUE(partial);
   EXPECT_EQ(*partial, (ShopSave{.owned = {"Mint"}, .currentSkin = "Mint"}));
+  EXPECT_TRUE(problems.empty());
 
-  struct Bad {
+  struct Case {
     const char* text;
-    const char* mentions;
+    ShopSave kept;
+    std::vector<std::string> mentions;  // one per problem, in order
   };
-  for (const Bad& bad :
-       {Bad{"not json", "JSON"}, Bad{"[1, 2]", "object"}, Bad{R"({"owned": "Mint"})", "\"owned\""},
-        Bad{R"({"newUnlocks": [3]})", "\"newUnlocks\"[0]"}, Bad{R"({"currentSkin": 7})", "currentSkin"}}) {
-    error.clear();
-    EXPECT_FALSE(ShopSave::FromJson(bad.text, error)) << bad.text;
-    EXPECT_NE(error.find(bad.mentions), std::string::npos) << bad.text << " -> " << error;
+  const Case cases[] = {
+      // A wrong entry in a list nothing reads costs that entry only.
+      {R"({"owned":["Default","Berry"],"rvLocks":[3,"Lava"],"currentSkin":"Berry"})",
+       {.owned = {"Default", "Berry"}, .rvLocks = {"Lava"}, .currentSkin = "Berry"},
+       {"\"rvLocks\"[0]"}},
+      {R"({"owned":"Mint","newUnlocks":["Berry",null],"currentSkin":7})",
+       {.newUnlocks = {"Berry"}},
+       {"\"owned\"", "\"newUnlocks\"[1]", "\"currentSkin\""}},
+      // A second copy of an owned id is dropped without a word (each id at most once).
+      {R"({"owned":["Default","Default","Mint"]})", {.owned = {"Default", "Mint"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    problems.clear();
+    auto read = ShopSave::FromJson(c.text, problems);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, c.kept);
+    ASSERT_EQ(problems.size(), c.mentions.size());
+    for (size_t i = 0; i < problems.size(); ++i)
+      EXPECT_NE(problems[i].find(c.mentions[i]), std::string::npos) << problems[i];
+  }
+  for (const char* text : {"not json", "[1, 2]", ""}) {
+    problems.clear();
+    EXPECT_FALSE(ShopSave::FromJson(text, problems)) << text;
+    EXPECT_EQ(problems.size(), 1u) << text;
   }
 }
 
@@ -69,17 +92,44 @@ TEST(ShopManagerStart, ACatalogueThatStartsWithSantaGoldOwnsItOnce) {
   EXPECT_EQ(ShopManager::Instance()->SaveRecord().owned, (Ids{"SantaGold"}));
 }
 
-TEST(ShopManagerStart, AnUnreadableRecordStartsEmptyThenGainsSantaGold) {
-  for (const char* stored : {"{owned", "[]", R"({"owned": {"a": 1}})", R"({"rvLocks": [null]})"}) {
+TEST(ShopManagerStart, ADamagedRecordKeepsWhatReadsAndIsKeptAsideBeforeItIsRewritten) {
+  struct Case {
+    const char* stored;
+    Ids owned;  // after the start skin is unlocked
+  };
+  const Case cases[] = {
+      // One wrong entry in a list nothing reads: every owned skin stays.
+      {R"({"owned":["Default","Berry"],"newUnlocks":[],"rvLocks":[null],"currentSkin":"Berry"})",
+       {"Default", "Berry", "SantaGold"}},
+      {R"({"owned": {"a": 1}})", {"SantaGold"}},
+      // Nothing readable: a new player's skins (catalogue entry 0), then the start skin.
+      {"{owned", {"Default", "SantaGold"}},
+      {"[]", {"Default", "SantaGold"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    DataFolder data;
+    {
+      engine::Prefs prefs(data.pathText() + "/prefs.json");
+      prefs.SetString(ShopManager::SAVE_NAME, c.stored);
+    }
     engine::LogCapture log;
-    engine::World w(GameAssets());
-    w.prefs().SetString(ShopManager::SAVE_NAME, stored);
+    engine::World w(GameAssets(data.pathText()));
     w.scenes().CreateScene("Gameplay");
     ShopManager* shop = ShopManager::Instance();
-    EXPECT_EQ(shop->SaveRecord().owned, (Ids{"SantaGold"})) << stored;
-    EXPECT_EQ(shop->CurrentSkin(), "SantaGold") << stored;
-    EXPECT_EQ(log.Count(LogLevel::Warning, "Init shop data!"), 0) << stored;
-    EXPECT_EQ(log.CountContaining("'shop_save' is unreadable"), 1) << stored;
+    EXPECT_EQ(shop->SaveRecord().owned, c.owned);
+    EXPECT_EQ(shop->CurrentSkin(), "SantaGold");
+    EXPECT_EQ(log.Count(LogLevel::Warning, "Init shop data!"), 0);
+    EXPECT_EQ(log.CountContaining("entry 'shop_save'"), 1) << log.Text();
+    EXPECT_EQ(log.CountContaining(data.pathText() + "/prefs.json"), 1) << log.Text();
+    // The stored record as it was, kept before the start skin rewrote it.
+    int copies = 0;
+    for (const auto& f : std::filesystem::directory_iterator(data.pathText())) {
+      if (f.path().filename().string().rfind("prefs.json.corrupt-", 0) != 0) continue;
+      ++copies;
+      EXPECT_EQ(engine::Prefs(f.path().string()).GetString(ShopManager::SAVE_NAME), c.stored);
+    }
+    EXPECT_EQ(copies, 1);
   }
 }
 

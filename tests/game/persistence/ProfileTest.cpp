@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -162,36 +163,77 @@ TEST_F(ProfileTest, ARecordMissingKeysKeepsTheirDefaultsAndWholeFloatsAreAccepte
   EXPECT_EQ(p->Data().currentSkin, "Default");
 }
 
-TEST(ProfileCorruptTest, AnUnreadableRecordStartsFromDefaultsWithAWarningNamingTheProblem) {
+TEST(ProfileCorruptTest, ADamagedRecordKeepsWhatReadsNamesEachFieldOnceAndIsKeptAside) {
   struct Case {
     const char* text;
-    const char* logged;  // fragment of the warning
-    int level;           // what survives of the record
+    std::vector<const char*> logged;  // one warning each
+    int level;                        // what survives of the record
+    std::vector<std::string> owned;
   };
   const Case cases[] = {
-      {"not json at all", "'user.dat' is unreadable", 1},
-      {"", "'user.dat' is unreadable", 1},
-      {"[1,2,3]", "expected a JSON object", 1},
-      {R"({"coins":"many","level":4})", "field coins: expected a whole number", 4},
-      {R"({"level":2.5})", "field level: expected a whole number", 1},
-      {R"({"level":9999999999})", "field level: expected a whole number", 1},
-      {R"({"vip":1,"level":6})", "field vip: expected true or false", 6},
-      {R"({"ownedSkins":["a",3],"level":5})", "field ownedSkins: expected a list of texts", 5},
+      {"not json at all", {"entry 'user.dat', unreadable"}, 1, {}},
+      {"", {"entry 'user.dat', unreadable"}, 1, {}},
+      {"[1,2,3]", {"expected a JSON object"}, 1, {}},
+      {R"({"coins":"many","level":4})", {"coins: expected a whole number"}, 4, {}},
+      {R"({"level":2.5})", {"level: expected a whole number"}, 1, {}},
+      {R"({"level":9999999999})", {"level: expected a whole number"}, 1, {}},
+      {R"({"vip":1,"level":6})", {"vip: expected true or false"}, 6, {}},
+      {R"({"ownedSkins":["a",3],"level":5})", {"ownedSkins[1]: expected a text"}, 5, {"a"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     engine::World world;
     world.prefs().SetString("user.dat", c.text);
     engine::LogCapture cap;
     Profile* p = Profile::Instance();
-    ASSERT_NE(p, nullptr) << c.text;
-    EXPECT_TRUE(p->Initialized()) << c.text;
-    EXPECT_EQ(p->Level(), c.level) << c.text;
-    EXPECT_EQ(p->Coins(), 0) << c.text;
-    EXPECT_TRUE(p->Data().ownedSkins.empty()) << c.text;
-    EXPECT_FALSE(p->VIP()) << c.text;
-    EXPECT_EQ(cap.CountContaining(c.logged), 1) << c.text;
-    EXPECT_EQ(cap.Count(LogLevel::Warning, "Init game data!"), 0) << c.text;
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->Initialized());
+    EXPECT_EQ(p->Level(), c.level);
+    EXPECT_EQ(p->Coins(), 0);
+    EXPECT_EQ(p->Data().ownedSkins, c.owned);
+    EXPECT_FALSE(p->VIP());
+    ASSERT_EQ(cap.Lines().size(), c.logged.size()) << cap.Text();
+    for (const char* fragment : c.logged) EXPECT_EQ(cap.CountContaining(fragment), 1) << cap.Text();
+    EXPECT_EQ(cap.CountContaining(world.prefs().path()), static_cast<int>(c.logged.size())) << cap.Text();
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "Init game data!"), 0);
+
+    // The record as it was is kept before the first save rewrites it.
+    p->SetCoins(5);
+    world.RunFrames(1);
+    world.prefs().Flush();
+    std::vector<std::string> copies;
+    for (const auto& f : std::filesystem::directory_iterator(world.dataDir()))
+      if (f.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0) copies.push_back(f.path().string());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(engine::Prefs(copies[0]).GetString("user.dat"), c.text);
   }
+}
+
+TEST(ProfileCorruptTest, StoredNumbersAreReadIntoTheirRangesAndEveryRaiseSaturates) {
+  engine::World world;
+  world.prefs().SetString("user.dat",
+                          R"({"coins":-5,"level":-2147483648,"keyAmount":-1,"unlockSkinIndex":-7,"skinProgress":3.5})");
+  engine::LogCapture cap;
+  Profile* p = Profile::Instance();
+  EXPECT_EQ(p->Coins(), 0);
+  EXPECT_EQ(p->Level(), 1);
+  EXPECT_EQ(p->KeyAmount(), 0);
+  EXPECT_EQ(p->UnlockSkinIndex(), 0);
+  EXPECT_EQ(p->SkinProgress(), 1.0f);
+  EXPECT_EQ(cap.Lines().size(), 5u) << cap.Text();
+  for (const char* field : {"coins", "level", "keyAmount", "unlockSkinIndex", "skinProgress"})
+    EXPECT_EQ(cap.CountContaining(std::string("'user.dat', ") + field + ": expected"), 1) << field;
+
+  engine::World full;
+  full.prefs().SetString(
+      "user.dat", R"({"coins":2147483647,"level":2147483647,"keyAmount":2147483647,"unlockSkinIndex":2147483647})");
+  Profile* q = Profile::Instance();
+  q->SetKeyAmount(engine::SaturatingAdd(q->KeyAmount(), 1));
+  q->SetCoins(engine::SaturatingAdd(q->Coins(), 1));
+  q->CreateNewSkinProgress();
+  EXPECT_EQ(q->KeyAmount(), 2147483647);
+  EXPECT_EQ(q->Coins(), 2147483647);
+  EXPECT_EQ(q->UnlockSkinIndex(), 2147483647);
 }
 
 TEST_F(ProfileTest, APauseToTheBackgroundSavesAtOnceAndResumingDoesNot) {

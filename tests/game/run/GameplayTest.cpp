@@ -324,4 +324,29 @@ TEST(GameplayLevels, AMissingLevelTemplateIsReportedAndTheFirstLevelRuns) {
   EXPECT_TRUE(r.game().IsPlaying());
 }
 
+TEST(GameplayLevels, ALevelThatCannotBePlayedIsNamedAndTheFirstLevelRuns) {
+  struct Case {
+    int level;
+    const char* why;  // what the error line says
+  };
+  // Fixtures: Level9 with speed 0, a control point at 1e30 and at 1e7, speed -3.
+  for (const Case& c :
+       {Case{11, "field 'speed' is 0: expected a number above 0"}, Case{12, "field 'points' entry 1 is 1e+30"},
+        Case{13, "field 'points' makes a road of 270000 units: expected at most 100000"},
+        Case{14, "field 'speed' is -3"}}) {
+    SCOPED_TRACE(c.level);
+    engine::LogCapture log;
+    runtest::RunWorld r(c.level);
+    ASSERT_NE(r.game().Level(), nullptr);
+    EXPECT_EQ(log.CountContaining("'Levels/Level" + std::to_string(c.level) + "': part 'Road1' (GroupPath): " + c.why),
+              1)
+        << log.Text();
+    EXPECT_EQ(log.CountContaining("the first level \"Levels/Level1\" is used instead"), 1) << log.Text();
+    EXPECT_GT(r.level().Length(), 0.0f);
+    ASSERT_TRUE(r.Start());
+    r.backend.RunFrames(10);
+    EXPECT_TRUE(r.game().IsPlaying());
+  }
+}
+
 }  // namespace

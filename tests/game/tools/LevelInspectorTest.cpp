@@ -67,7 +67,24 @@ TEST(LevelInspector, AMissingLevelIsReportedByItsTemplatePath) {
   world.scenes().CreateScene("Inspect");
   std::string error;
   EXPECT_FALSE(LevelInspector::Inspect(999, error));
-  EXPECT_EQ(error, "no level template \"Levels/Level999\" (missing or failed to load)");
+  EXPECT_EQ(error, "no level template \"Levels/Level999\"");
+}
+
+TEST(LevelInspector, ALevelThatCannotBePlayedIsRefusedWithTheFileAndTheField) {
+  engine::WorldConfig config;
+  config.assetRoots = {std::string(BLOBWAY_SOURCE_DIR) + "/tests/game/run/fixtures",
+                       std::string(BLOBWAY_SOURCE_DIR) + "/assets", std::string(BLOBWAY_BINARY_DIR) + "/assets"};
+  engine::World world(config);
+  world.scenes().CreateScene("Inspect");
+  std::string error;
+  EXPECT_FALSE(LevelInspector::Inspect(11, error));
+  EXPECT_EQ(error,
+            "level template \"Levels/Level11\" cannot be played: part 'Road1' (GroupPath): field 'speed' is 0: "
+            "expected a number above 0 (the run would never leave the part)");
+  EXPECT_FALSE(LevelInspector::Inspect(12, error));
+  EXPECT_NE(error.find("field 'points' entry 1 is 1e+30 on an axis: expected a number from -100000 to 100000"),
+            std::string::npos)
+      << error;
 }
 
 // Runs the built command line; answers the exit code and the first line it printed on stderr.
