@@ -1,6 +1,7 @@
 // blobway: command line entry point. Picks the subcommand and the backend and runs the world.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/inspect.h"
@@ -8,9 +9,22 @@
 #include "app/play.h"
 #include "app/screenshot.h"
 #include "app/sim.h"
+#include "engine/core/World.h"
 #include "game/GameTypes.h"
 
 namespace {
+
+// An installed game, or an unpacked package, keeps its assets in share/blobway/assets beside its
+// bin/ folder: it then reads them from there only, wherever it was built. A game run from its
+// build tree has no such folder and reads the source and build trees' assets.
+void UseInstalledAssets() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return;
+  const fs::path assets = exe.parent_path().parent_path() / "share" / "blobway" / "assets";
+  if (fs::is_directory(assets / "Scenes", ec)) engine::World::SetDefaultAssetRoots({assets.string()});
+}
 
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
@@ -30,6 +44,7 @@ void PrintUsage(std::FILE* out) {
 
 int main(int argc, char** argv) {
   game::RegisterGameTypes();
+  UseInstalledAssets();
   if (argc > 1 && std::strcmp(argv[1], "inspect") == 0) return RunInspect(argc - 2, argv + 2);
   if (argc > 1 && std::strcmp(argv[1], "levels") == 0) return RunLevels(argc - 2, argv + 2);
   if (argc > 1 && std::strcmp(argv[1], "sim") == 0) return RunSim(argc - 2, argv + 2);

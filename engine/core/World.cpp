@@ -46,6 +46,12 @@ std::filesystem::path TempRoot() {
   return "/tmp";
 }
 
+// The asset folders of a World made without any (SetDefaultAssetRoots).
+std::vector<std::string>& DefaultAssetRoots() {
+  static std::vector<std::string> roots{BLOBWAY_ASSETS_DIR, BLOBWAY_GENERATED_ASSETS_DIR};
+  return roots;
+}
+
 std::string MakeTempDataDir() {
   namespace fs = std::filesystem;
   std::random_device rd;
@@ -98,6 +104,8 @@ void World::NoCurrentWorld() {
   std::abort();
 }
 
+void World::SetDefaultAssetRoots(std::vector<std::string> roots) { DefaultAssetRoots() = std::move(roots); }
+
 World::World(WorldConfig config) : config_(std::move(config)) {
   previous_ = current_;
   current_ = this;
@@ -112,7 +120,7 @@ World::World(WorldConfig config) : config_(std::move(config)) {
     std::filesystem::create_directories(dataDir_, ec);
     if (ec) Log::Error("World: cannot create data folder " + dataDir_ + ": " + ec.message());
   }
-  if (config_.assetRoots.empty()) config_.assetRoots = {BLOBWAY_ASSETS_DIR, BLOBWAY_GENERATED_ASSETS_DIR};
+  if (config_.assetRoots.empty()) config_.assetRoots = DefaultAssetRoots();
   prefs_ = std::make_unique<Prefs>((std::filesystem::path(dataDir_) / "prefs.json").string());
   services_ = std::make_unique<Services>();
   // The player hears of a save that fails (once, until saving works again), not only the log.

@@ -49,7 +49,8 @@ struct WorldConfig {
   // Folder of the preferences file and other saved data. Empty: a fresh temporary folder
   // that is removed with the World (tests).
   std::string dataDir;
-  // Asset folders searched in order. Empty: the source assets folder, then the generated one.
+  // Asset folders searched in order. Empty: those of World::SetDefaultAssetRoots (until it is
+  // called, the source assets folder, then the generated one).
   std::vector<std::string> assetRoots;
   ScreenInfo screen;
 };
@@ -70,6 +71,9 @@ class World {
     return *current_;
   }
   static World* CurrentOrNull() { return current_; }
+  // The asset folders of every World made afterwards without its own (an installed game sets
+  // the ones beside its executable once, at start).
+  static void SetDefaultAssetRoots(std::vector<std::string> roots);
 
   const WorldConfig& config() const { return config_; }
   ObjectTable& objects() { return objects_; }
