@@ -69,3 +69,65 @@ TEST(Gamepads, SeveralPadsCombineAndAPulledOutPadLetsGoOfWhatItHeld) {
   key.type = SDL_KEYDOWN;
   EXPECT_FALSE(pads.Apply(key, input)) << "other events are left to the mapper";
 }
+
+namespace {
+
+struct RumbleLog {
+  int calls = 0;
+  Uint16 low = 0, high = 0;
+};
+
+int RecordRumble(void* log, Uint16 low, Uint16 high) {
+  auto* r = static_cast<RumbleLog*>(log);
+  ++r->calls;
+  r->low = low;
+  r->high = high;
+  return 0;
+}
+
+void Pump(SdlGamepads& pads, Input& input) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) pads.Apply(e, input);
+}
+
+}  // namespace
+
+TEST(Gamepads, APadPluggedInIsOpenedFedAndRumbledAndPullingItOutLetsGo) {
+  // A virtual pad through SDL's own plug-in events: the path a real one takes.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  RumbleLog rumble;
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.Rumble = &RecordRumble;
+  desc.userdata = &rumble;
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  {
+    SdlGamepads pads;
+    Input input;
+    Pump(pads, input);
+    ASSERT_EQ(pads.connected(), 1u);
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    ASSERT_NE(stick, nullptr);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    SDL_JoystickUpdate();
+    Pump(pads, input);
+    EXPECT_TRUE(input.gamepadButton(GamepadButton::Start));
+    EXPECT_FLOAT_EQ(input.gamepadAxis(GamepadAxis::LeftX), -1.0f);
+
+    pads.Rumble(HapticPulse::Failure);
+    EXPECT_EQ(rumble.calls, 1);
+    EXPECT_GT(rumble.low, rumble.high) << "a failure is felt mostly in the heavy motor";
+
+    SDL_JoystickDetachVirtual(index);
+    Pump(pads, input);
+    EXPECT_EQ(pads.connected(), 0u);
+    EXPECT_FALSE(input.gamepadButton(GamepadButton::Start));
+    EXPECT_FLOAT_EQ(input.gamepadAxis(GamepadAxis::LeftX), 0.0f);
+  }
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}

@@ -20,6 +20,7 @@
 #include "game/meta/ShopManager.h"
 #include "game/persistence/UserSettings.h"
 #include "game/player/Character.h"
+#include "game/track/Level.h"
 
 using metatest::kSecond;
 using metatest::MetaGame;
@@ -231,4 +232,24 @@ TEST(DesktopFlow, EscAndTheGamepadsBBackOutOfAScreenAndAPressesItsFirstReachable
   // The lost result's way on is REPLAY, for A and for B alike.
   g.backend.PressPad(engine::GamepadButton::B);
   EXPECT_TRUE(g.WaitUntil([&] { return !g.Loaded("Result") && g.Find<HomeScene>(); }, 2));
+}
+
+TEST(DesktopFlow, TheFrameRateNeverChangesTheGameSpeed) {
+  // Two seconds of a run at 30, 60 and 144 frames a second (what vsync or the frame cap give):
+  // the same distance down the road, so the game runs at the same speed whatever the display.
+  // Each rate runs half a second first: the run follows the smoothed frame time, which takes a
+  // few frames to settle after the rate changes.
+  float distance[3] = {};
+  const int rates[3] = {30, 60, 144};
+  for (int i = 0; i < 3; ++i) {
+    MetaGame g;
+    ASSERT_TRUE(g.StartRun());
+    for (int f = 0; f < rates[i] / 2; ++f) g.world.RunFrame(1.0 / rates[i]);
+    const float start = g.game().Level()->GlobalTravelDistance();
+    for (int f = 0; f < 2 * rates[i]; ++f) g.world.RunFrame(1.0 / rates[i]);
+    distance[i] = g.game().Level()->GlobalTravelDistance() - start;
+  }
+  EXPECT_GT(distance[1], 10.0f);
+  EXPECT_NEAR(distance[0], distance[1], 0.01f * distance[1]);
+  EXPECT_NEAR(distance[2], distance[1], 0.01f * distance[1]);
 }
