@@ -1,7 +1,6 @@
 #include "game/meta/ShopScene.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -16,9 +15,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/frame/EventManager.h"
-#include "game/frame/GameConstanst.h"
 #include "game/frame/SceneMaster.h"
-#include "game/frame/Utils.h"
 #include "game/meta/LiveEventBus.h"
 #include "game/meta/ScreenModel.h"
 #include "game/meta/ShopManager.h"
