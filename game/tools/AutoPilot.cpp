@@ -9,11 +9,13 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "game/elements/Element.h"
 #include "game/elements/GateElement.h"
 #include "game/elements/GroupElement.h"
+#include "game/elements/MaterialObstacle.h"
 #include "game/frame/GameConstanst.h"
 #include "game/player/Blob.h"
 #include "game/player/Character.h"
@@ -71,6 +73,22 @@ void AutoPilot::Scan() {
     if (!e->GetComponentInParent<RoadCreator::GroupPath>(true)) {
       if (LevelPart* part = e->GetComponentInParent<LevelPart>(true)) lane = &part->gameObject();
     }
+    // A colour wall costs size by the value of the column the body passes, and nothing through
+    // an open column: the bot reads its columns as a player reads their colours.
+    if (auto* wall = dynamic_cast<MaterialObstacle*>(e); wall && !wall->blockMaterials.empty()) {
+      engine::Collider* box = e->GetComponent<engine::BoxCollider>();
+      const engine::GameObject* first = wall->blockMaterials[0].Get();
+      if (box && first) {
+        const float w = first->transform().localScale().x;
+        const size_t n = wall->blockMaterials.size();
+        for (size_t i = 0; i < n && i < wall->values.size(); ++i) {
+          const int v = wall->values[i];
+          const float x = (static_cast<float>(i) + 0.5f - static_cast<float>(n) * 0.5f) * w;
+          things_.push_back({box, lane, v < 0 ? 0.5f : -(0.15f + 0.2f * static_cast<float>(v)), true, x, w * 0.5f});
+        }
+        continue;
+      }
+    }
     // The element's own colliders: those below it that belong to no nested element.
     for (engine::Collider* c : e->GetComponentsInChildren<engine::Collider>(true)) {
       if (c->gameObject().GetComponentInParent<Element>(true) != e) continue;
@@ -103,9 +121,10 @@ float AutoPilot::ChooseTarget() const {
         std::abs(forward.x) * b.extents.x + std::abs(forward.y) * b.extents.y + std::abs(forward.z) * b.extents.z;
     if (ahead + depth < -0.3f || ahead - depth > LOOK_AHEAD) continue;
     const engine::Vec3 across = lane->transform().right();
-    const engine::Vec3 local{lane->transform().InverseTransformPoint(b.center).x, 0.0f, ahead};
-    const float half =
-        std::abs(across.x) * b.extents.x + std::abs(across.y) * b.extents.y + std::abs(across.z) * b.extents.z;
+    const engine::Vec3 local{t.column ? t.columnX : lane->transform().InverseTransformPoint(b.center).x, 0.0f, ahead};
+    const float half = t.column ? t.columnHalf
+                                : std::abs(across.x) * b.extents.x + std::abs(across.y) * b.extents.y +
+                                      std::abs(across.z) * b.extents.z;
     // The next thing matters most; a farther one can still be reached or avoided later.
     const float near = std::max(ahead - depth, 0.0f);
     const float weight = near < 3 ? 1.0f : 3.0f / near;

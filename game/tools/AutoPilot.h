@@ -51,6 +51,11 @@ class AutoPilot {
     // The object whose frame measures the thing's place across the road.
     engine::Ref<engine::GameObject> lane;
     float value = 0;
+    // A column of a colour wall: the wall's collider spans the road, so the place across the
+    // road and the half width are those of the column (in the lane frame) instead.
+    bool column = false;
+    float columnX = 0;
+    float columnHalf = 0;
   };
   // Puts the finger down at the screen centre (origins are taken by the game this frame).
   void TouchDown();

@@ -316,9 +316,10 @@ TEST(GameplayBubble, TheBubbleMaterialGoesToShownPickupsAndToHiddenGates) {
 
 TEST(GameplayLevels, AMissingLevelTemplateIsReportedAndTheFirstLevelRuns) {
   engine::LogCapture log;
-  runtest::RunWorld r(42);
+  // Level numbers wrap from 1 to 60; 0 names the missing "Levels/Level0".
+  runtest::RunWorld r(0);
   ASSERT_NE(r.game().Level(), nullptr);
-  EXPECT_GT(log.CountContaining("Levels/Level42"), 0);
+  EXPECT_GT(log.CountContaining("Levels/Level0"), 0);
   ASSERT_TRUE(r.Start());
   r.backend.RunFrames(10);
   EXPECT_TRUE(r.game().IsPlaying());

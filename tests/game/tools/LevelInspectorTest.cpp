@@ -30,7 +30,7 @@ TEST(LevelInspector, DescribesTheFirstStarterLevelPartByPartAsBuilt) {
   const Json& r = *report;
   EXPECT_EQ(r["level"], 1);
   EXPECT_EQ(r["template"], "Levels/Level1");
-  EXPECT_EQ(r["theme"], "PurpleCity");
+  EXPECT_EQ(r["theme"], "BlueCity");
 
   const Json& parts = r["parts"];
   ASSERT_GE(parts.size(), 3u);

@@ -47,8 +47,8 @@ TEST(StarterLevelRuns, ABlobThatNeverSteersLosesAtLeastOneStarterLevel) {
 }
 
 TEST(StarterLevelRuns, EachLineTellsTheMultiplierThePartsTheGemsAndTheKeys) {
-  // Level 3 has a key, gems, blob pieces after its obstacles and a balloon finish.
-  const SimRunResult r = Play(3, 1, true);
+  // Level 11 has a key, gems, blob pieces after its obstacles and a balloon finish.
+  const SimRunResult r = Play(11, 1, true);
   ASSERT_EQ(r.outcome, "win") << r.error;
   const nlohmann::json line = r.ToJson("auto");
   for (const char* field : {"xCount", "partsLost", "partsRegained", "gems", "keys"})

@@ -96,4 +96,10 @@ TEST(StarterLevels, EachLevelBuildsCleanlyAndTheSetShowsEveryThemeCornersSlopesA
   EXPECT_TRUE(seen.speedChange);
 }
 
+TEST(StarterLevels, EveryOneOfTheSixtyLevelTemplatesBuildsCleanlyInTheSameShape) {
+  Coverage seen;
+  for (int n = STARTER_LEVELS + 1; n <= AssetManager::levelCount; ++n) CheckLevel(n, seen);
+  EXPECT_EQ(seen.themes.size(), 5u);
+}
+
 }  // namespace
