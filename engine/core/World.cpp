@@ -1,6 +1,8 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -175,9 +177,17 @@ void World::OnComponentEnabled(Component& c) {
     AddRunning(c);
 }
 
+void World::RestartWhenEnabled(Component& c) {
+  if (!c.enableCalled_ && !c.destroyed_) c.started_ = false;
+}
+
 void World::AddRunning(Component& c) {
-  c.updateSlot_ = static_cast<int>(running_.size());
-  running_.push_back({&c, &c.transform(), c.OverriddenHooks()});
+  const auto slot = static_cast<uint32_t>(running_.size());
+  c.updateSlot_ = static_cast<int>(slot);
+  const uint32_t hooks = c.OverriddenHooks();
+  running_.push_back({&c, &c.transform(), hooks});
+  for (size_t h = 0; h < HOOK_PASSES; ++h)
+    if (hooks & (1u << h)) hookSlots_[h].push_back(slot);
 }
 
 void World::OnComponentDisabled(Component& c) {
@@ -222,27 +232,36 @@ void World::ForEachRunning() {
   // the current hook runs: the list follows creation order, which for a hierarchy is parent
   // before children, so a hook that moves a parent or reads a child's world pose finds the
   // transforms of the chain already on hand.
+  // Only the entries of components that override the hook are visited (hookSlots_, in list
+  // order).
   constexpr size_t AHEAD = 8;
-  const size_t n = running_.size();
+  constexpr size_t PASS = static_cast<size_t>(std::countr_zero(Bit));
+  static_assert(PASS < HOOK_PASSES);
+  const std::vector<uint32_t>& slots = hookSlots_[PASS];
+  const size_t n = slots.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + AHEAD < n) {
-      const Running& next = running_[i + AHEAD];
-      if (next.component && (next.hooks & Bit)) {
+      const Running& next = running_[slots[i + AHEAD]];
+      if (next.component) {
         __builtin_prefetch(next.component);
         __builtin_prefetch(next.transform);
       }
     }
-    const Running& r = running_[i];
-    if (r.component && (r.hooks & Bit)) (r.component->*Hook)();
+    const Running& r = running_[slots[i]];
+    if (r.component) (r.component->*Hook)();
   }
 }
 
 void World::CompactRunning() {
   if (!runningDirty_) return;
   size_t w = 0;
+  for (std::vector<uint32_t>& slots : hookSlots_) slots.clear();
   for (size_t r = 0; r < running_.size(); ++r) {
     if (Component* c = running_[r].component) {
       c->updateSlot_ = static_cast<int>(w);
+      const uint32_t hooks = running_[r].hooks;
+      for (size_t h = 0; h < HOOK_PASSES; ++h)
+        if (hooks & (1u << h)) hookSlots_[h].push_back(static_cast<uint32_t>(w));
       running_[w++] = running_[r];
     }
   }
@@ -452,18 +471,49 @@ void World::MarkPersistent(GameObject& obj) {
   target.AddRoot(std::move(owned));
 }
 
-void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) {
-  std::function<void(GameObject&)> walk = [&](GameObject& g) {
-    if (!includeInactive && !g.activeInHierarchy()) return;
-    fn(g);
-    for (size_t i = 0; i < g.childCount(); ++i) walk(g.child(i));
-  };
-  for (int i = 0; i < scenes_->sceneCount(); ++i) {
-    Scene& s = scenes_->GetSceneAt(i);
-    for (size_t r = 0; r < s.rootCount(); ++r) walk(s.root(r));
+namespace {
+
+// Depth first below g (g included) until visit answers true; that object, or nullptr.
+// includeInactive false leaves out inactive objects and everything below them.
+template <class Visit>
+GameObject* WalkTree(GameObject& g, bool includeInactive, const Visit& visit) {
+  if (!includeInactive && !g.activeInHierarchy()) return nullptr;
+  if (visit(g)) return &g;
+  for (size_t i = 0; i < g.childCount(); ++i)
+    if (GameObject* hit = WalkTree(g.child(i), includeInactive, visit)) return hit;
+  return nullptr;
+}
+
+// The same over every loaded scene's roots, then the persistent scene's.
+template <class Visit>
+GameObject* WalkScenes(SceneManager& scenes, bool includeInactive, const Visit& visit) {
+  for (int i = 0; i < scenes.sceneCount(); ++i) {
+    Scene& s = scenes.GetSceneAt(i);
+    for (size_t r = 0; r < s.rootCount(); ++r)
+      if (GameObject* hit = WalkTree(s.root(r), includeInactive, visit)) return hit;
   }
-  Scene& p = scenes_->persistentScene();
-  for (size_t r = 0; r < p.rootCount(); ++r) walk(p.root(r));
+  Scene& p = scenes.persistentScene();
+  for (size_t r = 0; r < p.rootCount(); ++r)
+    if (GameObject* hit = WalkTree(p.root(r), includeInactive, visit)) return hit;
+  return nullptr;
+}
+
+}  // namespace
+
+size_t World::NextStaticsIndex() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
+void World::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) {
+  WalkScenes(*scenes_, includeInactive, [&](GameObject& g) {
+    fn(g);
+    return false;
+  });
+}
+
+GameObject* World::FindFirstObject(const std::function<bool(GameObject&)>& found) {
+  return WalkScenes(*scenes_, true, found);
 }
 
 void World::SendApplicationPause(bool paused) {

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -141,6 +140,13 @@ class World {
   // The first active component of type T in the loaded scenes, or nullptr.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false);
+  // The first object of every loaded scene (persistent included, inactive ones too), depth
+  // first, for which found answers true, or nullptr; the walk stops there.
+  GameObject* FindFirstObject(const std::function<bool(GameObject&)>& found);
+
+  // Lets c, which must not be enabled, run Start again at its next enable, as a new component
+  // would (for objects taken from a pool instead of copied). Does nothing to an enabled one.
+  void RestartWhenEnabled(Component& c);
 
   // Lifecycle plumbing used by GameObject and Component.
   void OnComponentEnabled(Component& c);
@@ -162,10 +168,15 @@ class World {
   };
   template <class T>
   T& StaticsImpl() {
-    auto& slot = statics_[std::type_index(typeid(T))];
+    // Each type's place in statics_ is numbered once per process: game code asks for its state
+    // many times a frame, and a lookup by type would hash the type's name every time.
+    static const size_t index = NextStaticsIndex();
+    if (index >= statics_.size()) statics_.resize(index + 1);
+    std::unique_ptr<StaticHolder>& slot = statics_[index];
     if (!slot) slot = std::make_unique<StaticHolderT<T>>();
     return static_cast<StaticHolderT<T>*>(slot.get())->value;
   }
+  static size_t NextStaticsIndex();
 
   [[noreturn]] static void NoCurrentWorld();
   static inline World* current_ = nullptr;
@@ -192,7 +203,7 @@ class World {
   ObjectTable objects_;
   TimeState time_;
   RandomState random_;
-  std::unordered_map<std::type_index, std::unique_ptr<StaticHolder>> statics_;
+  std::vector<std::unique_ptr<StaticHolder>> statics_;  // by NextStaticsIndex of the type
 
   // A running component with what the passes need of it without touching it: which hooks it
   // overrides, and its transform (fetched ahead of the hook, which usually reads it).
@@ -202,6 +213,10 @@ class World {
     uint32_t hooks;
   };
   std::vector<Running> running_;
+  // For each per-frame hook (bit h of Component::HOOK_*), the places in running_ of the
+  // components that override it, in list order.
+  static constexpr size_t HOOK_PASSES = 4;
+  std::vector<uint32_t> hookSlots_[HOOK_PASSES];
   bool runningDirty_ = false;
   std::vector<Ref<Component>> startQueue_;
 
@@ -238,15 +253,13 @@ void MarkPersistent(GameObject& obj);
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) {
   T* found = nullptr;
-  ForEachObject(
-      [&](GameObject& g) {
-        if (found) return;
-        if (!includeInactive && !g.activeInHierarchy()) return;
-        if (auto* t = g.GetComponent<T>()) {
-          if (includeInactive || t->isActiveAndEnabled()) found = t;
-        }
-      },
-      true);
+  FindFirstObject([&](GameObject& g) {
+    if (!includeInactive && !g.activeInHierarchy()) return false;
+    if (auto* t = g.GetComponent<T>()) {
+      if (includeInactive || t->isActiveAndEnabled()) found = t;
+    }
+    return found != nullptr;
+  });
   return found;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeMemo.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -24,23 +25,15 @@ enum class Role { None, MeshRenderer, TextMesh, ParticleSystem, Camera, Light };
 // type (so subclasses count as their base) and remembered: a level has thousands of components
 // of a few dozen types, most of which draw nothing.
 Role RoleOf(const Component& c) {
-  static thread_local std::vector<std::pair<const std::type_info*, Role>> known;
-  const std::type_info& type = typeid(c);
-  for (const auto& [t, role] : known)
-    if (*t == type) return role;
-  Role role = Role::None;
-  if (dynamic_cast<const MeshRenderer*>(&c))
-    role = Role::MeshRenderer;
-  else if (dynamic_cast<const TextMesh*>(&c))
-    role = Role::TextMesh;
-  else if (dynamic_cast<const ParticleSystem*>(&c))
-    role = Role::ParticleSystem;
-  else if (dynamic_cast<const Camera*>(&c))
-    role = Role::Camera;
-  else if (dynamic_cast<const Light*>(&c))
-    role = Role::Light;
-  known.emplace_back(&type, role);
-  return role;
+  static thread_local TypeMemo<Role> known;
+  return known.Get(typeid(c), [&c] {
+    if (dynamic_cast<const MeshRenderer*>(&c)) return Role::MeshRenderer;
+    if (dynamic_cast<const TextMesh*>(&c)) return Role::TextMesh;
+    if (dynamic_cast<const ParticleSystem*>(&c)) return Role::ParticleSystem;
+    if (dynamic_cast<const Camera*>(&c)) return Role::Camera;
+    if (dynamic_cast<const Light*>(&c)) return Role::Light;
+    return Role::None;
+  });
 }
 
 }  // namespace

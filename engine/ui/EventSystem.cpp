@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeMemo.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/services/Services.h"
@@ -30,7 +31,8 @@ Rect Intersect(const Rect& a, const Rect& b) {
 // Walks one canvas's tree in draw order, laying out each rectangle before its children need it.
 class DrawCollector {
  public:
-  explicit DrawCollector(EventSystem& es) : es_(es) {}
+  // layoutOnly: lays the canvases out as the full walk does, without listing the graphics.
+  DrawCollector(EventSystem& es, bool layoutOnly) : es_(es), layoutOnly_(layoutOnly) {}
 
   // A new layer for this frame (its storage reused from earlier frames); answers its index.
   size_t AddLayer(int order) {
@@ -43,8 +45,8 @@ class DrawCollector {
 
   void Walk(GameObject& g, size_t layer, CanvasGroup::Effect effect, bool clipped, Rect clip, bool isRoot) {
     if (!g.activeInHierarchy()) return;
-    // One pass over the object's components: exact types for the layout pieces (a cheap type
-    // check), a cast only for the graphics, which have kinds.
+    // One pass over the object's components, each sorted by what its type is to the interface
+    // (exact types for the layout pieces, any kind of Graphic), remembered per type.
     Canvas* canvas = nullptr;
     RectTransform* rt = nullptr;
     const CanvasGroup* cg = nullptr;
@@ -52,17 +54,24 @@ class DrawCollector {
     size_t graphics = 0;
     for (size_t i = 0; i < g.componentCount(); ++i) {
       Component& c = g.component(i);
-      const std::type_info& t = typeid(c);
-      if (t == typeid(RectTransform)) {
-        if (!rt) rt = static_cast<RectTransform*>(&c);
-      } else if (t == typeid(Canvas)) {
-        if (!canvas) canvas = static_cast<Canvas*>(&c);
-      } else if (t == typeid(CanvasGroup)) {
-        if (!cg) cg = static_cast<const CanvasGroup*>(&c);
-      } else if (t == typeid(RectMask2D)) {
-        if (!mask) mask = static_cast<const RectMask2D*>(&c);
-      } else if (dynamic_cast<Graphic*>(&c)) {
-        ++graphics;
+      switch (PartOf(c)) {
+        case Part::Rect:
+          if (!rt) rt = static_cast<RectTransform*>(&c);
+          break;
+        case Part::Canvas:
+          if (!canvas) canvas = static_cast<Canvas*>(&c);
+          break;
+        case Part::Group:
+          if (!cg) cg = static_cast<const CanvasGroup*>(&c);
+          break;
+        case Part::Mask:
+          if (!mask) mask = static_cast<const RectMask2D*>(&c);
+          break;
+        case Part::Graphic:
+          ++graphics;
+          break;
+        case Part::None:
+          break;
       }
     }
     if (!isRoot && canvas) {
@@ -81,10 +90,12 @@ class DrawCollector {
       clip = clipped ? Intersect(clip, r) : r;
       clipped = true;
     }
-    if (rt && graphics > 0) {
+    if (rt && graphics > 0 && !layoutOnly_) {
       for (size_t i = 0; i < g.componentCount(); ++i) {
-        auto* gr = dynamic_cast<Graphic*>(&g.component(i));
-        if (!gr || !gr->enabled()) continue;
+        Component& c = g.component(i);
+        if (PartOf(c) != Part::Graphic) continue;
+        auto* gr = CachedCast<Graphic>(&c);
+        if (!gr->enabled()) continue;
         UiDrawItem item;
         item.graphic = gr;
         item.rect = rt;
@@ -101,7 +112,21 @@ class DrawCollector {
   }
 
  private:
+  enum class Part : uint8_t { None, Rect, Canvas, Group, Mask, Graphic };
+  static Part PartOf(const Component& c) {
+    static thread_local TypeMemo<Part> parts;
+    return parts.Get(typeid(c), [&c] {
+      const std::type_info& t = typeid(c);
+      if (t == typeid(RectTransform)) return Part::Rect;
+      if (t == typeid(Canvas)) return Part::Canvas;
+      if (t == typeid(CanvasGroup)) return Part::Group;
+      if (t == typeid(RectMask2D)) return Part::Mask;
+      return dynamic_cast<const Graphic*>(&c) ? Part::Graphic : Part::None;
+    });
+  }
+
   EventSystem& es_;
+  bool layoutOnly_;
 };
 
 EventSystem& EventSystem::current() { return World::Current().ui(); }
@@ -139,15 +164,14 @@ const std::vector<Canvas*>& EventSystem::RootCanvases() {
   return roots;
 }
 
-void EventSystem::UpdateLayout() {
-  CollectGraphics(probe_);
-  probe_.clear();  // raw pointers: not kept past this call
-}
+void EventSystem::UpdateLayout() { Walk(nullptr); }
 
-void EventSystem::CollectGraphics(std::vector<UiDrawItem>& out) {
-  out.clear();
+void EventSystem::CollectGraphics(std::vector<UiDrawItem>& out) { Walk(&out); }
+
+void EventSystem::Walk(std::vector<UiDrawItem>* out) {
+  if (out) out->clear();
   layerCount_ = 0;
-  DrawCollector collector(*this);
+  DrawCollector collector(*this, out == nullptr);
   for (Canvas* root : RootCanvases()) {
     root->ApplyScreen();
     const size_t layer = collector.AddLayer(root->sortingOrder);
@@ -155,6 +179,7 @@ void EventSystem::CollectGraphics(std::vector<UiDrawItem>& out) {
     CanvasGroup::Effect above = obj.parent() ? CanvasGroup::Combined(*obj.parent()) : CanvasGroup::Effect{};
     collector.Walk(obj, layer, above, false, {}, true);
   }
+  if (!out) return;
   // Nested canvases with their own order were appended as layers; order them with the roots
   // (a stable insertion sort of their indices).
   layerOrder_.clear();
@@ -164,7 +189,7 @@ void EventSystem::CollectGraphics(std::vector<UiDrawItem>& out) {
     for (; j > 0 && layers_[layerOrder_[j - 1]].order > layers_[i].order; --j) layerOrder_[j] = layerOrder_[j - 1];
     layerOrder_[j] = i;
   }
-  for (size_t i : layerOrder_) out.insert(out.end(), layers_[i].items.begin(), layers_[i].items.end());
+  for (size_t i : layerOrder_) out->insert(out->end(), layers_[i].items.begin(), layers_[i].items.end());
 }
 
 bool EventSystem::Hits(const UiDrawItem& item, Vec2 screenPoint) {
@@ -266,11 +291,16 @@ bool EventSystem::OnRelease(Vec2 screenPoint, const std::vector<UiDrawItem>& ite
 
 void EventSystem::ProcessPointer() {
   world_.services().Pump();
-  CollectGraphics(scratch_);
   Input& in = world_.input();
   const bool down = in.mouseButtonDown(0);
   const bool up = in.mouseButtonUp(0);
   const bool held = in.mouseButton(0);
+  // Only a new press and a pressed button look at what lies under the pointer; a finger that
+  // moves or rests without one (steering a run) needs the layout alone.
+  if (down || press_.button.Get())
+    CollectGraphics(scratch_);
+  else
+    UpdateLayout();
   if (down && up && held) {
     // Released and pressed again since the last frame: finish the old press first.
     OnMove(in.pointerUpPosition(), scratch_);

@@ -94,6 +94,8 @@ class EventSystem {
   void ClearPress();
   // The enabled root canvases by sortingOrder (stable), in roots_.
   const std::vector<Canvas*>& RootCanvases();
+  // Lays out every enabled canvas and, when out is given, fills it as CollectGraphics does.
+  void Walk(std::vector<UiDrawItem>* out);
 
   // One sorting layer of the draw list (a root canvas, or a nested canvas with its own order).
   struct DrawLayer {

@@ -5,6 +5,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TypeMemo.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 #include "game/elements/BonusCoinElement.h"
@@ -34,6 +35,8 @@ bool Ended(const Gameplay* game) {
   return s == Gameplay::GameState::Win || s == Gameplay::GameState::Lose;
 }
 
+bool IsFinish(const LevelPart* part) { return part && engine::CachedCast<const FinishLine>(part); }
+
 // Counts the body parts the blob loses and regains while the run is played, frame by frame. The
 // finish flight's bubble form and the landing's return to the full body are the finish's own
 // show, not hits or pickups, so frames on the shared finish or after the landing began are left
@@ -45,7 +48,7 @@ struct PartTally {
     bool now[BLOB_TYPE_COUNT];
     Read(now);
     const ::Level* level = game.Level();
-    const bool finishShow = game.Finished() || (level && dynamic_cast<const FinishLine*>(level->CurrentPart()));
+    const bool finishShow = game.Finished() || (level && IsFinish(level->CurrentPart()));
     for (int i = 0; i < BLOB_TYPE_COUNT; ++i) {
       if (!finishShow && alive[i] && !now[i]) ++lost;
       if (!finishShow && !alive[i] && now[i]) ++regained;

@@ -39,6 +39,42 @@ engine::Button* ButtonCalling(engine::GameObject& root, const char* component, c
 
 bool Shown(const engine::GameObject* g) { return g && g->activeInHierarchy(); }
 
+// The active T of the World, kept from one frame to the next: the whole tree is searched again
+// only once the kept one is gone or inactive (a search per frame would cost more than the frame).
+template <class T>
+class Kept {
+ public:
+  T* Get(engine::World& world) {
+    T* t = kept_.Get();
+    if (!t || !t->isActiveAndEnabled()) {
+      t = world.FindObjectOfType<T>();
+      kept_ = t;
+    }
+    return t;
+  }
+
+ private:
+  engine::Ref<T> kept_;
+};
+
+engine::RectTransform* ContinueButtonOf(const HomeScene* home) {
+  if (!home || !Shown(home->LoadingScreenStart.Get()) || !Shown(home->Continuebtn.Get())) return nullptr;
+  return home->Continuebtn->GetComponent<engine::RectTransform>();
+}
+
+// The rating prompt's "later" button when the prompt shows and the button can be tapped.
+engine::RectTransform* LaterButtonOf(engine::World& world, const Rate* rate) {
+  if (!rate || !Shown(rate->content.Get())) return nullptr;
+  engine::Button* later = ButtonCalling(rate->gameObject(), "Rate", "OnLaterClick");
+  if (!later) return nullptr;
+  auto* rect = later->GetComponent<engine::RectTransform>();
+  return rect && ScreenPilot::Reachable(world, *rect) ? rect : nullptr;
+}
+
+engine::RectTransform* RectOf(const StartControl* control) {
+  return control ? control->GetComponent<engine::RectTransform>() : nullptr;
+}
+
 }  // namespace
 
 ScreenPilot::ScreenPilot(engine::HeadlessBackend& backend, Options options) : backend_(backend), options_(options) {}
@@ -46,23 +82,15 @@ ScreenPilot::ScreenPilot(engine::HeadlessBackend& backend, Options options) : ba
 engine::World& ScreenPilot::world() { return backend_.world(); }
 
 engine::RectTransform* ScreenPilot::StartUpContinueButton(engine::World& world) {
-  HomeScene* home = world.FindObjectOfType<HomeScene>();
-  if (!home || !Shown(home->LoadingScreenStart.Get()) || !Shown(home->Continuebtn.Get())) return nullptr;
-  return home->Continuebtn->GetComponent<engine::RectTransform>();
+  return ContinueButtonOf(world.FindObjectOfType<HomeScene>());
 }
 
 engine::RectTransform* ScreenPilot::RatePromptLaterButton(engine::World& world) {
-  Rate* rate = world.FindObjectOfType<Rate>();
-  if (!rate || !Shown(rate->content.Get())) return nullptr;
-  engine::Button* later = ButtonCalling(rate->gameObject(), "Rate", "OnLaterClick");
-  if (!later) return nullptr;
-  auto* rect = later->GetComponent<engine::RectTransform>();
-  return rect && Reachable(world, *rect) ? rect : nullptr;
+  return LaterButtonOf(world, world.FindObjectOfType<Rate>());
 }
 
 engine::RectTransform* ScreenPilot::StartControlRect(engine::World& world) {
-  StartControl* control = world.FindObjectOfType<StartControl>();
-  return control ? control->GetComponent<engine::RectTransform>() : nullptr;
+  return RectOf(world.FindObjectOfType<StartControl>());
 }
 
 bool ScreenPilot::Reachable(engine::World& world, const engine::RectTransform& rect) {
@@ -78,14 +106,17 @@ bool ScreenPilot::Reachable(engine::World& world, const engine::RectTransform& r
 
 bool ScreenPilot::PassStartUpOverlay(engine::HeadlessBackend& backend, int maxFrames) {
   engine::World& w = backend.world();
+  Kept<HomeScene> home;
+  Kept<Rate> rate;
+  Kept<StartControl> control;
   engine::RectTransform* start = nullptr;
   const bool ready = backend.RunUntil(
       [&] {
-        if (engine::RectTransform* button = StartUpContinueButton(w)) backend.TapRect(*button);
+        if (engine::RectTransform* button = ContinueButtonOf(home.Get(w))) backend.TapRect(*button);
         // A rating prompt over the start is put off, unanswered (the screen bot answers it
         // between runs).
-        if (engine::RectTransform* later = RatePromptLaterButton(w)) backend.TapRect(*later);
-        start = StartControlRect(w);
+        if (engine::RectTransform* later = LaterButtonOf(w, rate.Get(w))) backend.TapRect(*later);
+        start = RectOf(control.Get(w));
         return start && Reachable(w, *start);
       },
       maxFrames);
