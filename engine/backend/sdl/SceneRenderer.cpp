@@ -50,28 +50,40 @@ SceneRenderer::~SceneRenderer() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool SceneRenderer::BuildMeshProgram(MeshProgram& p, const char* name, const char* defines) {
+bool SceneRenderer::BuildMeshProgram(MeshProgram& p, int variant) {
+  std::string defines, name = "mesh";
+  if (variant & VARIANT_TEXTURED) defines += "#define TEXTURED 1\n", name += " textured";
+  if (variant & VARIANT_INSTANCED) defines += "#define INSTANCED 1\n", name += " instanced";
+  if (variant & VARIANT_COLORED) defines += "#define COLORED 1\n", name += " coloured";
+  if (variant & VARIANT_LIT) defines += "#define LIT 1\n", name += " lit";
+  const int fogMode = (variant >> VARIANT_FOG_SHIFT) & 3;
+  defines += "#define FOG_MODE " + std::to_string(fogMode) + "\n";
+  if (fogMode != 0) name += " fog " + std::to_string(fogMode);
+  if (variant & VARIANT_SKY_FOG) defines += "#define SKY_FOG 1\n", name += " sky";
   GlShader& m = p.shader;
-  bool ok = m.Build(name, shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, defines);
+  bool ok = m.Build(name, shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, defines.c_str());
   p.u = {
-      m.Location("uModel"),         m.Location("uNormalMatrix"), m.Location("uViewProj"),      m.Location("uCameraPos"),
-      m.Location("uCameraForward"), m.Location("uUvTransform"),  m.Location("uColor"),         m.Location("uLit"),
-      m.Location("uRim"),           m.Location("uRimColor"),     m.Location("uEmission"),      m.Location("uLightDir"),
-      m.Location("uLightColor"),    m.Location("uAmbientSky"),   m.Location("uAmbientGround"), m.Location("uFogMode"),
-      m.Location("uFogParams"),     m.Location("uFogColor"),     m.Location("uTexture"),       m.Location("uSkyTop"),
-      m.Location("uSkyHorizon"),    m.Location("uSkyGround"),    m.Location("uSkyFog")};
+      m.Location("uModel"),         m.Location("uNormalMatrix"),  m.Location("uViewProj"),   m.Location("uCameraPos"),
+      m.Location("uCameraForward"), m.Location("uUvTransform"),   m.Location("uColor"),      m.Location("uRim"),
+      m.Location("uRimColor"),      m.Location("uEmission"),      m.Location("uLightDir"),   m.Location("uLightColor"),
+      m.Location("uAmbientSky"),    m.Location("uAmbientGround"), m.Location("uFogParams"),  m.Location("uFogColor"),
+      m.Location("uTexture"),       m.Location("uSkyTop"),        m.Location("uSkyHorizon"), m.Location("uSkyGround")};
   return ok;
 }
 
-bool SceneRenderer::Init() {
-  bool ok = true;
-  for (int v = 0; v < VARIANTS; ++v) {
-    std::string defines, name = "mesh";
-    if (v & VARIANT_TEXTURED) defines += "#define TEXTURED 1\n", name += " textured";
-    if (v & VARIANT_INSTANCED) defines += "#define INSTANCED 1\n", name += " instanced";
-    if (v & VARIANT_COLORED) defines += "#define COLORED 1\n", name += " coloured";
-    ok = BuildMeshProgram(variants_[v], name.c_str(), defines.c_str()) && ok;
+SceneRenderer::MeshProgram& SceneRenderer::MeshVariant(int variant) {
+  std::unique_ptr<MeshProgram>& p = variants_[variant];
+  if (!p) {
+    p = std::make_unique<MeshProgram>();
+    BuildMeshProgram(*p, variant);
   }
+  return *p;
+}
+
+bool SceneRenderer::Init() {
+  // The most used variant is built now, so that a shader that does not compile shows at start.
+  variants_[VARIANT_LIT] = std::make_unique<MeshProgram>();
+  bool ok = BuildMeshProgram(*variants_[VARIANT_LIT], VARIANT_LIT);
   ok = sky_.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT) && ok;
   const char* coloured = "#define VERTEX_COLOR 1\n";
   ok = particle_.Build("particles", shaders::WORLD_QUAD_VERTEX, shaders::PARTICLE_FRAGMENT, coloured) && ok;
@@ -252,31 +264,14 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
       break;
   }
 
-  // Camera-wide mesh uniforms, in both variants.
+  // Camera-wide mesh uniforms: each variant takes them when it is first bound for this camera.
   const LightItem* light = list.mainLight();
-  const Vec3 dir = light ? Normalize(light->direction) : Normalize(DEFAULT_LIGHT_DIR);
-  const Vec3 lc = light ? Rgb(light->color) * light->intensity : Vec3(0.85f);
+  lightDir_ = light ? Normalize(light->direction) : Normalize(DEFAULT_LIGHT_DIR);
+  lightColor_ = light ? Rgb(light->color) * light->intensity : Vec3(0.85f);
   const Vec3 amb = Rgb(settings.ambientLight);
-  const Vec3 sky = amb * 1.1f + Rgb(settings.skyTopColor) * 0.08f;
-  const Vec3 ground = amb * 0.72f;
-  for (MeshProgram& p : variants_) {
-    const MeshUniforms& u = p.u;
-    p.shader.Use();
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
-    glUniform3f(u.cameraPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
-    glUniform3f(u.cameraForward, cameraForward_.x, cameraForward_.y, cameraForward_.z);
-    glUniform3f(u.lightDir, dir.x, dir.y, dir.z);
-    glUniform3f(u.lightColor, lc.x, lc.y, lc.z);
-    glUniform3f(u.ambientSky, sky.x, sky.y, sky.z);
-    glUniform3f(u.ambientGround, ground.x, ground.y, ground.z);
-    glUniform3f(u.fogParams, fog_.params.x, fog_.params.y, fog_.params.z);
-    glUniform3f(u.fogColor, fog_.color.r, fog_.color.g, fog_.color.b);
-    glUniform1i(u.texture, 0);
-    glUniform3f(u.skyTop, skyTop_.r, skyTop_.g, skyTop_.b);
-    glUniform3f(u.skyHorizon, skyHorizon_.r, skyHorizon_.g, skyHorizon_.b);
-    glUniform3f(u.skyGround, skyGround_.r, skyGround_.g, skyGround_.b);
-    glUniform1i(u.skyFog, skyFog_ ? 1 : 0);
-  }
+  ambientSky_ = amb * 1.1f + Rgb(settings.skyTopColor) * 0.08f;
+  ambientGround_ = amb * 0.72f;
+  ++cameraStamp_;
   bound_ = nullptr;
   boundMaterial_ = nullptr;
 }
@@ -302,23 +297,39 @@ void SceneRenderer::UseMeshProgram(MeshProgram& p) {
   p.shader.Use();
   bound_ = &p;
   boundMaterial_ = nullptr;
+  if (p.camera == cameraStamp_) return;
+  p.camera = cameraStamp_;
+  const MeshUniforms& u = p.u;
+  glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
+  glUniform3f(u.cameraPos, cameraPos_.x, cameraPos_.y, cameraPos_.z);
+  glUniform3f(u.cameraForward, cameraForward_.x, cameraForward_.y, cameraForward_.z);
+  glUniform3f(u.lightDir, lightDir_.x, lightDir_.y, lightDir_.z);
+  glUniform3f(u.lightColor, lightColor_.x, lightColor_.y, lightColor_.z);
+  glUniform3f(u.ambientSky, ambientSky_.x, ambientSky_.y, ambientSky_.z);
+  glUniform3f(u.ambientGround, ambientGround_.x, ambientGround_.y, ambientGround_.z);
+  glUniform3f(u.fogParams, fog_.params.x, fog_.params.y, fog_.params.z);
+  glUniform3f(u.fogColor, fog_.color.r, fog_.color.g, fog_.color.b);
+  glUniform1i(u.texture, 0);
+  glUniform3f(u.skyTop, skyTop_.r, skyTop_.g, skyTop_.b);
+  glUniform3f(u.skyHorizon, skyHorizon_.r, skyHorizon_.g, skyHorizon_.b);
+  glUniform3f(u.skyGround, skyGround_.r, skyGround_.g, skyGround_.b);
 }
 
 void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride, const Mesh& mesh, bool instanced) {
   const Texture2D* tex = m.mainTexture.Get();
-  const int variant =
-      (tex ? VARIANT_TEXTURED : 0) | (instanced ? VARIANT_INSTANCED : 0) | (mesh.colors.empty() ? 0 : VARIANT_COLORED);
-  UseMeshProgram(variants_[variant]);
+  const int fogMode = m.fog ? fog_.mode : 0;
+  const int variant = (tex ? VARIANT_TEXTURED : 0) | (instanced ? VARIANT_INSTANCED : 0) |
+                      (mesh.colors.empty() ? 0 : VARIANT_COLORED) | (m.lit ? VARIANT_LIT : 0) |
+                      (fogMode << VARIANT_FOG_SHIFT) | (fogMode != 0 && skyFog_ ? VARIANT_SKY_FOG : 0);
+  UseMeshProgram(MeshVariant(variant));
   if (boundMaterial_ == &m && !colorOverride) return;
   boundMaterial_ = colorOverride ? nullptr : &m;
   const MeshUniforms& u = bound_->u;
   const Color c = colorOverride ? *colorOverride : m.color;
   glUniform4f(u.color, c.r, c.g, c.b, c.a);
-  glUniform1i(u.lit, m.lit ? 1 : 0);
   glUniform1f(u.rim, m.rim);
   glUniform3f(u.rimColor, m.rimColor.r, m.rimColor.g, m.rimColor.b);
   glUniform3f(u.emission, m.emission.r, m.emission.g, m.emission.b);
-  glUniform1i(u.fogMode, m.fog ? fog_.mode : 0);
   if (tex) {
     glUniform4f(u.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                 m.mainTextureOffset.y);

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -75,14 +76,14 @@ class SceneRenderer {
 
  private:
   struct MeshUniforms {
-    GLint model, normalMatrix, viewProj, cameraPos, cameraForward, uvTransform, color, lit, rim, rimColor, emission,
-        lightDir, lightColor, ambientSky, ambientGround, fogMode, fogParams, fogColor, texture, skyTop, skyHorizon,
-        skyGround, skyFog;
+    GLint model, normalMatrix, viewProj, cameraPos, cameraForward, uvTransform, color, rim, rimColor, emission,
+        lightDir, lightColor, ambientSky, ambientGround, fogParams, fogColor, texture, skyTop, skyHorizon, skyGround;
   };
   // The mesh shader in one variant and its uniforms.
   struct MeshProgram {
     GlShader shader;
     MeshUniforms u{};
+    uint64_t camera = 0;  // the camera (cameraStamp_) whose values its uniforms hold
   };
   struct FogState {
     int mode = 0;
@@ -92,7 +93,10 @@ class SceneRenderer {
 
   void BeginCamera(const RenderCamera& cam, const RenderList& list);
   void DrawSky();  // the current camera's sky, behind what is drawn
-  bool BuildMeshProgram(MeshProgram& p, const char* name, const char* defines);
+  bool BuildMeshProgram(MeshProgram& p, int variant);
+  // The program of a variant (VARIANT_* bits), built the first time it is asked for.
+  MeshProgram& MeshVariant(int variant);
+  // Binds p, first giving it the current camera's values if it does not hold them yet.
   void UseMeshProgram(MeshProgram& p);
   // Binds the variant for m (with the vertex colours of mesh, if it has them) and m's values.
   void ApplyMaterial(const Material& m, const Color* colorOverride, const Mesh& mesh, bool instanced = false);
@@ -125,9 +129,12 @@ class SceneRenderer {
   GlAtlasTexture& atlasTexture_;
   FontLibrary& fonts_;
 
-  // The mesh shader's variants, by the VARIANT_* bits they are built with.
-  static constexpr int VARIANT_TEXTURED = 1, VARIANT_INSTANCED = 2, VARIANT_COLORED = 4, VARIANTS = 8;
-  MeshProgram variants_[VARIANTS];
+  // The mesh shader's variants, by the VARIANT_* bits they are built with: the fog mode (0-3)
+  // sits in the two bits from VARIANT_FOG_SHIFT. A scene uses a handful; each is built at its
+  // first use.
+  static constexpr int VARIANT_TEXTURED = 1, VARIANT_INSTANCED = 2, VARIANT_COLORED = 4, VARIANT_LIT = 8,
+                       VARIANT_FOG_SHIFT = 4, VARIANT_SKY_FOG = 64, VARIANTS = 128;
+  std::unique_ptr<MeshProgram> variants_[VARIANTS];
   GlShader sky_;
   GlShader particle_;
   GlShader text_;
@@ -143,6 +150,9 @@ class SceneRenderer {
   Vec3 cameraUp_{0.0f, 1.0f, 0.0f};
   Vec4 viewPlanes_[6];
   FogState fog_;
+  // This camera's light, as the lit variants take it.
+  Vec3 lightDir_{0.0f}, lightColor_{0.0f}, ambientSky_{0.0f}, ambientGround_{0.0f};
+  uint64_t cameraStamp_ = 0;  // counts cameras begun
   // This camera's sky colours, and whether the fog takes them (a sky behind, fog on).
   Color skyTop_, skyHorizon_, skyGround_;
   bool skyFog_ = false;

@@ -18,28 +18,48 @@ namespace engine::gl::shaders {
   "  return mix(uSkyHorizon, uSkyTop, 1.0 - t * t);\n"                                 \
   "}\n"
 
-// Pixel-side fog: fogFactor is 1 to keep the colour, 0 for all fog; uFogMode: 0 off, 1 linear,
-// 2 exp, 3 exp squared; uFogParams: start, end, density. Under a sky (uSkyFog 1) the fog takes the
-// sky's colour in each direction, so far things melt into the sky behind them instead of
-// standing out as fog-coloured shapes.
+// Pixel-side fog: fogFactor is 1 to keep the colour, 0 for all fog; the mode is 0 off, 1 linear,
+// 2 exp, 3 exp squared; uFogParams: start, end, density. Under a sky the fog takes the sky's
+// colour in each direction, so far things melt into the sky behind them instead of standing out
+// as fog-coloured shapes. A program built with FOG_MODE (and SKY_FOG for the sky's colour) has
+// the mode fixed: a software rasteriser runs both sides of every branch for every pixel, so the
+// modes not taken cost nothing only when they are not compiled in. Without FOG_MODE the uniforms
+// uFogMode and uSkyFog choose.
 #define BLOBWAY_FOG_GLSL                                                                          \
   BLOBWAY_SKY_GLSL                                                                                \
-  "uniform int uFogMode;\n"                                                                       \
   "uniform vec3 uFogParams;\n"                                                                    \
   "uniform vec3 uFogColor;\n"                                                                     \
+  "#ifndef FOG_MODE\n"                                                                            \
+  "uniform int uFogMode;\n"                                                                       \
   "uniform int uSkyFog;\n"                                                                        \
+  "#endif\n"                                                                                      \
   "float fogFactor(float depth) {\n"                                                              \
+  "  float f = 1.0;\n"                                                                            \
+  "#if !defined(FOG_MODE)\n"                                                                      \
   "  if (uFogMode == 0) return 1.0;\n"                                                            \
-  "  float f;\n"                                                                                  \
   "  if (uFogMode == 1) f = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.0001);\n" \
   "  else if (uFogMode == 2) f = exp(-uFogParams.z * depth);\n"                                   \
   "  else { float e = uFogParams.z * depth; f = exp(-e * e); }\n"                                 \
+  "#elif FOG_MODE == 1\n"                                                                         \
+  "  f = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.0001);\n"                    \
+  "#elif FOG_MODE == 2\n"                                                                         \
+  "  f = exp(-uFogParams.z * depth);\n"                                                           \
+  "#elif FOG_MODE == 3\n"                                                                         \
+  "  float e = uFogParams.z * depth;\n"                                                           \
+  "  f = exp(-e * e);\n"                                                                          \
+  "#endif\n"                                                                                      \
   "  return clamp(f, 0.0, 1.0);\n"                                                                \
   "}\n"                                                                                           \
   "vec3 applyFog(vec3 color, float depth, vec3 dir) {\n"                                          \
   "  float f = fogFactor(depth);\n"                                                               \
+  "#if !defined(FOG_MODE)\n"                                                                      \
   "  if (f >= 1.0) return color;\n"                                                               \
   "  return mix(uSkyFog == 1 ? skyColor(normalize(dir)) : uFogColor, color, f);\n"                \
+  "#elif defined(SKY_FOG)\n"                                                                      \
+  "  return f >= 1.0 ? color : mix(skyColor(normalize(dir)), color, f);\n"                        \
+  "#else\n"                                                                                       \
+  "  return f >= 1.0 ? color : mix(uFogColor, color, f);\n"                                       \
+  "#endif\n"                                                                                      \
   "}\n"
 
 inline constexpr const char* MESH_VERTEX = R"(
@@ -84,7 +104,9 @@ void main() {
 
 // Variants: TEXTURED samples the material's texture (untextured materials skip the fetch);
 // COLORED multiplies by the mesh's vertex colours (meshes without them pass fewer values from
-// vertex to pixel); INSTANCED takes the model and normal matrices per instance.
+// vertex to pixel); INSTANCED takes the model and normal matrices per instance; LIT shades with
+// the light (else the colour stands as it is); FOG_MODE (always defined, 0 for none) and
+// SKY_FOG fix the fog, as above.
 inline constexpr const char* MESH_FRAGMENT = BLOBWAY_FOG_GLSL
     R"(
 in vec3 vWorldPos;
@@ -97,7 +119,6 @@ in vec4 vColor;
 #endif
 uniform sampler2D uTexture;
 uniform vec4 uColor;
-uniform int uLit;
 uniform float uRim;
 uniform vec3 uRimColor;
 uniform vec3 uEmission;
@@ -119,7 +140,8 @@ void main() {
   base *= tex;
 #endif
   vec3 color = base.rgb;
-  if (uLit == 1) {
+#ifdef LIT
+  {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPos - vWorldPos);
@@ -140,9 +162,13 @@ void main() {
     color = base.rgb * (ambient * AMBIENT_WEIGHT + uLightColor * wrap * DIRECT_WEIGHT) + uLightColor * specular +
             uRimColor * rim;
   }
+#endif
   color += uEmission;
+#if FOG_MODE != 0
   vec3 toPixel = vWorldPos - uCameraPos;
-  fragColor = vec4(applyFog(color, dot(toPixel, uCameraForward), toPixel), base.a);
+  color = applyFog(color, dot(toPixel, uCameraForward), toPixel);
+#endif
+  fragColor = vec4(color, base.a);
 }
 )";
 

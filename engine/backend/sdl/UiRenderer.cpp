@@ -47,7 +47,13 @@ UiRenderer::UiRenderer(GlTextureCache& textures, GlAtlasTexture& atlasTexture, F
     : textures_(textures), atlasTexture_(atlasTexture), fonts_(fonts) {}
 
 bool UiRenderer::Init() {
-  bool ok = shader_.Build("ui", shaders::UI_VERTEX, shaders::UI_FRAGMENT);
+  bool ok = shaders_[KIND_IMAGE].Build("ui image", shaders::UI_VERTEX, shaders::UI_FRAGMENT, "#define UI_IMAGE 1\n");
+  ok = shaders_[KIND_TEXT].Build("ui text", shaders::UI_VERTEX, shaders::UI_FRAGMENT, "#define UI_TEXT 1\n") && ok;
+  ok =
+      shaders_[KIND_SHADOW].Build("ui shadow", shaders::UI_VERTEX, shaders::UI_FRAGMENT, "#define UI_SHADOW 1\n") && ok;
+  ok = shaders_[KIND_FILL].Build("ui fill", shaders::UI_VERTEX, shaders::UI_FRAGMENT,
+                                 "#define UI_IMAGE 1\n#define UI_FILL 1\n") &&
+       ok;
   stream_.Init({{0, 2}, {1, 2}, {2, 4}, {3, 4}, {4, 4}, {5, 4}});
   return ok;
 }
@@ -68,12 +74,16 @@ void UiRenderer::SetClip(bool clipped, const Rect& clip) {
 }
 
 void UiRenderer::PushQuad(const Quad& q, GLuint texture) {
-  // Text and shadows ignore the sprite texture: they join whatever batch is open.
+  const int kind = q.params.y == MODE_TEXT     ? KIND_TEXT
+                   : q.params.y == MODE_SHADOW ? KIND_SHADOW
+                   : q.fill.w >= 0             ? KIND_FILL
+                                               : KIND_IMAGE;
+  // Text and shadows ignore the sprite texture: they join an open batch of their kind.
   Batch* b = batches_.empty() ? nullptr : &batches_.back();
   bool anyTexture = texture == 0;
-  if (!b || (!anyTexture && b->texture != 0 && b->texture != texture) || b->clipped != clipped_ ||
+  if (!b || b->kind != kind || (!anyTexture && b->texture != 0 && b->texture != texture) || b->clipped != clipped_ ||
       (clipped_ && !(b->clip == clip_))) {
-    batches_.push_back({texture, clipped_, clip_, static_cast<GLint>(vertices_.size() / FLOATS_PER_VERTEX), 0});
+    batches_.push_back({kind, texture, clipped_, clip_, static_cast<GLint>(vertices_.size() / FLOATS_PER_VERTEX), 0});
     b = &batches_.back();
   }
   if (!anyTexture && b->texture == 0) b->texture = texture;
@@ -292,15 +302,22 @@ void UiRenderer::Flush() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  shader_.Use();
-  shader_.Set("uScreen", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
-  shader_.Set("uSprite", 0);
-  shader_.Set("uAtlas", 1);
+  for (GlShader& shader : shaders_) {
+    shader.Use();
+    shader.Set("uScreen", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+    shader.Set("uSprite", 0);
+    shader.Set("uAtlas", 1);
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, atlas);
   glActiveTexture(GL_TEXTURE0);
   stream_.Upload(vertices_);
+  int bound = -1;
   for (const Batch& b : batches_) {
+    if (b.kind != bound) {
+      shaders_[b.kind].Use();
+      bound = b.kind;
+    }
     if (b.clipped) {
       glEnable(GL_SCISSOR_TEST);
       const int x = static_cast<int>(std::floor(b.clip.min.x)), y = static_cast<int>(std::floor(b.clip.min.y));

@@ -58,7 +58,10 @@ class UiRenderer {
   void End();
 
  private:
+  // The interface programs, one per kind of quad (see UiShaders).
+  enum Kind { KIND_IMAGE, KIND_TEXT, KIND_SHADOW, KIND_FILL, KINDS };
   struct Batch {
+    int kind = KIND_IMAGE;
     GLuint texture = 0;
     bool clipped = false;
     Rect clip;
@@ -86,7 +89,7 @@ class UiRenderer {
   GlTextureCache& textures_;
   GlAtlasTexture& atlasTexture_;
   FontLibrary& fonts_;
-  GlShader shader_;
+  GlShader shaders_[KINDS];
   GlStreamBuffer stream_;
   std::vector<float> vertices_;
   std::vector<Batch> batches_;

@@ -1,7 +1,8 @@
-// UiShaders: the GLSL bodies of the interface pass. One program draws every interface quad:
-// sprites and plain panels (with a rounded-corner mask and the radial fill cut), signed-distance
-// text, and soft drop shadows, picked per vertex, so a screen draws in a few batches. Output is
-// premultiplied alpha.
+// UiShaders: the GLSL bodies of the interface pass. One body draws every kind of interface quad,
+// built once per kind: sprites and plain panels (UI_IMAGE, with a rounded-corner mask; UI_FILL
+// adds the radial fill cut), signed-distance text (UI_TEXT) and soft drop shadows (UI_SHADOW). A
+// software rasteriser runs both sides of every branch for every pixel, so each kind's program
+// holds only its own work. Output is premultiplied alpha.
 #pragma once
 
 namespace engine::gl::shaders {
@@ -43,33 +44,32 @@ float roundedBox(vec2 p, vec2 halfSize, float r) {
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 void main() {
-  int mode = int(vParams.y + 0.5);
   vec2 p = vShape.xy;
   vec2 halfSize = vShape.zw;
   float radius = min(vParams.x, min(halfSize.x, halfSize.y));
   vec3 rgb = vColor.rgb;
   float a = vColor.a;
-  if (mode == 1) {
-    float d = texture(uAtlas, vUv).r;
-    float w = max(fwidth(d) * 0.75, 0.002);
-    a *= smoothstep(0.5 - w, 0.5 + w, d);
-  } else if (mode == 2) {
-    float blur = max(vParams.z, 0.5);
-    float dist = roundedBox(p, halfSize - blur, radius);
-    a *= 1.0 - smoothstep(-blur, blur, dist);
-  } else {
-    vec4 t = texture(uSprite, vUv);
-    rgb *= t.rgb / max(t.a, 0.0001);
-    a *= t.a;
-    if (radius > 0.0) a *= clamp(0.5 - roundedBox(p, halfSize, radius), 0.0, 1.0);
-    if (vFill.w >= 0.0) {
-      vec2 start = vFill.xy;
-      vec2 side = vec2(start.y, -start.x) * vFill.z;
-      float turn = atan(dot(p, side), dot(p, start));
-      if (turn < 0.0) turn += 6.2831853;
-      if (turn > vFill.w * 6.2831853) a = 0.0;
-    }
-  }
+#if defined(UI_TEXT)
+  float d = texture(uAtlas, vUv).r;
+  float w = max(fwidth(d) * 0.75, 0.002);
+  a *= smoothstep(0.5 - w, 0.5 + w, d);
+#elif defined(UI_SHADOW)
+  float blur = max(vParams.z, 0.5);
+  float dist = roundedBox(p, halfSize - blur, radius);
+  a *= 1.0 - smoothstep(-blur, blur, dist);
+#else
+  vec4 t = texture(uSprite, vUv);
+  rgb *= t.rgb / max(t.a, 0.0001);
+  a *= t.a;
+  if (radius > 0.0) a *= clamp(0.5 - roundedBox(p, halfSize, radius), 0.0, 1.0);
+#ifdef UI_FILL
+  vec2 start = vFill.xy;
+  vec2 side = vec2(start.y, -start.x) * vFill.z;
+  float turn = atan(dot(p, side), dot(p, start));
+  if (turn < 0.0) turn += 6.2831853;
+  if (turn > vFill.w * 6.2831853) a = 0.0;
+#endif
+#endif
   if (a <= 0.002) discard;
   fragColor = vec4(rgb * a, a);
 }
