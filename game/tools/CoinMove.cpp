@@ -15,10 +15,16 @@ void CoinMove::Start() {
   }
   transform().SetPosition({lane * LANE_TO_PIXELS, START_Y, 0.0f});
   if (GlobalCoin* counter = GlobalCoin::instance()) counter->ShowCoin();
-  engine::Destroy(gameObject(), LIFETIME);
+  endTime_ = engine::World::Current().time().time + LIFETIME;
 }
 
 void CoinMove::Update() {
+  // Gone in the frame a destroy delayed by LIFETIME would take it (reckoned as the World's
+  // destroy queue does), so it is never drawn after its second.
+  if (endTime_ <= engine::World::Current().time().time + 1e-9) {
+    gameObject().SetActive(false);
+    return;
+  }
   const engine::GameObject* target = destination.Get();
   if (!target) return;
   const float t = engine::Clamp01(engine::Time::deltaTime() * Speed);

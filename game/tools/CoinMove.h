@@ -1,7 +1,7 @@
-// CoinMove: the gem icon a gem pickup copies into the gameplay canvas. On its first frame it
-// starts below the screen under the character's lane, hands one gem to the gem counter and
-// schedules its own removal after a second; every frame it closes in on the gem counter. It
-// references the counter's object only; its own object is destroyed by the schedule.
+// CoinMove: the gem icon a gem pickup flies in the gameplay canvas. On its first frame it starts
+// below the screen under the character's lane and hands one gem to the gem counter; every frame
+// it closes in on the gem counter, and a second after its start it switches its object off (the
+// pickups reuse switched-off icons, see CoinElement). It references the counter's object only.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -26,4 +26,7 @@ class CoinMove : public engine::Component {
   void Start() override;
   void Update() override;
   void Reflect(engine::Reflector& r) override;
+
+ private:
+  double endTime_ = 0;  // game time at which the icon goes
 };

@@ -53,8 +53,49 @@ TEST(CoinFlight, EachGemPickupAddsOneGemToTheProfileAtOnceAndItsIconIsGoneAfterA
   ASSERT_TRUE(iconObject);
   EXPECT_LT(engine::Distance(iconObject->transform().position(), target), firstGap);
   r.backend.RunSeconds(0.55);
-  EXPECT_FALSE(iconObject);
+  ASSERT_TRUE(iconObject);  // kept, switched off, for the next pickup
+  EXPECT_FALSE(iconObject->activeInHierarchy());
   EXPECT_EQ(profile.Coins(), coins + 1);
+}
+
+TEST(CoinFlight, APickupFliesAnIconThatHasLandedAgainAndCopiesOnlyWhileAllAreFlying) {
+  RunWorld r;
+  Gameplay& g = r.game();
+  Profile& profile = *Profile::Instance();
+  const int coins = profile.Coins();
+  auto pickup = [&] { r.SpawnElement<CoinElement>("Elements/Gem").OnHit(r.Part(BlobType::Body)); };
+  auto flying = [&] {
+    int n = 0;
+    for (CoinMove* m : g.Canvasmain->GetComponentsInChildren<CoinMove>(true)) n += m->gameObject().activeSelf();
+    return n;
+  };
+  auto icons = [&] { return g.Canvasmain->GetComponentsInChildren<CoinMove>(true).size(); };
+  const size_t authored = icons();  // the hidden template
+
+  pickup();
+  r.backend.RunFrame();
+  pickup();  // the first is still flying: a second icon
+  r.backend.RunFrame();
+  EXPECT_EQ(flying(), 2);
+  EXPECT_EQ(icons(), authored + 2);
+  EXPECT_EQ(profile.Coins(), coins + 2);
+
+  r.backend.RunSeconds(1.1);
+  EXPECT_EQ(flying(), 0);
+  // Both have landed: the next pickups fly them again, from the start, each handing over its gem.
+  r.character().Head()->SetLocalPosition({-1, 0, 0});
+  pickup();
+  pickup();
+  r.backend.RunFrame();
+  EXPECT_EQ(icons(), authored + 2);
+  EXPECT_EQ(flying(), 2);
+  EXPECT_EQ(profile.Coins(), coins + 4);
+  CoinMove* last = FlyingIcon(g);
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->gameObject().activeSelf());     // the one taken last is drawn on top
+  EXPECT_LT(last->transform().position().x, 0.0f);  // under the lane it was taken in
+  r.backend.RunSeconds(1.1);
+  EXPECT_EQ(flying(), 0);
 }
 
 TEST(GemCounter, APreviewValueShowsUntilTheNextChangeOfTheTotal) {
