@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "app/Options.h"
 #include "app/play_session.h"
@@ -32,7 +37,8 @@ void PrintPlayUsage(std::FILE* out) {
                "  saved level to N.\n"
                "  --benchmark FRAMES plays FRAMES frames with the autoplay bot, without vsync or frame cap,\n"
                "  on a temporary profile, and prints the frame-time median, 95th and 99th percentiles, the\n"
-               "  worst frame and the frames over 16.7 ms.\n");
+               "  worst frame and the frames over 16.7 ms, then how long after the process started its first\n"
+               "  frame was presented.\n");
 }
 
 struct PlayArgs {
@@ -45,6 +51,28 @@ struct PlayArgs {
   std::optional<uint64_t> seed;
   int benchmarkFrames = 0;
 };
+
+// Seconds since this process was started, from the kernel's start time (in clock ticks, so to
+// about 10 ms); negative when that cannot be read.
+double ProcessAgeSeconds() {
+  std::ifstream stat("/proc/self/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return -1;
+  // The fields after the command name, which is in parentheses and may hold spaces: the first
+  // is field 3 (the state), the start time field 22.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(line.substr(close + 1));
+  std::string field;
+  for (int i = 3; i <= 22; ++i)
+    if (!(fields >> field)) return -1;
+  const double ticks = std::strtod(field.c_str(), nullptr);
+  const long perSecond = sysconf(_SC_CLK_TCK);
+  timespec now{};
+  if (perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+         ticks / static_cast<double>(perSecond);
+}
 
 int Benchmark(const PlayArgs& args) {
   // An empty data folder is a temporary profile, removed afterwards.
@@ -59,10 +87,12 @@ int Benchmark(const PlayArgs& args) {
   play::StartGame(world, args.level.value_or(1));
   play::ScriptedPlayer player(world, true);
   // Frames up to the start tap (loading the screens) are not counted.
+  double firstFrameAge = -1;
   for (int i = 0; i < 600 && !player.started(); ++i) {
     backend.PumpEvents();
     player.BeforeFrame();
     backend.RunFrame(1.0 / 60.0);
+    if (i == 0) firstFrameAge = ProcessAgeSeconds();
   }
   if (!player.started()) {
     std::fprintf(stderr, "blobway play: the home screen's start control never appeared\n");
@@ -95,6 +125,8 @@ int Benchmark(const PlayArgs& args) {
       triangles / n);
   std::printf("scene: per frame %.1f hand-overs to the driver, %.0f parts of long meshes left out\n", flushes / n,
               chunksCulled / n);
+  if (firstFrameAge >= 0)
+    std::printf("start: first frame presented %.0f ms after the process started\n", firstFrameAge * 1000.0);
   world.Quit();
   return 0;
 }
