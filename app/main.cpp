@@ -7,10 +7,12 @@
 #include "app/inspect.h"
 #include "app/levels.h"
 #include "app/play.h"
+#include "app/replay.h"
 #include "app/screenshot.h"
 #include "app/sim.h"
 #include "engine/core/World.h"
 #include "game/GameTypes.h"
+#include "game/tools/ReplayRecorder.h"
 
 namespace {
 
@@ -27,17 +29,19 @@ void UseInstalledAssets() {
 }
 
 void PrintUsage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: blobway [--help] [--version]\n"
-               "       blobway inspect level N --json | --map FILE.png   a built level as JSON or as a map\n"
-               "       blobway levels generate --difficulty D --seed S --out FILE   a generated level\n"
-               "       blobway levels check [--runs K] [--json]   builds and plays every level\n"
-               "       blobway sim --level N [--runs K] [--seed S] [--bot auto|none] --json   headless runs\n"
-               "       blobway [play] [--level N] [--window WxH] [--fullscreen] [--data-dir DIR]   the game\n"
-               "       blobway play --benchmark FRAMES [--level N]   frame times with the autoplay bot\n"
-               "       blobway screenshot OUT.png [--level N] [--at SECONDS] [--bot auto|none] [--window WxH]\n"
-               "  --help     show this text\n"
-               "  --version  show the version\n");
+  std::fprintf(
+      out,
+      "usage: blobway [--help] [--version]\n"
+      "       blobway inspect level N --json | --map FILE.png   a built level as JSON or as a map\n"
+      "       blobway levels generate --difficulty D --seed S --out FILE   a generated level\n"
+      "       blobway levels check [--runs K] [--json]   builds and plays every level\n"
+      "       blobway sim --level N [--runs K] [--seed S] [--bot auto|none] [--record FILE] --json   headless runs\n"
+      "       blobway [play] [--level N] [--window WxH] [--fullscreen] [--data-dir DIR]   the game\n"
+      "       blobway play --benchmark FRAMES [--level N]   frame times with the autoplay bot\n"
+      "       blobway replay FILE [--verify [--json]]   plays a recorded run back, or checks it\n"
+      "       blobway screenshot OUT.png [--level N] [--at SECONDS] [--bot auto|none] [--window WxH]\n"
+      "  --help     show this text\n"
+      "  --version  show the version\n");
 }
 
 }  // namespace
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "sim") == 0) return RunSim(argc - 2, argv + 2);
   if (argc > 1 && std::strcmp(argv[1], "play") == 0) return RunPlay(argc - 2, argv + 2);
   if (argc > 1 && std::strcmp(argv[1], "screenshot") == 0) return RunScreenshot(argc - 2, argv + 2);
+  if (argc > 1 && std::strcmp(argv[1], "replay") == 0) return RunReplay(argc - 2, argv + 2);
   // No subcommand: the game itself, with the play flags if any.
   if (argc == 1) return RunPlay(0, argv + 1);
   if (std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--help") != 0 &&
@@ -62,7 +67,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (a == "--version") {
-      std::printf("blobway %s\n", BLOBWAY_VERSION);
+      std::printf("%s\n", BuildVersion());
       return 0;
     }
     std::fprintf(stderr, "blobway: unknown argument '%s' (try --help)\n", argv[i]);

@@ -23,6 +23,8 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/persistence/Profile.h"
+#include "game/tools/ReplayRecorder.h"
 
 namespace {
 
@@ -35,6 +37,10 @@ void PrintPlayUsage(std::FILE* out) {
                "  or d-pad, A, Start, B). Esc pauses a run and backs out of a screen. The profile lives in\n"
                "  DIR (default $XDG_DATA_HOME/blobway or ~/.local/share/blobway); --level N first sets the\n"
                "  saved level to N.\n"
+               "  --record FILE writes the session as a replay when the window closes (blobway replay FILE\n"
+               "  plays it back, --verify checks it). While recording every frame advances the game by\n"
+               "  exactly 1/60 s and the ads and analytics are the built-in offline ones, so a check can\n"
+               "  re-simulate the session exactly.\n"
                "  --benchmark FRAMES plays FRAMES frames with the autoplay bot, without vsync or frame cap,\n"
                "  on a temporary profile, and prints the frame-time median, 95th and 99th percentiles, the\n"
                "  worst frame and the frames over 16.7 ms, then how long after the process started its first\n"
@@ -50,6 +56,7 @@ struct PlayArgs {
   std::string dataDir;
   std::optional<uint64_t> seed;
   int benchmarkFrames = 0;
+  std::string recordPath;
 };
 
 // Seconds since this process was started, from the kernel's start time (in clock ticks, so to
@@ -138,14 +145,38 @@ int Play(const PlayArgs& args) {
   o.width = args.width;
   o.height = args.height;
   o.fullscreen = args.fullscreen;
+  const bool record = !args.recordPath.empty();
+  if (record) {
+    o.fixedFrameSeconds = 1.0 / 60.0;
+    o.desktopServices = false;
+  }
   engine::SdlBackend backend(world, o);
   std::string error;
   if (!backend.Open(error)) {
     std::fprintf(stderr, "blobway play: %s\n", error.c_str());
     return 1;
   }
-  play::StartGame(world, args.level);
-  return backend.Run();
+  if (!record) {
+    play::StartGame(world, args.level);
+    return backend.Run();
+  }
+  ReplayHeader header;
+  header.command = "play";
+  header.seed = world.config().seed;
+  header.notes = "{\"player\":\"window\"}";
+  ReplayRecorder recorder(world, header);
+  const Profile* profile = Profile::Instance();
+  recorder.header().level = args.level.value_or(profile ? profile->Level() : 1);
+  StartRecordedGame(world, recorder.header().level);
+  backend.Run();
+  const Replay replay = recorder.Finish();
+  if (!SaveReplay(replay, args.recordPath, error)) {
+    std::fprintf(stderr, "blobway play: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("recorded %s: %zu frames, %s\n", args.recordPath.c_str(), replay.frames.size(),
+              replay.header.outcome.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -159,8 +190,14 @@ int RunPlay(int argc, char** argv) {
   options.DataDir(args.dataDir);
   options.Seed(args.seed);
   options.Count("--benchmark", 1, 10000000, args.benchmarkFrames);
+  options.Value("--record", [&args](const std::string& v) -> std::string {
+    if (v.empty()) return "--record is empty";
+    args.recordPath = v;
+    return {};
+  });
   if (const std::optional<int> exit = options.Parse(argc, argv)) return *exit;
   if (args.benchmarkFrames > 0) {
+    if (!args.recordPath.empty()) return options.Fail("--record records a game, not a benchmark");
     if (args.fullscreen) return options.Fail("--benchmark runs in a window; drop --fullscreen");
     return Benchmark(args);
   }

@@ -14,7 +14,8 @@ namespace {
 void PrintSimUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: blobway sim --level N [--runs K] [--seed S] [--bot auto|none] [--data-dir DIR]\n"
-               "                   [--max-frames F] [--meta [--ads watch|skip]] --json\n"
+               "                   [--max-frames F] [--meta [--ads watch|skip]] [--pause-at F2]\n"
+               "                   [--record FILE] --json\n"
                "  plays K runs (default 1) of level N headless, run i with seed S + i (default S 1), and\n"
                "  prints one JSON line per run: run, level, seed, bot, outcome (win, lose or timeout),\n"
                "  landed, size, earnedGem, frames, xCount (the finish multiplier), partsLost and\n"
@@ -31,7 +32,12 @@ void PrintSimUsage(std::FILE* out) {
                "  screensVisited, skinsOwned (catalogue skins owned) and rated (the prompt answered), and\n"
                "  keys is counted after those screens. --ads watch takes every rewarded ad on offer; skip\n"
                "  (default) never does.\n"
-               "  The runs stop at the first one that could not be played or whose screens gave no way on.\n");
+               "  The runs stop at the first one that could not be played or whose screens gave no way on.\n"
+               "  --pause-at F2 taps the pause button F2 frames after the start tap and the resume button\n"
+               "  1.5 s later (the bot lifts its finger for the taps).\n"
+               "  --record FILE writes the game as a replay (one run, or all runs with --meta) that\n"
+               "  blobway replay FILE --verify checks; --json is then optional (without it one line says\n"
+               "  what was recorded).\n");
 }
 
 }  // namespace
@@ -50,30 +56,43 @@ int RunSim(int argc, char** argv) {
   args.Either("--bot", "auto", "none", options.bot);
   args.DataDir(options.dataDir);
   args.Count("--max-frames", 1, 100000000, options.maxFrames);
+  args.Count("--pause-at", 0, 100000000, options.pauseAt);
+  args.Value("--record", [&options](const std::string& v) -> std::string {
+    if (v.empty()) return "--record is empty";
+    options.recordPath = v;
+    return {};
+  });
   if (const std::optional<int> exit = args.Parse(argc, argv)) return *exit;
   if (!args.Given("--level")) return args.Fail("missing --level N");
-  if (!json) return args.Fail("missing --json (the only output format)");
+  const bool record = !options.recordPath.empty();
+  if (!json && !record) return args.Fail("missing --json (the only output format)");
+  if (record && options.runs > 1 && !meta)
+    return args.Fail("--record keeps one game: give --runs 1, or --meta to record all the runs in one game");
   if (args.Given("--ads") && !meta) return args.Fail("--ads needs --meta (only the screens between runs offer ads)");
 
   // The runs' own log goes nowhere: the JSON lines are the output.
   engine::Log::SetEchoLevel(engine::LogLevel::Error);
   const RunSimulator sim(options);
   int status = 0;
+  auto report = [&](const SimRunResult& r) {
+    if (json) {
+      std::printf("%s\n", r.ToJson(options.bot ? "auto" : "none").dump().c_str());
+    } else if (!r.replayPath.empty()) {
+      std::printf("recorded %s: level %d, seed %llu, %s after %d frames of play\n", r.replayPath.c_str(), r.level,
+                  static_cast<unsigned long long>(r.seed), r.outcome.c_str(), r.frames);
+    }
+    if (!r.error.empty() && !json) std::fprintf(stderr, "blobway sim: %s\n", r.error.c_str());
+    std::fflush(stdout);
+    if (r.outcome != "win" && r.outcome != "lose") status = 1;
+  };
   if (meta) {
     int played = 0;
     sim.RunMeta([&](const SimRunResult& r) {
-      std::printf("%s\n", r.ToJson(options.bot ? "auto" : "none").dump().c_str());
-      std::fflush(stdout);
+      report(r);
       ++played;
-      if (r.outcome != "win" && r.outcome != "lose") status = 1;
     });
     return played == options.runs ? status : 1;
   }
-  for (int i = 0; i < options.runs; ++i) {
-    const SimRunResult r = sim.RunOnce(i);
-    std::printf("%s\n", r.ToJson(options.bot ? "auto" : "none").dump().c_str());
-    std::fflush(stdout);
-    if (r.outcome != "win" && r.outcome != "lose") status = 1;
-  }
+  for (int i = 0; i < options.runs; ++i) report(sim.RunOnce(i));
   return status;
 }

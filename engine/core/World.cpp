@@ -305,6 +305,7 @@ void World::RunFrame(double unscaledDt, const std::function<void()>& render) {
   if (render) render();
   tasks_->ResumeEndOfFrame();
   input_->EndFrame();
+  if (frameEndHook_) frameEndHook_();
   current_ = outer;
 }
 
@@ -517,6 +518,7 @@ GameObject* World::FindFirstObject(const std::function<bool(GameObject&)>& found
 }
 
 void World::SendApplicationPause(bool paused) {
+  input_->ReportFeed({.kind = InputFeed::Kind::ApplicationPause, .flag = paused});
   for (auto& t : ActiveComponents(*this))
     if (Component* c = t.Get()) c->OnApplicationPause(paused);
   // A paused app may be killed without another word: what the hooks stored goes to disk now.

@@ -128,6 +128,9 @@ class World {
   void RequestQuit() { quitRequested_ = true; }
   // Calls OnGUI on every running component (inside a GUI frame of the backend).
   void RunGUI();
+  // Called at the very end of every RunFrame (after the input's end of frame); an empty function
+  // removes it. Replay recording reads the frame's state there.
+  void SetFrameEndHook(std::function<void()> hook) { frameEndHook_ = std::move(hook); }
 
   // Per-world storage of process-wide state of type T (default-constructed on first use).
   template <class T>
@@ -230,6 +233,7 @@ class World {
   double fixedAccumulator_ = 0;
   bool quitting_ = false;
   bool quitRequested_ = false;
+  std::function<void()> frameEndHook_;
 
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<Services> services_;

@@ -28,14 +28,25 @@ void Input::SetButton(int button, bool held) {
   }
 }
 
+Input::FeedScope::FeedScope(Input& input, const InputFeed& feed) : input_(input) {
+  if (input_.feedDepth_++ == 0 && input_.observer_) input_.observer_(feed);
+}
+
+void Input::ReportFeed(const InputFeed& feed) { FeedScope scope(*this, feed); }
+
 void Input::SetPointer(Vec2 screenPos, bool held) {
+  FeedScope scope(*this, {.kind = InputFeed::Kind::Pointer, .position = screenPos, .flag = held});
   pointer_ = screenPos;
   SetButton(0, held);
 }
 
-void Input::SetPointerPosition(Vec2 screenPos) { pointer_ = screenPos; }
+void Input::SetPointerPosition(Vec2 screenPos) {
+  FeedScope scope(*this, {.kind = InputFeed::Kind::PointerPosition, .position = screenPos});
+  pointer_ = screenPos;
+}
 
 void Input::SetMouseButton(int button, bool held) {
+  FeedScope scope(*this, {.kind = InputFeed::Kind::MouseButton, .a = button, .flag = held});
   if (!ValidButton(button)) {
     Log::Error("Input: mouse button " + std::to_string(button) + " does not exist (expected 0.." +
                std::to_string(MOUSE_BUTTONS - 1) + ")");
@@ -45,6 +56,7 @@ void Input::SetMouseButton(int button, bool held) {
 }
 
 void Input::SetKey(KeyCode key, bool held) {
+  FeedScope scope(*this, {.kind = InputFeed::Kind::Key, .a = static_cast<int32_t>(key), .flag = held});
   int i = KeyIndex(key);
   if (i < 0) return;
   auto k = static_cast<size_t>(i);
@@ -79,6 +91,7 @@ void Input::RefreshPhase(size_t i) {
 }
 
 void Input::BeginTouch(int fingerId, Vec2 screenPos) {
+  FeedScope scope(*this, {.kind = InputFeed::Kind::TouchBegin, .a = fingerId, .position = screenPos});
   int i = TouchIndex(fingerId);
   if (i >= 0 && !touchStates_[static_cast<size_t>(i)].ended && !touchStates_[static_cast<size_t>(i)].canceled &&
       !touchStates_[static_cast<size_t>(i)].endPending) {
@@ -107,6 +120,7 @@ void Input::BeginTouch(int fingerId, Vec2 screenPos) {
 }
 
 void Input::MoveTouch(int fingerId, Vec2 screenPos) {
+  FeedScope scope(*this, {.kind = InputFeed::Kind::TouchMove, .a = fingerId, .position = screenPos});
   int i = TouchIndex(fingerId);
   if (i < 0) return;
   auto k = static_cast<size_t>(i);
@@ -119,11 +133,13 @@ void Input::MoveTouch(int fingerId, Vec2 screenPos) {
 }
 
 void Input::EndTouch(int fingerId, Vec2 screenPos) {
+  FeedScope scope(*this, {.kind = InputFeed::Kind::TouchEnd, .a = fingerId, .position = screenPos, .flag = true});
   MoveTouch(fingerId, screenPos);
   EndTouch(fingerId);
 }
 
 void Input::EndTouch(int fingerId) {
+  FeedScope scope(*this, {.kind = InputFeed::Kind::TouchEnd, .a = fingerId});
   int i = TouchIndex(fingerId);
   if (i < 0) return;
   auto k = static_cast<size_t>(i);
@@ -141,6 +157,7 @@ void Input::EndTouch(int fingerId) {
 }
 
 void Input::CancelTouch(int fingerId) {
+  FeedScope scope(*this, {.kind = InputFeed::Kind::TouchCancel, .a = fingerId});
   int i = TouchIndex(fingerId);
   if (i < 0) return;
   auto k = static_cast<size_t>(i);
@@ -159,6 +176,7 @@ void Input::CancelTouch(int fingerId) {
 }
 
 void Input::SetGamepadButton(GamepadButton button, bool held) {
+  FeedScope scope(*this, {.kind = InputFeed::Kind::GamepadButton, .a = static_cast<int32_t>(button), .flag = held});
   const auto b = static_cast<size_t>(button);
   if (b >= PAD_BUTTONS || padHeld_[b] == held) return;
   padHeld_[b] = held;
@@ -166,6 +184,8 @@ void Input::SetGamepadButton(GamepadButton button, bool held) {
 }
 
 void Input::SetGamepadAxis(GamepadAxis axis, float value) {
+  FeedScope scope(
+      *this, {.kind = InputFeed::Kind::GamepadAxis, .a = static_cast<int32_t>(axis), .position = Vec2(value, 0.0f)});
   const auto a = static_cast<size_t>(axis);
   if (a >= padAxes_.size() || !std::isfinite(value)) return;
   const bool trigger = axis == GamepadAxis::TriggerLeft || axis == GamepadAxis::TriggerRight;
@@ -173,11 +193,13 @@ void Input::SetGamepadAxis(GamepadAxis axis, float value) {
 }
 
 void Input::ReleaseGamepad() {
+  FeedScope scope(*this, {.kind = InputFeed::Kind::ReleaseGamepad});
   for (size_t b = 0; b < PAD_BUTTONS; ++b) SetGamepadButton(static_cast<GamepadButton>(b), false);
   padAxes_.fill(0.0f);
 }
 
 void Input::ReleaseAll() {
+  FeedScope scope(*this, {.kind = InputFeed::Kind::ReleaseAll});
   ReleaseGamepad();
   for (int b = 0; b < MOUSE_BUTTONS; ++b) SetButton(b, false);
   for (int k = 1; k < KEY_COUNT; ++k) SetKey(static_cast<KeyCode>(k), false);

@@ -8,10 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/input/Gamepad.h"
+#include "engine/input/InputFeed.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 
@@ -46,6 +48,14 @@ class Input {
   // phone where there is no mouse. A backend whose platform already does this turns it off.
   void SetSimulateMouseWithTouches(bool on) { simulateMouse_ = on; }
   bool simulateMouseWithTouches() const { return simulateMouse_; }
+  // Reports every feeding call above to observer before it takes effect (a call made by another
+  // feeding call, such as the pointer a first finger drives, is not reported again); an empty
+  // function stops the reports. Replay recording uses it.
+  using FeedObserver = std::function<void(const InputFeed&)>;
+  void SetFeedObserver(FeedObserver observer) { observer_ = std::move(observer); }
+  // Reports a feed that does not pass through the input (the World's application pause, the
+  // screen size) to the observer.
+  void ReportFeed(const InputFeed& feed);
 
   // --- Queries on this input. ---
   bool mouseButton(int button) const;
@@ -99,6 +109,17 @@ class Input {
   int TouchIndex(int fingerId) const;
   void RefreshPhase(size_t i);
   void SetButton(int button, bool held);
+  // Reports feed when no feeding call is under way, and marks one under way while it lives.
+  class FeedScope {
+   public:
+    FeedScope(Input& input, const InputFeed& feed);
+    ~FeedScope() { --input_.feedDepth_; }
+    FeedScope(const FeedScope&) = delete;
+    FeedScope& operator=(const FeedScope&) = delete;
+
+   private:
+    Input& input_;
+  };
 
   Vec2 pointer_{0.0f};
   Vec2 downPosition_{0.0f};
@@ -123,6 +144,8 @@ class Input {
   bool simulateMouse_ = true;
   int pointerFinger_ = -1;  // the finger driving the primary pointer, or -1
   bool hasPointerFinger_ = false;
+  FeedObserver observer_;
+  int feedDepth_ = 0;
 };
 
 }  // namespace engine

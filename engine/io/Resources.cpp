@@ -174,6 +174,7 @@ GameObject* Resources::LoadTemplateImpl(const std::string& path, Outcome& outcom
     return nullptr;
   }
 
+  filesRead_[path + ".json"] = file;
   LoadContext ctx{path + ".json", ""};
   std::unique_ptr<GameObject> root;
   loadingTemplates_.push_back(path);
@@ -247,6 +248,7 @@ Asset* Resources::LoadAssetImpl(const std::string& path, Outcome& outcome) {
     return nullptr;
   }
 
+  filesRead_[path + ext] = file;
   LoadContext ctx{path + ext, ""};
   std::unique_ptr<Asset> asset;
   try {
@@ -325,6 +327,7 @@ bool Resources::LoadSceneInto(Scene& scene, const std::string& name) {
     Log::Error("Resources: no scene asset " + path + ".json");
     return false;
   }
+  filesRead_[path + ".json"] = file;
   LoadContext ctx{path + ".json", ""};
   std::vector<std::unique_ptr<GameObject>> objects;
   try {

@@ -72,6 +72,9 @@ class Resources {
   std::string FindFile(const std::string& path, const std::string& ext) const;
   // The asset path of a loaded template root or asset, or "" (made by code, or not ours).
   std::string PathOf(const Object& loaded) const;
+  // The files this World read assets from: asset path with its extension ("Levels/Level2.json")
+  // -> the file in its asset folder. Replays keep the contents' hashes of what a run read.
+  const std::map<std::string, std::string>& filesRead() const { return filesRead_; }
   // Asset paths are relative, "/"-separated, without "." or ".." parts.
   static bool IsValidPath(const std::string& path);
 
@@ -94,6 +97,7 @@ class Resources {
   std::map<std::string, std::unique_ptr<GameObject>> templates_;  // null: failed to load
   std::map<std::string, std::unique_ptr<Asset>> assets_;          // null: failed to load
   std::vector<std::unique_ptr<Asset>> adopted_;
+  std::map<std::string, std::string> filesRead_;
   // Files being loaded, innermost last, with their roots once they exist.
   std::vector<std::string> loadingTemplates_;
   std::map<std::string, GameObject*> templatesInProgress_;

@@ -164,6 +164,12 @@ void AutoPilot::TouchDown() {
   originPending_ = true;
 }
 
+void AutoPilot::Lift() {
+  if (down_) world_.input().SetPointer(finger_, false);
+  down_ = false;
+  originPending_ = false;
+}
+
 void AutoPilot::BeforeFrame() {
   Gameplay* game = Gameplay::Instance();
   Character* ch = game ? game->Character() : nullptr;

@@ -42,6 +42,9 @@ class AutoPilot {
   float ChooseTarget() const;
   // Sets the pointer for the coming frame. Call before every frame of the run.
   void BeforeFrame();
+  // Lifts the finger if it is down (something else is to use the pointer); the next BeforeFrame
+  // starts a new drag.
+  void Lift();
 
   float target() const { return target_; }
 

@@ -1,12 +1,15 @@
 #include "game/tools/RunSimulator.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TypeMemo.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/elements/BonusCoinElement.h"
 #include "game/elements/CoinElement.h"
@@ -19,6 +22,7 @@
 #include "game/run/Gameplay.h"
 #include "game/run/StartControl.h"
 #include "game/tools/AutoPilot.h"
+#include "game/tools/ReplayRecorder.h"
 #include "game/tools/ScreenPilot.h"
 #include "game/track/FinishLine.h"
 #include "game/track/Level.h"
@@ -81,18 +85,55 @@ engine::WorldConfig SimWorldConfig(const SimOptions& options, uint64_t seed) {
 
 // One simulated game as the game starts itself: a World on the headless backend, the profile's
 // level set to the options' level (it decides which template the first run builds) and the
-// start-up screen queued. The backend goes before its World.
+// start-up screen queued. With a header it is recorded from its first frame. The backend and the
+// recorder go before their World.
 struct SimGame {
-  SimGame(const SimOptions& options, uint64_t seed) : world(SimWorldConfig(options, seed)), backend(world) {
-    if (Profile* profile = Profile::Instance()) {
-      profile->SetLevel(options.level);
-      profile->SaveData();
-    }
-    world.scenes().LoadScene("Main", engine::LoadSceneMode::Single);
+  SimGame(const SimOptions& options, uint64_t seed, const ReplayHeader* record = nullptr)
+      : world(SimWorldConfig(options, seed)), backend(world) {
+    if (record) recorder.emplace(world, *record);
+    StartRecordedGame(world, options.level);
+  }
+
+  // Ends the recording and writes the replay; false with error when it could not be written.
+  bool SaveRecording(const std::string& path, std::string& error) {
+    return SaveReplay(recorder->Finish(), path, error);
   }
 
   engine::World world;
   engine::HeadlessBackend backend;
+  std::optional<ReplayRecorder> recorder;
+};
+
+// The taps of SimOptions::pauseAt: the pause button, and the resume button PAUSE_FRAMES later.
+// Feed answers whether it used the pointer this frame (then the bot leaves it alone).
+class PauseScript {
+ public:
+  PauseScript(engine::World& world, int at) : world_(world), at_(at) {}
+
+  bool Feed(int frame, AutoPilot& pilot) {
+    if (at_ < 0 || frame < at_) return false;
+    const int resume = at_ + 3 + SimOptions::PAUSE_FRAMES;
+    if (frame > resume + 1) return false;
+    Gameplay* game = Gameplay::Instance();
+    engine::Input& input = world_.input();
+    if (frame == at_) pilot.Lift();
+    if (frame == at_ + 1 && game) Press(game->Pausebtn.Get());
+    if (frame == resume && game) Press(game->ResumeBtn.Get());
+    if ((frame == at_ + 2 || frame == resume + 1) && input.mouseButton(0))
+      input.SetPointer(input.pointerPosition(), false);
+    return true;
+  }
+
+ private:
+  void Press(engine::GameObject* button) {
+    auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    world_.ui().UpdateLayout();
+    world_.input().SetPointer(rect->screenCenter(), true);
+  }
+
+  engine::World& world_;
+  int at_;
 };
 
 // Sizes and shares go out rounded to four decimals.
@@ -126,8 +167,23 @@ SimRunResult RunSimulator::RunOnce(int index, const RunEndHook& onEnd) const {
   result.level = options_.level;
   result.seed = options_.seed + static_cast<uint64_t>(index);
 
-  SimGame game(options_, result.seed);
+  const bool record = !options_.recordPath.empty() && index == 0;
+  ReplayHeader header;
+  header.command = "sim";
+  header.level = options_.level;
+  header.seed = result.seed;
+  header.notes = ReplayNotes();
+  SimGame game(options_, result.seed, record ? &header : nullptr);
   PlayRun(game.world, game.backend, result);
+  if (record) {
+    std::string error;
+    if (game.SaveRecording(options_.recordPath, error)) {
+      result.replayPath = options_.recordPath;
+    } else {
+      result.outcome = "error";
+      result.error = error;
+    }
+  }
   if (onEnd) onEnd(game.world, result);
   return result;
 }
@@ -157,8 +213,9 @@ void RunSimulator::PlayRun(engine::World& world, engine::HeadlessBackend& backen
   AutoPilot pilot(world);
   if (options_.bot) pilot.Scan();
   PartTally tally(*game);
+  PauseScript pause(world, options_.pauseAt);
   while (!Ended(Gameplay::Instance()) && result.frames < options_.maxFrames) {
-    if (options_.bot) pilot.BeforeFrame();
+    if (!pause.Feed(result.frames, pilot) && options_.bot) pilot.BeforeFrame();
     backend.RunFrame();
     ++result.frames;
     tally.AfterFrame();
@@ -196,8 +253,32 @@ void RunSimulator::PlayRun(engine::World& world, engine::HeadlessBackend& backen
   if (const Profile* profile = Profile::Instance()) result.keys = profile->KeyAmount();
 }
 
+std::string RunSimulator::ReplayNotes() const {
+  nlohmann::json notes = {{"bot", options_.bot ? "auto" : "none"}, {"maxFrames", options_.maxFrames}};
+  if (options_.pauseAt >= 0) notes["pauseAt"] = options_.pauseAt;
+  if (options_.runs > 1) notes["runs"] = options_.runs;
+  return notes.dump();
+}
+
 void RunSimulator::RunMeta(const std::function<void(const SimRunResult&)>& onRun) const {
-  SimGame game(options_, options_.seed);
+  const bool record = !options_.recordPath.empty();
+  ReplayHeader header;
+  header.command = "sim --meta";
+  header.level = options_.level;
+  header.seed = options_.seed;
+  header.notes = ReplayNotes();
+  SimGame game(options_, options_.seed, record ? &header : nullptr);
+  // The recording ends with the last run, whichever way the runs stop.
+  auto finishRecording = [&](SimRunResult& result) {
+    if (!record) return;
+    std::string error;
+    if (game.SaveRecording(options_.recordPath, error)) {
+      result.replayPath = options_.recordPath;
+    } else {
+      result.outcome = "error";
+      result.error = error;
+    }
+  };
   ScreenPilot screens(game.backend, {.watchAds = options_.watchAds, .maxFramesPerScreen = options_.maxScreenFrames});
 
   for (int i = 0; i < options_.runs; ++i) {
@@ -222,6 +303,8 @@ void RunSimulator::RunMeta(const std::function<void(const SimRunResult&)>& onRun
     }
     if (ShopManager* shop = ShopManager::Instance()) result.skinsOwned = shop->OwnedCatalogueSkins();
     result.rated = Rate::Answered();
+    const bool last = i + 1 == options_.runs || (result.outcome != "win" && result.outcome != "lose");
+    if (last) finishRecording(result);
     if (onRun) onRun(result);
     if (result.outcome != "win" && result.outcome != "lose") return;
   }

@@ -37,6 +37,12 @@ struct SimOptions {
   bool watchAds = false;
   // RunMeta: frames a screen between runs may take to offer its way on.
   int maxScreenFrames = 60 * 20;
+  // Records the game (RunOnce: run 0 only; RunMeta: all its runs) as a replay into this file.
+  std::string recordPath;
+  // Frames after the start tap at which the run is paused with the pause button, then resumed
+  // PAUSE_FRAMES later with the resume button (the bot lifts its finger for the taps); < 0: never.
+  int pauseAt = -1;
+  static constexpr int PAUSE_FRAMES = 90;
 };
 
 struct SimRunResult {
@@ -69,6 +75,8 @@ struct SimRunResult {
   // Catalogue skins owned, and whether the rating prompt has been answered.
   int skinsOwned = 0;
   bool rated = false;
+  // The replay file written, when recording.
+  std::string replayPath;
 
   nlohmann::json ToJson(const std::string& botName) const;
 };
@@ -94,6 +102,8 @@ class RunSimulator {
   // From the loaded start-up or gameplay screen: taps the start control once it can be reached
   // (past the start-up overlay), plays the run to its end and fills result.
   void PlayRun(engine::World& world, engine::HeadlessBackend& backend, SimRunResult& result) const;
+  // The notes a replay of these options carries (how the runs were played).
+  std::string ReplayNotes() const;
 
   SimOptions options_;
 };

@@ -267,9 +267,16 @@ bool SdlBackend::PumpEvents() {
 void SdlBackend::RunFrame(double dt, Output output) {
   UpdateSizes();
   ScreenInfo& screen = world_.screen();
-  screen.width = drawableWidth_;
-  screen.height = drawableHeight_;
-  screen.dpi = PhoneDensity(drawableWidth_);
+  const float dpi = PhoneDensity(drawableWidth_);
+  if (!options_.pinScreen &&
+      (screen.width != drawableWidth_ || screen.height != drawableHeight_ || screen.dpi != dpi)) {
+    // The World hears of the new size as of an input, so a recording keeps it.
+    world_.input().ReportFeed(
+        {.kind = InputFeed::Kind::Screen, .a = drawableWidth_, .b = drawableHeight_, .position = Vec2(dpi, 0.0f)});
+    screen.width = drawableWidth_;
+    screen.height = drawableHeight_;
+    screen.dpi = dpi;
+  }
   lastRenderSeconds_ = 0;
   lastSwapSeconds_ = 0;
   if (output == Output::None) {
@@ -331,22 +338,27 @@ void SdlBackend::Render(Output output) {
   lastRenderSeconds_ = Seconds() - start;
 }
 
-int SdlBackend::Run() {
+void SdlBackend::PaceFrame() {
+  if (!options_.frameCap) return;
+  const int target = world_.time().targetFrameRate;
+  pacer_.SetTargetRate(target > 0 ? target : 60);
+  const double wait = pacer_.SleepAfterFrame(Seconds());
+  if (wait >= 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+}
+
+int SdlBackend::Run(const std::function<void()>& afterFrame) {
   double last = Seconds();
   bool first = true;
   while (PumpEvents()) {
     const double now = Seconds();
     double dt = first ? 1.0 / 60.0 : now - last;
+    if (options_.fixedFrameSeconds > 0) dt = options_.fixedFrameSeconds;
     first = false;
     last = now;
     RunFrame(dt);
+    if (afterFrame) afterFrame();
     if (world_.quitRequested()) break;
-    if (options_.frameCap) {
-      const int target = world_.time().targetFrameRate;
-      pacer_.SetTargetRate(target > 0 ? target : 60);
-      const double wait = pacer_.SleepAfterFrame(Seconds());
-      if (wait >= 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-    }
+    PaceFrame();
   }
   world_.Quit();
   return 0;

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ struct SdlBackendOptions {
   bool audio = true;            // SDL audio output; false keeps the World's current audio device
   bool desktopServices = true;  // house ads and JSON-lines analytics
   bool prebakeText = true;      // make the common glyphs at start-up rather than on first use
+  // The World's screen size stays as its config set it, whatever the window's (replays: the run
+  // must see the recorded screen; the picture is drawn at the window's size).
+  bool pinScreen = false;
+  // Run(): every frame lasts this many seconds of game clock instead of the measured real time
+  // (recorded sessions, so a replay re-simulates them exactly); 0: measured.
+  double fixedFrameSeconds = 0;
   std::string title = "blobway";
 };
 
@@ -65,9 +72,12 @@ class SdlBackend {
   // One World frame of dt real seconds, drawn to the window (and shown), drawn offscreen at the
   // drawable size (read back into lastFrame()), or not drawn at all.
   void RunFrame(double dt, Output output = Output::Window);
-  // The play loop: events, frames of the measured real time, pacing to the World's target rate,
-  // until the window closes or the game asks to quit; then World::Quit. Returns 0.
-  int Run();
+  // The play loop: events, frames of the measured real time (or of fixedFrameSeconds), pacing to
+  // the World's target rate, until the window closes or the game asks to quit; then World::Quit.
+  // afterFrame, if given, runs after every frame. Returns 0.
+  int Run(const std::function<void()>& afterFrame = {});
+  // Sleeps what is left of the frame at the World's target rate (60 when unset), if frameCap.
+  void PaceFrame();
 
   // The pixels of the last Offscreen frame (row 0 at the top) and their size.
   const std::vector<uint8_t>& lastFrame() const { return lastFrame_; }

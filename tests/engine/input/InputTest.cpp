@@ -163,3 +163,49 @@ TEST_F(InputTest, ReleaseAllLetsGoOfKeysButtonsAndTouches) {
   in.EndFrame();
   EXPECT_TRUE(in.touches().empty());
 }
+
+// A recorder sees each call a backend made once, and giving the same calls to another input
+// makes the same state: the first finger's pointer and a release of everything are not reported
+// a second time through the calls they make inside.
+TEST_F(InputTest, TheFeedObserverSeesEachOuterCallOnceAndTheCallsReplayToTheSameState) {
+  std::vector<InputFeed> fed;
+  world.input().SetFeedObserver([&](const InputFeed& f) { fed.push_back(f); });
+  Input& in = world.input();
+  in.BeginTouch(3, Vec2(10, 20));
+  in.MoveTouch(3, Vec2(15, 25));
+  in.SetKey(KeyCode::Space, true);
+  in.EndTouch(3, Vec2(16, 26));
+  in.SetMouseButton(1, true);
+  in.SetGamepadAxis(GamepadAxis::LeftX, 0.5f);
+  in.SetGamepadButton(GamepadButton::A, true);
+  in.ReleaseAll();
+  world.SendApplicationPause(true);
+  in.SetFeedObserver({});
+  in.SetKey(KeyCode::A, true);  // no longer observed
+
+  using K = InputFeed::Kind;
+  std::vector<K> kinds;
+  for (const InputFeed& f : fed) kinds.push_back(f.kind);
+  EXPECT_EQ(kinds, (std::vector<K>{K::TouchBegin, K::TouchMove, K::Key, K::TouchEnd, K::MouseButton, K::GamepadAxis,
+                                   K::GamepadButton, K::ReleaseAll, K::ApplicationPause}));
+  EXPECT_EQ(fed[3].position, Vec2(16, 26));
+  EXPECT_TRUE(fed[3].flag);
+
+  // The same calls in another World leave its input as this one's before the key A.
+  World other;
+  for (const InputFeed& f : fed) ApplyInputFeed(other, f);
+  const Input& copy = other.input();
+  EXPECT_EQ(copy.pointerPosition(), in.pointerPosition());
+  EXPECT_EQ(copy.pointerUpPosition(), Vec2(16, 26));
+  for (int b = 0; b < Input::MOUSE_BUTTONS; ++b) {
+    EXPECT_EQ(copy.mouseButton(b), in.mouseButton(b)) << b;
+    EXPECT_EQ(copy.mouseButtonDown(b), in.mouseButtonDown(b)) << b;
+    EXPECT_EQ(copy.mouseButtonUp(b), in.mouseButtonUp(b)) << b;
+  }
+  EXPECT_TRUE(copy.keyDown(KeyCode::Space));
+  EXPECT_FALSE(copy.key(KeyCode::Space));
+  EXPECT_TRUE(copy.gamepadButtonDown(GamepadButton::A));
+  EXPECT_FALSE(copy.gamepadButton(GamepadButton::A));
+  EXPECT_EQ(copy.gamepadAxis(GamepadAxis::LeftX), 0.0f);
+  ASSERT_EQ(copy.touches().size(), in.touches().size());
+}
