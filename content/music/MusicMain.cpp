@@ -1,4 +1,4 @@
-// blobway_synth_music OUT_DIR: writes the background music loop as OUT_DIR/Theme.wav.
+// blobway_synth_music OUT_DIR: writes the background music loops as OUT_DIR/<name>.wav.
 
 #include <cstdio>
 #include <string_view>
@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::printf("usage: blobway_synth_music OUT_DIR\nwrites the background music loop as OUT_DIR/Theme.wav\n");
+    std::printf("usage: blobway_synth_music OUT_DIR\nwrites the background music loops as OUT_DIR/<name>.wav\n");
     return 0;
   }
   if (argc != 2 || argv[1][0] == '\0') {

@@ -16,7 +16,27 @@ constexpr double SR = WAV_SAMPLE_RATE;
 constexpr double TWO_PI = 6.28318530717958647692;
 constexpr double TAIL_SECONDS = 3.0;  // every note has died away this long after it starts
 
-double BeatSeconds() { return 60.0 / MUSIC_BPM; }
+// How a loop plays the shared chords and melody.
+struct Style {
+  std::string_view name;
+  double bpm;
+  bool drums;
+  int melodyStep;  // every how many eighths a melody note may sound (1: all, 2: quarters only)
+  double padAmp, bassAmp, bellAmp;
+};
+
+constexpr std::array<Style, 2> STYLES{{
+    {"Theme", 112.0, true, 1, 0.045, 0.34, 0.10},
+    {"Menu", 84.0, false, 2, 0.06, 0.22, 0.08},
+}};
+
+constexpr std::array<std::string_view, STYLES.size()> NAMES{STYLES[0].name, STYLES[1].name};
+
+const Style& StyleOf(std::string_view name) {
+  for (const Style& s : STYLES)
+    if (s.name == name) return s;
+  throw ContentError("music synthesis: unknown loop name \"" + std::string(name) + "\"");
+}
 
 // The piece is rendered into a buffer one tail longer than the loop, then folded (see the header).
 using Buffer = std::vector<float>;
@@ -107,12 +127,19 @@ void AddHat(Buffer& buf, double start, double amp, std::uint32_t seed) {
 
 }  // namespace
 
-std::size_t MusicLoopFrames() { return static_cast<std::size_t>(std::lround(MUSIC_BARS * 4 * BeatSeconds() * SR)); }
+std::span<const std::string_view> MusicLoopNames() { return NAMES; }
 
-std::vector<std::int16_t> SynthesizeMusicLoop() {
-  const std::size_t loop = MusicLoopFrames();
+double MusicBpm(std::string_view name) { return StyleOf(name).bpm; }
+
+std::size_t MusicLoopFrames(std::string_view name) {
+  return static_cast<std::size_t>(std::lround(MUSIC_BARS * 4 * 60.0 / MusicBpm(name) * SR));
+}
+
+std::vector<std::int16_t> SynthesizeMusicLoop(std::string_view name) {
+  const Style& style = StyleOf(name);
+  const std::size_t loop = MusicLoopFrames(name);
   Buffer buf(loop + static_cast<std::size_t>(TAIL_SECONDS * SR), 0.0f);
-  const double beat = BeatSeconds(), bar = 4 * beat;
+  const double beat = 60.0 / style.bpm, bar = 4 * beat;
   // C, A minor, F, G; twice. Pad chords and bass roots as MIDI notes.
   const std::array<std::array<double, 3>, 4> chords{{{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}};
   const std::array<double, 4> roots{36, 33, 29, 31};
@@ -127,17 +154,18 @@ std::vector<std::int16_t> SynthesizeMusicLoop() {
   for (int c = 0; c < 4; ++c) {
     const auto ci = static_cast<std::size_t>(c);
     const double t0 = c * 2 * bar;
-    AddPad(buf, t0, 2 * bar - 0.3, chords[ci], 0.045);
+    AddPad(buf, t0, 2 * bar - 0.3, chords[ci], style.padAmp);
     for (int b = 0; b < 8; ++b) {
       const double at = t0 + b * beat;
       const double root = roots[ci] + (b % 4 == 3 ? 7 : 0);  // a fifth on the fourth beat
-      AddBass(buf, at, root, b % 2 == 0 ? 0.34 : 0.22);
+      if (style.drums || b % 2 == 0) AddBass(buf, at, root, b % 2 == 0 ? style.bassAmp : 0.65 * style.bassAmp);
+      if (!style.drums) continue;
       if (b % 2 == 0) AddKick(buf, at, 0.42);
       AddHat(buf, at + beat / 2, 0.07, 0x4841u + static_cast<std::uint32_t>(c * 8 + b));
     }
-    for (int e = 0; e < 16; ++e) {
+    for (int e = 0; e < 16; e += style.melodyStep) {
       const int note = melody[ci][static_cast<std::size_t>(e)];
-      if (note != 0) AddBell(buf, t0 + e * beat / 2, note, 0.10);
+      if (note != 0) AddBell(buf, t0 + e * beat / 2, note, style.bellAmp);
     }
   }
   // Fold what rings past the end onto the start: the clip is one period of the repeated piece.
@@ -159,13 +187,17 @@ std::vector<std::int16_t> SynthesizeMusicLoop() {
   return pcm;
 }
 
-std::filesystem::path WriteMusic(const std::filesystem::path& outDir) {
+std::vector<std::filesystem::path> WriteMusic(const std::filesystem::path& outDir) {
   std::error_code ec;
   std::filesystem::create_directories(outDir, ec);
   if (ec) throw ContentError(outDir.string() + ": cannot create folder: " + ec.message());
-  const std::filesystem::path file = outDir / "Theme.wav";
-  WriteWav(file, SynthesizeMusicLoop(), WAV_SAMPLE_RATE);
-  return file;
+  std::vector<std::filesystem::path> written;
+  for (std::string_view name : MusicLoopNames()) {
+    const std::filesystem::path file = outDir / (std::string(name) + ".wav");
+    WriteWav(file, SynthesizeMusicLoop(name), WAV_SAMPLE_RATE);
+    written.push_back(file);
+  }
+  return written;
 }
 
 }  // namespace content

@@ -7,6 +7,7 @@
 #include "engine/io/Resources.h"
 #include "engine/services/Services.h"
 #include "game/persistence/UserSettings.h"
+#include "game/run/Gameplay.h"
 
 void MusicPlayer::Update() {
   engine::World& world = engine::World::Current();
@@ -16,19 +17,24 @@ void MusicPlayer::Update() {
     Stop();
     return;
   }
+  const Gameplay* run = Gameplay::Instance();
+  const std::string& wanted = run && run->IsPlaying() ? runClip : menuClip;
   if (device_ != &device) {
-    engine::AudioClip* clip = world.resources().Load<engine::AudioClip>(clipPath);
-    if (!clip) {
-      if (!missingReported_) engine::Log::Error("MusicPlayer: " + clipPath + " not exist; playing without music");
-      missingReported_ = true;
-      return;
-    }
-    // The loop fades in from silence.
-    device.SetMusicVolume(0, 0);
-    device.PlayMusic(clip);
-    device_ = &device;
-    target_ = -1;
+    Start(device, wanted);
+    return;
   }
+  const double now = world.time().realtimeSinceStartup;
+  if (wanted != playing_) {
+    if (switchAt_ < 0) {
+      device.SetMusicVolume(0, fadeSeconds);
+      target_ = 0;
+      switchAt_ = now + fadeSeconds;
+    } else if (now >= switchAt_) {
+      Start(device, wanted);
+    }
+    return;
+  }
+  switchAt_ = -1;
   const float target = engine::Time::timeScale() == 0 ? pausedVolume : volume;
   if (target != target_) {
     device.SetMusicVolume(target, fadeSeconds);
@@ -36,20 +42,37 @@ void MusicPlayer::Update() {
   }
 }
 
+void MusicPlayer::Start(engine::AudioDevice& device, const std::string& path) {
+  switchAt_ = -1;
+  target_ = -1;
+  engine::AudioClip* clip = engine::World::Current().resources().Load<engine::AudioClip>(path);
+  // A missing clip is silence in its place (tried again only when the loop changes).
+  if (!clip && missing_ != path) engine::Log::Error("MusicPlayer: " + path + " not exist; playing without music");
+  if (!clip) missing_ = path;
+  // The loop fades in from silence.
+  device.SetMusicVolume(0, 0);
+  device.PlayMusic(clip);
+  device_ = &device;
+  playing_ = path;
+}
+
 void MusicPlayer::Stop() {
+  switchAt_ = -1;
+  target_ = -1;
   if (!device_) return;
   // Only the device the loop was started on: a replaced one is gone with its music.
   engine::AudioDevice& device = engine::World::Current().services().audio();
   if (&device == device_) device.PlayMusic(nullptr);
   device_ = nullptr;
-  target_ = -1;
+  playing_.clear();
 }
 
 void MusicPlayer::OnDisable() { Stop(); }
 
 void MusicPlayer::Reflect(engine::Reflector& r) {
   Singleton<MusicPlayer>::Reflect(r);
-  Field(r, "clipPath", clipPath);
+  Field(r, "runClip", runClip);
+  Field(r, "menuClip", menuClip);
   Field(r, "volume", volume);
   Field(r, "pausedVolume", pausedVolume);
   Field(r, "fadeSeconds", fadeSeconds);

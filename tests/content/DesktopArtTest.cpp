@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "TempFolder.h"
+#include "content/ContentError.h"
 #include "content/icons/IconArt.h"
 #include "content/music/MusicSynth.h"
 #include "content/sounds/WavWriter.h"
@@ -60,24 +62,30 @@ TEST(DesktopArt, WritesEveryIconSizeAndTheGear) {
   EXPECT_TRUE(std::filesystem::exists(tmp.Path() / "assets" / "UI" / "Gear.png"));
 }
 
-TEST(MusicSynth, TheLoopIsWholeBarsAudibleUnclippedAndItsEndRunsIntoItsStart) {
-  const std::vector<std::int16_t> s = content::SynthesizeMusicLoop();
-  ASSERT_EQ(s.size(), content::MusicLoopFrames());
-  const double seconds = static_cast<double>(s.size()) / content::WAV_SAMPLE_RATE;
-  EXPECT_NEAR(seconds, content::MUSIC_BARS * 4 * 60.0 / content::MUSIC_BPM, 1.0 / content::WAV_SAMPLE_RATE);
-  int peak = 0, largestStep = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    peak = std::max(peak, std::abs(static_cast<int>(s[i])));
-    if (i > 0) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+TEST(MusicSynth, EachLoopIsWholeBarsAudibleUnclippedAndItsEndRunsIntoItsStart) {
+  ASSERT_EQ(content::MusicLoopNames().size(), 2u);
+  for (std::string_view name : content::MusicLoopNames()) {
+    SCOPED_TRACE(std::string(name));
+    const std::vector<std::int16_t> s = content::SynthesizeMusicLoop(name);
+    ASSERT_EQ(s.size(), content::MusicLoopFrames(name));
+    const double seconds = static_cast<double>(s.size()) / content::WAV_SAMPLE_RATE;
+    EXPECT_NEAR(seconds, content::MUSIC_BARS * 4 * 60.0 / content::MusicBpm(name), 1.0 / content::WAV_SAMPLE_RATE);
+    int peak = 0, largestStep = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+      if (i > 0) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    }
+    EXPECT_NEAR(20 * std::log10(peak / 32767.0), content::MUSIC_PEAK_DBFS, 0.1);
+    // The seam is no jump: from the last sample to the first is a step like any other, and the
+    // start is not silence (the end's ringing was folded onto it, nothing was faded).
+    const int seam = std::abs(s.front() - s.back());
+    EXPECT_LE(seam, largestStep);
+    EXPECT_LT(seam, peak / 8);
+    int startLevel = 0;
+    for (std::size_t i = 0; i < 200; ++i) startLevel = std::max(startLevel, std::abs(static_cast<int>(s[i])));
+    EXPECT_GT(startLevel, peak / 50);
+    EXPECT_EQ(content::SynthesizeMusicLoop(name), s) << "the same samples every build";
   }
-  EXPECT_NEAR(20 * std::log10(peak / 32767.0), content::MUSIC_PEAK_DBFS, 0.1);
-  // The seam is no jump: from the last sample to the first is a step like any other, and the
-  // start is not silence (the end's ringing was folded onto it, nothing was faded).
-  const int seam = std::abs(s.front() - s.back());
-  EXPECT_LE(seam, largestStep);
-  EXPECT_LT(seam, peak / 8);
-  int startLevel = 0;
-  for (std::size_t i = 0; i < 200; ++i) startLevel = std::max(startLevel, std::abs(static_cast<int>(s[i])));
-  EXPECT_GT(startLevel, peak / 50);
-  EXPECT_EQ(content::SynthesizeMusicLoop(), s) << "the same samples every build";
+  EXPECT_NE(content::MusicBpm("Theme"), content::MusicBpm("Menu"));
+  EXPECT_THROW(content::SynthesizeMusicLoop("Waltz"), content::ContentError);
 }

@@ -72,18 +72,22 @@ else
   echo "install test: appstreamcli is not installed (scripts/setup installs it); the metainfo file is not validated"
 fi
 
-# The manual page against the --help texts: the same options, and every subcommand.
+# The manual page against the --help texts: the same options, and every subcommand. The
+# subcommands are the ones `blobway --help` lists; each one's own --help names its options.
 bin="$prefix/bin/blobway"
-helps="$("$bin" --help; for c in play screenshot sim inspect levels; do "$bin" "$c" --help; done)"
+commands="$(grep -o 'blobway [a-z][a-z]*\( [a-z][a-z]*\)\?' <<<"$("$bin" --help)" | sort -u)"
+helps="$("$bin" --help)"
+for c in $(cut -d' ' -f2 <<<"$commands" | sort -u); do
+  helps+=$'\n'"$("$bin" "$c" --help)" || fail "'blobway $c --help' failed"
+done
 page="$(sed 's/\\-/-/g; s/\\f[BIRP]//g' "$prefix/share/man/man6/blobway.6")"
 help_options="$(grep -o -- '--[a-z][a-z-]*' <<<"$helps" | sort -u)"
 page_options="$(grep -o -- '--[a-z][a-z-]*' <<<"$page" | sort -u)"
 [ "$help_options" = "$page_options" ] || {
   diff <(echo "$help_options") <(echo "$page_options") >&2 || true
-  fail "the manual page's options differ from the --help texts (< only in --help, > only in the page)"
+  fail "the manual page dist/blobway.6 names other options than the --help texts (< only in --help, > only in the page)"
 }
-commands="$(grep -o 'blobway [a-z][a-z]*\( [a-z][a-z]*\)\?' <<<"$("$bin" --help)" | sort -u)"
 while read -r c; do
-  grep -q "$c" <<<"$page" || fail "the manual page does not describe '$c'"
+  grep -q "$c" <<<"$page" || fail "the manual page dist/blobway.6 does not describe '$c'"
 done <<<"$commands"
 echo "install test: the installed game and the unpacked package play level 1 from $work; desktop files and manual page ok"

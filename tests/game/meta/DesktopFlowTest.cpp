@@ -58,7 +58,7 @@ TEST(DesktopFlow, SettingsTogglesApplyAtOnceAndSurviveARestart) {
     EXPECT_TRUE(settings->soundToggle->shown());
     EXPECT_FALSE(settings->fullScreenToggle->shown());
     ASSERT_NE(Audio(g).music(), nullptr) << "the music plays from the start";
-    EXPECT_EQ(Audio(g).musicPath(), "Music/Theme");
+    EXPECT_EQ(Audio(g).musicPath(), "Music/Menu");
 
     for (const char* row : {"Sound", "Music", "Vibration", "FullScreen"}) EXPECT_TRUE(TapRow(g, row)) << row;
     UserSettings& s = *UserSettings::Instance();
@@ -202,6 +202,7 @@ TEST(DesktopFlow, LosingFocusPausesARunWhichStaysPausedAndEscResumesIt) {
   MetaGame g;
   ASSERT_TRUE(g.StartRun());
   g.backend.RunFrames(30);
+  EXPECT_EQ(Audio(g).musicPath(), "Music/Theme") << "the run's loop once the home screen's has faded out";
   const int adsBefore = g.ads().Count("ShowInterstitial");
   g.world.SendApplicationPause(true);
   EXPECT_TRUE(g.game().Paused());
