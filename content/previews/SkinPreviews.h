@@ -1,7 +1,7 @@
 #pragma once
-// Makes the preview picture of every skin in the catalogue: reads ASSETS_DIR/ShopData.json and
-// ASSETS_DIR/Skins/<id>.json, writes OUT_DIR/Skins/Preview/<id>.png. Every skin is read before any
-// picture is written, so bad data leaves the output folder as it was.
+// Makes the preview picture of every skin in the catalogue: reads ASSETS_DIR/ShopData.json,
+// ASSETS_DIR/Skins/<id>.json and the materials it names, writes OUT_DIR/Skins/Preview/<id>.png. Every skin is read
+// before any picture is written, so bad data leaves the output folder as it was.
 
 #include <filesystem>
 #include <vector>

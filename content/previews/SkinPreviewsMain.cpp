@@ -1,5 +1,5 @@
 // blobway_skin_previews ASSETS_DIR OUT_DIR: draws OUT_DIR/Skins/Preview/<id>.png for every skin listed in
-// ASSETS_DIR/ShopData.json, in the colour of ASSETS_DIR/Skins/<id>.json.
+// ASSETS_DIR/ShopData.json, showing the model of ASSETS_DIR/Skins/<id>.json (its materials under ASSETS_DIR).
 
 #include <cstdio>
 #include <string_view>

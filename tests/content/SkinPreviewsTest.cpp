@@ -80,6 +80,108 @@ TEST(SkinPreviews, TheFixtureCatalogueGivesOnePictureInEachSkinsColour) {
   }
 }
 
+// A small skin in the shipped skins' layout: the blob's head, body and arms (orange) with `extra`
+// objects added to the head's children ("head") or the left arm's ("arm").
+std::string ModelSkin(const std::string& onHead, const std::string& onArm) {
+  const auto part = [](const char* name, const char* place, const char* shape, const std::string& children) {
+    return std::string(R"({"name":")") + name + R"(","transform":)" + place + R"(,"components":[)" + shape +
+           R"(,{"type":"MeshRenderer","sharedMaterials":["Skins/Materials/Main"]},{"type":"BlobRenderer","blobType":")" +
+           name + R"("}],"children":[)" + children + "]}";
+  };
+  return R"({"name":"Test","components":[{"type":"SkinModel","mainColor":[0.9,0.5,0.1,1],"bubble":"Bubble"}],"children":[)" +
+         part("Head", R"({"position":[0,1.35,0]})", R"({"type":"Primitive","shape":"Sphere","radius":0.3})", onHead) +
+         "," +
+         part("Body", R"({"position":[0,0.78,0],"scale":[1,1.1,0.9]})",
+              R"({"type":"Primitive","shape":"Sphere","radius":0.4})", "") +
+         "," +
+         part("ArmLeft", R"({"position":[-0.5,0.85,0],"rotation":[0,0,-25]})",
+              R"({"type":"Primitive","shape":"Capsule","radius":0.11,"height":0.55})", onArm) +
+         "," +
+         part("ArmRight", R"({"position":[0.5,0.85,0],"rotation":[0,0,25]})",
+              R"({"type":"Primitive","shape":"Capsule","radius":0.11,"height":0.55})", "") +
+         R"(,{"name":"Bubble","active":false,"transform":{"position":[0,0.7,0]},"components":[{"type":"Primitive","shape":"Sphere","radius":0.7},{"type":"MeshRenderer","sharedMaterials":["Skins/Materials/Green"]}]}]})";
+}
+
+void WriteModelAssets(const std::filesystem::path& assets, const std::string& skin) {
+  WriteText(assets / "ShopData.json", R"({"skinList":["Test"]})");
+  WriteText(assets / "Skins" / "Test.json", skin);
+  WriteText(assets / "Skins" / "Materials" / "Main.json", R"({"type":"Material","color":[0.9,0.5,0.1,1]})");
+  WriteText(assets / "Skins" / "Materials" / "Green.json", R"({"type":"Material","color":[0.05,0.9,0.1,1]})");
+  WriteText(assets / "Skins" / "Materials" / "Glass.json",
+            R"({"type":"Material","color":[0.05,0.9,0.1,0.4],"transparent":true})");
+}
+
+std::string GreenPiece(const char* shape, const char* position, const char* material = "Green") {
+  return std::string(R"({"name":"Extra","transform":{"position":)") + position +
+         R"(},"components":[{"type":"Primitive",)" + shape +
+         R"(},{"type":"MeshRenderer","sharedMaterials":["Skins/Materials/)" + material + R"("]}]})";
+}
+
+TEST(SkinPreviews, APieceTheSkinPutsOnAPartShowsInItsColourWhereThePartIs) {
+  const std::string hat = GreenPiece(R"("shape":"Cone","radius":0.2,"height":0.3)", "[0,0.4,0]");
+  const std::string ball = GreenPiece(R"("shape":"Sphere","radius":0.12)", "[0,-0.3,0]");
+  struct Case {
+    const char* what;
+    std::string onHead, onArm;
+    bool green;  // green pixels expected
+    bool above;  // ...above the head's middle (else below it)
+    int side;    // -1 left of the picture's middle, 1 right of it, 0 on it
+  };
+  const std::vector<Case> cases{
+      {"the bare blob", "", "", false, false, 0},
+      {"a hat on the head", hat, "", true, true, 0},
+      // The stage turns the model to face the viewer, so its left hand is on the picture's right.
+      {"a ball in the left hand", "", ball, true, false, 1},
+      {"an inactive hat", std::string(hat).insert(1, R"("active":false,)"), "", false, false, 0},
+      {"a see-through hat", GreenPiece(R"("shape":"Cone","radius":0.2,"height":0.3)", "[0,0.4,0]", "Glass"), "", false,
+       false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder tmp;
+    WriteModelAssets(tmp.Path() / "assets", ModelSkin(c.onHead, c.onArm));
+    const std::vector<std::filesystem::path> files =
+        content::GenerateSkinPreviews(tmp.Path() / "assets", tmp.Path() / "out");
+    ASSERT_EQ(files.size(), 1u);
+    const LoadedPng png = LoadPng(files[0]);
+    ASSERT_EQ(png.width, 256);
+    // The head's middle: the topmost row of orange plus its radius (a fifth of the blob's height).
+    int green = 0, top = -1, bottom = -1;
+    double greenX = 0, greenY = 0;
+    for (int y = 0; y < png.height; ++y) {
+      for (int x = 0; x < png.width; ++x) {
+        const Rgba p = png.At(x, y);
+        if (p.a < 250) continue;
+        if (p.g > p.r + 80 && p.g > p.b + 80) {
+          ++green;
+          greenX += x;
+          greenY += y;
+        } else if (p.r > p.g + 40 && p.r > p.b + 80) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+      }
+    }
+    ASSERT_GT(top, 0) << "the orange blob is drawn";
+    const double headMiddle = top + (bottom - top) * 0.2;
+    if (!c.green) {
+      EXPECT_EQ(green, 0);
+      continue;
+    }
+    ASSERT_GT(green, 200);
+    greenX /= green;
+    greenY /= green;
+    if (c.above)
+      EXPECT_LT(greenY, headMiddle);
+    else
+      EXPECT_GT(greenY, headMiddle);
+    if (c.side == 0)
+      EXPECT_NEAR(greenX, 128, 16);
+    else
+      EXPECT_GT((greenX - 128) * c.side, 30);
+  }
+}
+
 TEST(SkinPreviews, TheFigureIsSurroundedByTransparencyAndHasSoftEdges) {
   const content::PreviewImage image = content::RenderBlobPreview({0.9f, 0.6f, 0.1f, 1.0f});
   ASSERT_EQ(image.rgba.size(), 256u * 256u * 4u);
@@ -179,6 +281,39 @@ TEST(SkinPreviews, BadSkinDataFailsNamingTheFileAndTheFieldAndWritesNothing) {
        {{"Fine.json", good.c_str()}},
        {"ShopData.json", "skinList[1]", "string"}},
       {"a missing catalogue", nullptr, {}, {"ShopData.json", "cannot open"}},
+      {"a piece of an unknown shape",
+       R"({"skinList":["Odd"]})",
+       {{"Odd.json", R"({"components":[{"type":"SkinModel","mainColor":[1,0,0,1]}],
+                          "children":[{"name":"Hat","components":[{"type":"Primitive","shape":"Pyramid"}]}]})"}},
+       {"Skins/Odd.json", "\"/children/0/components/0/shape\"", "Sphere"}},
+      {"a piece with a size that is not a number",
+       R"({"skinList":["Odd"]})",
+       {{"Odd.json", R"({"components":[{"type":"SkinModel","mainColor":[1,0,0,1]}],
+                          "children":[{"children":[{"components":[{"type":"Primitive","shape":"Sphere","radius":"big"}]}]}]})"}},
+       {"Skins/Odd.json", "\"/children/0/children/0/components/0/radius\"", "positive number"}},
+      {"a piece placed with two numbers",
+       R"({"skinList":["Odd"]})",
+       {{"Odd.json", R"({"components":[{"type":"SkinModel","mainColor":[1,0,0,1]}],
+                          "children":[{"transform":{"position":[0,1]},"components":[{"type":"Primitive"}]}]})"}},
+       {"Skins/Odd.json", "\"/children/0/transform/position\"", "[x, y, z]"}},
+      {"a piece whose material file is missing",
+       R"({"skinList":["Odd"]})",
+       {{"Odd.json", R"({"components":[{"type":"SkinModel","mainColor":[1,0,0,1]}],
+                          "children":[{"components":[{"type":"Primitive"},
+                                                     {"type":"MeshRenderer","sharedMaterials":["Skins/Materials/Nope"]}]}]})"}},
+       {"Skins/Odd.json", "\"/children/0/components/1/sharedMaterials\"", "Skins/Materials/Nope.json", "cannot open"}},
+      {"a material with a colour out of range",
+       R"({"skinList":["Odd"]})",
+       {{"Odd.json", R"({"components":[{"type":"SkinModel","mainColor":[1,0,0,1]}],
+                          "children":[{"components":[{"type":"Primitive"},
+                                                     {"type":"MeshRenderer","sharedMaterials":["Skins/Bad"]}]}]})"},
+        {"Bad.json", R"({"type":"Material","color":[2,0,0,1]})"}},
+       {"Skins/Bad.json", "\"color\"", "0 to 1"}},
+      {"a piece from a template",
+       R"({"skinList":["Odd"]})",
+       {{"Odd.json",
+         R"({"components":[{"type":"SkinModel","mainColor":[1,0,0,1]}],"children":[{"template":"Hats/Top"}]})"}},
+       {"Skins/Odd.json", "\"/children/0/template\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
