@@ -20,6 +20,9 @@ class AudioDevice : public PlatformService {
   virtual void PlayMusic(const AudioClip* clip) = 0;
   // Eases the music's volume (0..1, clamped) to volume over seconds (0: at once).
   virtual void SetMusicVolume(float volume, float seconds) = 0;
+  // Readies clip for playing (a device that converts clips does it now), so starting it later
+  // costs the frame nothing. Default: nothing to ready.
+  virtual void Prepare(const AudioClip& clip) { (void)clip; }
   // While muted nothing is heard; one-shots started meanwhile are dropped, the music runs on.
   virtual void SetMuted(bool muted) = 0;
 };

@@ -45,6 +45,13 @@ void MusicPlayer::Update() {
 void MusicPlayer::Start(engine::AudioDevice& device, const std::string& path) {
   switchAt_ = -1;
   target_ = -1;
+  // On a new device both loops are read and readied at once, so the change of loop when a run
+  // starts reads and converts nothing in the middle of the run's first second.
+  if (device_ != &device) {
+    engine::Resources& resources = engine::World::Current().resources();
+    for (const std::string* other : {&runClip, &menuClip})
+      if (engine::AudioClip* clip = resources.Load<engine::AudioClip>(*other)) device.Prepare(*clip);
+  }
   engine::AudioClip* clip = engine::World::Current().resources().Load<engine::AudioClip>(path);
   // A missing clip is silence in its place (tried again only when the loop changes).
   if (!clip && missing_ != path) engine::Log::Error("MusicPlayer: " + path + " not exist; playing without music");

@@ -45,6 +45,10 @@ void SdlAudioDevice::SetMusicVolume(float volume, float seconds) { mixer_.SetMus
 
 void SdlAudioDevice::SetMuted(bool muted) { mixer_.SetMuted(muted); }
 
+void SdlAudioDevice::Prepare(const AudioClip& clip) {
+  if (device_) mixer_.Converted(clip);
+}
+
 void SdlAudioDevice::Callback(void* self, Uint8* stream, int bytes) {
   auto* dev = static_cast<SdlAudioDevice*>(self);
   dev->mixer_.Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float) * AudioMixer::CHANNELS));

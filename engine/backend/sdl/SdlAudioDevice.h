@@ -24,6 +24,7 @@ class SdlAudioDevice final : public AudioDevice {
   void PlayMusic(const AudioClip* clip) override;
   void SetMusicVolume(float volume, float seconds) override;
   void SetMuted(bool muted) override;
+  void Prepare(const AudioClip& clip) override;
   bool open() const { return device_ != 0; }
   AudioMixer& mixer() { return mixer_; }
 
