@@ -1,5 +1,7 @@
 #include "game/GameTypes.h"
 
+#include "engine/core/World.h"
+
 #include "game/elements/ElementsTypes.h"
 #include "game/frame/FrameTypes.h"
 #include "game/meta/MetaTypes.h"
@@ -13,6 +15,7 @@
 namespace game {
 
 void RegisterGameTypes() {
+  engine::World::SetDefaultAssetRoots({BLOBWAY_ASSETS_DIR, BLOBWAY_GENERATED_ASSETS_DIR});
   RegisterFrameTypes();
   RegisterPersistenceTypes();
   RegisterServicesTypes();

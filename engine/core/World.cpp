@@ -23,13 +23,6 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
 
-#ifndef BLOBWAY_ASSETS_DIR
-#define BLOBWAY_ASSETS_DIR "assets"
-#endif
-#ifndef BLOBWAY_GENERATED_ASSETS_DIR
-#define BLOBWAY_GENERATED_ASSETS_DIR "assets-generated"
-#endif
-
 namespace engine {
 namespace {
 
@@ -50,7 +43,7 @@ std::filesystem::path TempRoot() {
 
 // The asset folders of a World made without any (SetDefaultAssetRoots).
 std::vector<std::string>& DefaultAssetRoots() {
-  static std::vector<std::string> roots{BLOBWAY_ASSETS_DIR, BLOBWAY_GENERATED_ASSETS_DIR};
+  static std::vector<std::string> roots;
   return roots;
 }
 
@@ -101,12 +94,12 @@ std::vector<Ref<Component>> ActiveComponents(World& world) {
 
 }  // namespace
 
+void World::SetDefaultAssetRoots(std::vector<std::string> roots) { DefaultAssetRoots() = std::move(roots); }
+
 void World::NoCurrentWorld() {
   Log::Error("No World is current");
   std::abort();
 }
-
-void World::SetDefaultAssetRoots(std::vector<std::string> roots) { DefaultAssetRoots() = std::move(roots); }
 
 World::World(WorldConfig config) : config_(std::move(config)) {
   previous_ = current_;
@@ -274,6 +267,8 @@ void World::RunFrame(double unscaledDt, const std::function<void()>& render) {
   current_ = this;
   time_.BeginFrame(unscaledDt);
   scenes_->ApplyQueued();
+  // Platform callbacks (ads, reachability) are delivered before the pointer, as input is.
+  services_->Pump();
   ui_->ProcessPointer();
   RunStarts();
 

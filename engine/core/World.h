@@ -3,7 +3,8 @@
 // services, resources, preferences) and every process-wide piece of game state (Statics<T>), so
 // a test gets a fresh game by making a fresh World. Exactly one World is current at a time.
 //
-// One frame (RunFrame): queued scene loads -> pointer events -> pending Starts -> as many fixed
+// One frame (RunFrame): queued scene loads -> platform service callbacks (Services::Pump) ->
+// pointer events -> pending Starts -> as many fixed
 // steps as the accumulated game time allows (FixedUpdate, then trigger detection) -> Update ->
 // timed tasks -> tweens -> LateUpdate -> end-of-frame destroys -> render -> end-of-frame tasks.
 #pragma once
@@ -48,8 +49,7 @@ struct WorldConfig {
   // Folder of the preferences file and other saved data. Empty: a fresh temporary folder
   // that is removed with the World (tests).
   std::string dataDir;
-  // Asset folders searched in order. Empty: those of World::SetDefaultAssetRoots (until it is
-  // called, the source assets folder, then the generated one).
+  // Asset folders searched in order. Empty: those given to World::SetDefaultAssetRoots.
   std::vector<std::string> assetRoots;
   ScreenInfo screen;
 };
@@ -70,8 +70,9 @@ class World {
     return *current_;
   }
   static World* CurrentOrNull() { return current_; }
-  // The asset folders of every World made afterwards without its own (an installed game sets
-  // the ones beside its executable once, at start).
+  // The asset folders of every World made afterwards without its own (WorldConfig::assetRoots).
+  // The engine knows no folder of its own: the game names its source and build folders at
+  // registration (game::RegisterGameTypes), an installed game the ones beside its executable.
   static void SetDefaultAssetRoots(std::vector<std::string> roots);
 
   const WorldConfig& config() const { return config_; }

@@ -2,8 +2,8 @@
 // cloud analytics, haptics, toasts, opening web addresses, internet reachability, screen
 // capture, the audio device and the window's display mode. It owns one implementation of each: the headless recording
 // ones from construction (what tests inspect), replaced by a backend's real ones through the setters. Pump runs once
-// per frame in the input phase (EventSystem::ProcessPointer) and delivers what the services received since the previous
-// frame.
+// per frame in the input phase (World::RunFrame, just before the pointer events) and delivers what the services
+// received since the previous frame.
 #pragma once
 
 #include <memory>

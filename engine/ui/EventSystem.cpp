@@ -290,7 +290,6 @@ bool EventSystem::OnRelease(Vec2 screenPoint, const std::vector<UiDrawItem>& ite
 }
 
 void EventSystem::ProcessPointer() {
-  world_.services().Pump();
   Input& in = world_.input();
   const bool down = in.mouseButtonDown(0);
   const bool up = in.mouseButtonUp(0);

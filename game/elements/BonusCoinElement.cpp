@@ -6,8 +6,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "game/elements/ElementActions.h"
+#include "game/elements/ElementsRun.h"
 #include "game/player/Character.h"
-#include "game/run/Gameplay.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void BonusCoinElement::Init() {
 
 void BonusCoinElement::OnHit(IPlayerCollider& collider) {
   (void)collider;
-  Gameplay* run = Gameplay::Instance();
+  ElementsRun* run = ElementsRun::Current();
   if (!run || run->Finished()) return;
   ElementActions::SwitchOffColliders(gameObject());
 

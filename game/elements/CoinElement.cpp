@@ -6,7 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "game/elements/ElementActions.h"
-#include "game/run/Gameplay.h"
+#include "game/elements/ElementsRun.h"
 
 namespace {
 
@@ -44,12 +44,12 @@ void CoinElement::Init() {
 
 void CoinElement::OnHit(IPlayerCollider& collider) {
   (void)collider;
-  if (Gameplay* run = Gameplay::Instance()) {
+  if (ElementsRun* run = ElementsRun::Current()) {
     // The icon in the gameplay screen is the template: it stays hidden, and each pickup flies a
     // copy of it from the pool (activating the template itself would set it flying and remove
     // it).
-    engine::GameObject* icon = run->CoinImage.Get();
-    engine::GameObject* canvas = run->Canvasmain.Get();
+    engine::GameObject* icon = run->GemIconTemplate();
+    engine::GameObject* canvas = run->GemIconCanvas();
     if (icon && canvas) TakeIcon(*icon, *canvas).SetActive(true);
     run->SetEarnedGem(engine::SaturatingAdd(run->EarnedGem(), GEM_VALUE));
   }

@@ -1,7 +1,6 @@
 #include "game/elements/Element.h"
 
 #include "game/elements/GroupElement.h"
-#include "game/track/GroupPath.h"
 
 float Element::Position() const {
   const GroupElement* group = groupElement.Get();
@@ -14,9 +13,9 @@ void Element::UpdatePosition() {
   // Inside a group the segment is looked up from the group's object: the element's own object
   // is never a segment then.
   const engine::GameObject& from = groupElement ? *parent : gameObject();
-  groupPath = from.GetComponentInParent<RoadCreator::GroupPath>(true);
+  ElementRoad* road = from.GetComponentInParent<ElementRoad>(true);
+  groupPath = dynamic_cast<engine::Component*>(road);
 
-  RoadCreator::GroupPath* road = groupPath.Get();
   if (!road || !road->Initialized() || lastPosition == position) return;
   // A built segment of length 0 has nowhere to put anything (and t would divide by zero).
   if (road->Length() <= 0.0f) return;
@@ -27,7 +26,10 @@ void Element::UpdatePosition() {
   lastPosition = position;
 }
 
-RoadCreator::GroupPath* Element::GetGroupPath() const { return groupPath.Get(); }
+ElementRoad* Element::GetGroupPath() const {
+  engine::Component* road = groupPath.Get();
+  return road ? dynamic_cast<ElementRoad*>(road) : nullptr;
+}
 
 GroupElement* Element::GetGroupElement() const { return groupElement.Get(); }
 

@@ -7,14 +7,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "game/elements/IPlayerCollider.h"
+#include "game/elements/ElementRoad.h"
+#include "game/player/IPlayerCollider.h"
 
-namespace RoadCreator {
-class GroupPath;
-}
 class GroupElement;
 
-class Element : public engine::Component {
+class Element : public engine::Component, public IPlayerContact {
  public:
   // Distance from the start of the road segment to the element, world units (recursively through
   // the enclosing groups; the group parent is known once UpdatePosition() has run).
@@ -33,12 +31,12 @@ class Element : public engine::Component {
   // Sets the element up for a run; called once after its segment has been built.
   virtual void Init() = 0;
   // A body part touched the element (once per touching part that is alive, while playing).
-  virtual void OnHit(IPlayerCollider& collider) = 0;
+  void OnHit(IPlayerCollider& collider) override = 0;
   // Authoring aid: lets a level designer see the variant Init() would choose. Not called in play.
   virtual void ManualValidate() {}
 
   // The segment and the group the last UpdatePosition() found (none before it ran).
-  RoadCreator::GroupPath* GetGroupPath() const;
+  ElementRoad* GetGroupPath() const;
   GroupElement* GetGroupElement() const;
 
   void Reflect(engine::Reflector& r) override;
@@ -46,7 +44,8 @@ class Element : public engine::Component {
  protected:
   // Authored distance along the road, world units.
   float position = 0;
-  engine::Ref<RoadCreator::GroupPath> groupPath;
+  // The segment as a component (for the handle that reads as none once it is destroyed).
+  engine::Ref<engine::Component> groupPath;
   engine::Ref<GroupElement> groupElement;
   // `position` at the last placement; differs from the default position so the first one runs.
   float lastPosition = 0.001f;

@@ -10,12 +10,12 @@
 #include "game/player/Blob.h"
 #include "game/player/BlobMuscle.h"
 #include "game/player/Character.h"
-#include "game/run/Gameplay.h"
+#include "game/player/PlayerRun.h"
 
 namespace ElementActions {
 
 Blob* RunBlob(IPlayerCollider& collider) {
-  if (Gameplay* run = Gameplay::Instance()) {
+  if (PlayerRun* run = PlayerRun::Current()) {
     if (::Character* character = run->Character()) {
       if (Blob* blob = character->Blob()) return blob;
     }

@@ -16,7 +16,7 @@ class IPlayerCollider;
 
 namespace ElementActions {
 
-// The blob of the live run (Gameplay::Instance()->Character()->Blob()); when there is no run
+// The blob of the live run (PlayerRun::Current()->Character()->Blob()); when there is no run
 // controller or character, the blob of the touching body part. nullptr when neither exists.
 Blob* RunBlob(IPlayerCollider& collider);
 // The contact as a body part, or nullptr when it is some other player collider.

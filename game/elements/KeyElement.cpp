@@ -3,9 +3,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "game/elements/ElementActions.h"
+#include "game/elements/ElementsRun.h"
 #include "game/persistence/Profile.h"
 #include "game/persistence/UserSettings.h"
-#include "game/run/Gameplay.h"
 
 void KeyElement::Init() {
   if (engine::GameObject* g = fx.Get()) g->SetActive(false);
@@ -14,7 +14,7 @@ void KeyElement::Init() {
 void KeyElement::OnHit(IPlayerCollider& collider) {
   (void)collider;
   if (Profile* profile = Profile::Instance()) profile->SetKeyAmount(engine::SaturatingAdd(profile->KeyAmount(), 1));
-  if (Gameplay* run = Gameplay::Instance()) run->ShowKeyAmount();
+  if (ElementsRun* run = ElementsRun::Current()) run->ShowKeyAmount();
   ElementActions::DetachEffect(fx.Get());
   gameObject().SetActive(false);
   ElementActions::PlaySound("DM-CGS-45", 0.5f);

@@ -1,11 +1,11 @@
 #include "game/elements/Kicker.h"
 
 #include "game/player/Character.h"
-#include "game/run/Gameplay.h"
+#include "game/player/PlayerRun.h"
 
 void Kicker::OnHit(IPlayerCollider& collider) {
   (void)collider;
-  if (Gameplay* run = Gameplay::Instance()) {
+  if (PlayerRun* run = PlayerRun::Current()) {
     if (::Character* character = run->Character()) character->Jump();
   }
 }

@@ -1,10 +1,10 @@
 #include "game/elements/SpeedUp.h"
 
 #include "game/elements/ElementActions.h"
-#include "game/run/Gameplay.h"
+#include "game/elements/ElementsRun.h"
 
 void SpeedUp::OnHit(IPlayerCollider& collider) {
   (void)collider;
   ElementActions::SwitchOffColliders(gameObject());
-  if (Gameplay* run = Gameplay::Instance()) run->SpeedUp();
+  if (ElementsRun* run = ElementsRun::Current()) run->SpeedUp();
 }

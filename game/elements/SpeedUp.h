@@ -9,7 +9,7 @@ class SpeedUp : public Element {
   ENGINE_COMPONENT(SpeedUp)
  public:
   void Init() override {}
-  // Colliders off, Gameplay::SpeedUp().
+  // Colliders off, ElementsRun::SpeedUp().
   void OnHit(IPlayerCollider& collider) override;
   void ManualValidate() override { Init(); }
 };

@@ -2,11 +2,11 @@
 
 #include "engine/tween/Tween.h"
 #include "game/player/Character.h"
-#include "game/run/Gameplay.h"
+#include "game/player/PlayerRun.h"
 
 void Springs::OnHit(IPlayerCollider& collider) {
   (void)collider;
-  if (Gameplay* run = Gameplay::Instance()) {
+  if (PlayerRun* run = PlayerRun::Current()) {
     if (::Character* character = run->Character()) character->Jump();
   }
   if (engine::GameObject* m = model.Get()) {

@@ -6,7 +6,6 @@
 #include "game/frame/DontDestroy.h"
 #include "game/frame/EventManager.h"
 #include "game/frame/GameConst.h"
-#include "game/frame/GameManager.h"
 #include "game/frame/LoadingPanel.h"
 #include "game/frame/SceneMaster.h"
 #include "game/frame/SoundManager.h"
@@ -19,7 +18,6 @@ void RegisterFrameTypes() {
   r.RegisterComponent<CoolPool>("CoolPool");
   r.RegisterComponent<SoundManager>("SoundManager");
   r.RegisterAsset<GameConst>("GameConst");
-  r.RegisterComponent<GameManager>("GameManager");
   r.RegisterComponent<LoadingPanel>("LoadingPanel");
   r.RegisterComponent<SceneMaster>("SceneMaster");
 }

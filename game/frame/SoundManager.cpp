@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
-#include "game/persistence/UserSettings.h"
+#include "game/frame/SoundSwitch.h"
 
 void SoundManager::Awake() {
   if (sfxAS) return;
@@ -28,7 +28,7 @@ SoundManager::ClipMap& SoundManager::Dict() {
 }
 
 void SoundManager::Preload(std::initializer_list<const char*> keys) {
-  UserSettings* settings = UserSettings::Instance();
+  const SoundSwitch* settings = SoundSwitch::Current();
   if (!settings || !settings->SoundOn()) return;
   engine::Resources& resources = engine::World::Current().resources();
   for (const char* key : keys) {
@@ -39,7 +39,7 @@ void SoundManager::Preload(std::initializer_list<const char*> keys) {
 }
 
 void SoundManager::PlaySFX(const std::string& key, float volume) {
-  UserSettings* settings = UserSettings::Instance();
+  const SoundSwitch* settings = SoundSwitch::Current();
   if (!settings || !settings->SoundOn()) return;
 
   engine::AudioClip* clip = nullptr;

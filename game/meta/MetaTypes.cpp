@@ -26,6 +26,8 @@ void RegisterMetaTypes() {
   engine::Registry& r = engine::Registry::Instance();
   r.RegisterAsset<ShopData>("ShopData");
   r.RegisterComponent<ShopManager>("ShopManager");
+  // The blob (game/player) takes the equipped skin from the shop.
+  Provider<SkinSource>::Install([]() -> SkinSource* { return ShopManager::Instance(); });
   r.RegisterComponent<GlobalCoin>("GlobalCoin");
 
   // The screens between runs and their pieces.

@@ -12,16 +12,16 @@
 #include "game/frame/Singleton.h"
 #include "game/meta/ShopData.h"
 #include "game/meta/ShopSave.h"
+#include "game/player/SkinSource.h"
 
 namespace engine {
 class Texture2D;
 }
 
-class ShopManager : public Singleton<ShopManager> {
+class ShopManager : public Singleton<ShopManager>, public SkinSource {
   ENGINE_COMPONENT(ShopManager)
  public:
   static constexpr const char* SAVE_NAME = "shop_save";
-  static constexpr const char* DEFAULT_SKIN = "Default";
   static constexpr int UNLOCK_RANDOM_PRICE = 1500;
   // The skin every start unlocks and equips.
   static constexpr const char* START_SKIN = "SantaGold";
@@ -37,7 +37,7 @@ class ShopManager : public Singleton<ShopManager> {
   // The catalogue; nullptr when the "ShopData" asset is missing (logged once by Init).
   ShopData* Data();
   // The equipped skin id ("" when none).
-  const std::string& CurrentSkin();
+  const std::string& CurrentSkin() override;
   // Equips id (removing it from the new-skin list) and saves.
   void SetCurrentSkin(const std::string& id);
   // Adds id to the owned skins (once); equip: wear it, else mark it new. Saves.
@@ -61,7 +61,7 @@ class ShopManager : public Singleton<ShopManager> {
   // A uniformly drawn unowned catalogue id, or "" when every one is owned.
   std::string RandomRewardSkin();
   // The skin's model template ("Skins/" + skinName), or nullptr when missing. Instantiate it.
-  engine::GameObject* GetSkinModel(const std::string& skinName);
+  engine::GameObject* GetSkinModel(const std::string& skinName) override;
   // The skin's preview picture ("Skins/Preview/" + skinName), or nullptr when missing.
   engine::Texture2D* GetSkinPreview(const std::string& skinName);
 

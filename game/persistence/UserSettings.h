@@ -5,14 +5,15 @@
 
 #include "engine/services/Haptics.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/SoundSwitch.h"
 
-class UserSettings : public Singleton<UserSettings> {
+class UserSettings : public Singleton<UserSettings>, public SoundSwitch {
   ENGINE_COMPONENT(UserSettings)
  public:
   // On when the stored integer is greater than 0; on when the key is absent.
   bool MusicOn() const;
   void SetMusicOn(bool on);
-  bool SoundOn() const;
+  bool SoundOn() const override;
   void SetSoundOn(bool on);
   bool VibrateOn() const;
   void SetVibrateOn(bool on);

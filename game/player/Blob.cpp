@@ -10,14 +10,14 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Services.h"
 #include "engine/tween/Tween.h"
-#include "game/elements/IPlayerCollider.h"
 #include "game/frame/CoolPool.h"
-#include "game/meta/ShopManager.h"
 #include "game/persistence/UserSettings.h"
 #include "game/player/BlobMuscle.h"
 #include "game/player/BlobRenderer.h"
+#include "game/player/IPlayerCollider.h"
+#include "game/player/PlayerRun.h"
 #include "game/player/SkinModel.h"
-#include "game/run/Gameplay.h"
+#include "game/player/SkinSource.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ void Blob::Init() {
   // 1. Skin: the equipped one when it has a model, else the built-in look.
   ::SkinModel* builtIn = GetComponentInChildren<::SkinModel>();
   ::SkinModel* skin = builtIn;
-  ShopManager* shop = ShopManager::Instance();
-  const std::string current = shop ? shop->CurrentSkin() : std::string(ShopManager::DEFAULT_SKIN);
-  if (shop && current != ShopManager::DEFAULT_SKIN) {
+  SkinSource* shop = SkinSource::Current();
+  const std::string current = shop ? shop->CurrentSkin() : std::string(SkinSource::DEFAULT_SKIN);
+  if (shop && current != SkinSource::DEFAULT_SKIN) {
     if (engine::GameObject* model = shop->GetSkinModel(current)) {
       engine::Vec3 pos(0.0f), scale(1.0f);
       engine::Quat rot = engine::QuatIdentity();
@@ -74,7 +74,7 @@ void Blob::Init() {
   if (bubble) {
     if (engine::Renderer* r = bubble->GetComponentInChildren<engine::Renderer>(true)) {
       engine::Material* material = r->sharedMaterial();
-      if (Gameplay* game = Gameplay::Instance()) game->SetBubbleElementMaterial(material);
+      if (PlayerRun* run = PlayerRun::Current()) run->SetBubbleElementMaterial(material);
       if (engine::GameObject* fx = explodeFX.Get(); fx && fx->childCount() > 0) {
         if (engine::Renderer* fxRenderer = fx->child(0).GetComponent<engine::Renderer>())
           fxRenderer->SetSharedMaterial(material);
@@ -258,7 +258,7 @@ void Blob::HumanMode() {
 }
 
 void Blob::Dead() {
-  if (Gameplay* game = Gameplay::Instance()) game->Lose();
+  if (PlayerRun* run = PlayerRun::Current()) run->Lose();
 }
 
 void Blob::SetScaleTween() {

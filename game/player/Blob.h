@@ -90,7 +90,7 @@ class Blob : public engine::Component {
   BlobMuscle* Muscle(BlobType type) const;
   // Sets the gait trigger from the legs left and shows the bubble when nothing but the body is.
   void UpdateAnimation();
-  // Calls Gameplay::Lose on the live controller.
+  // Loses the live run (PlayerRun::Lose).
   void Dead();
 
   void Reflect(engine::Reflector& r) override;

@@ -5,11 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
-#include "game/elements/Element.h"
 #include "game/frame/GameConst.h"
 #include "game/player/Blob.h"
 #include "game/player/BlobRenderer.h"
-#include "game/run/Gameplay.h"
+#include "game/player/PlayerRun.h"
 
 ::Blob* BlobMuscle::Blob() const { return blob.Get(); }
 
@@ -49,11 +48,11 @@ void BlobMuscle::Disconnect() {
 }
 
 void BlobMuscle::OnTriggerEnter(engine::Collider& other) {
-  Gameplay* game = Gameplay::Instance();
-  if (!game || !game->IsPlaying() || !alive) return;
+  const PlayerRun* run = PlayerRun::Current();
+  if (!run || !run->IsPlaying() || !alive) return;
   engine::GameObject& touched = other.gameObject();
   if (!GameConst::Data().elementLayer.Contains(touched.layer())) return;
-  if (Element* element = touched.GetComponentInParent<Element>()) element->OnHit(*this);
+  if (IPlayerContact* element = touched.GetComponentInParent<IPlayerContact>()) element->OnHit(*this);
 }
 
 void BlobMuscle::Reflect(engine::Reflector& r) {

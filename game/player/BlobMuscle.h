@@ -7,8 +7,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/TweenHandle.h"
-#include "game/elements/IPlayerCollider.h"
 #include "game/player/BlobType.h"
+#include "game/player/IPlayerCollider.h"
 
 class Blob;
 class BlobRenderer;

@@ -7,7 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/player/Blob.h"
 #include "game/player/Character.h"
-#include "game/run/Gameplay.h"
+#include "game/player/PlayerRun.h"
 
 void BlobShadow::Awake() { renderer_ = GetComponent<engine::MeshRenderer>(); }
 
@@ -25,11 +25,8 @@ void BlobShadow::Follow() {
   }
   // Only while the blob stands, runs or crawls on the road: the flights (air parts, the finish)
   // leave the road behind, and a lost or won run ends with the blob in pieces or aloft.
-  const Gameplay* game = Gameplay::Instance();
-  const Gameplay::GameState state = game ? game->CurrentState() : Gameplay::GameState::Init;
-  const bool onRoad = (state == Gameplay::GameState::Init || state == Gameplay::GameState::Play ||
-                       state == Gameplay::GameState::Resume) &&
-                      !c->inAirLine;
+  const PlayerRun* run = PlayerRun::Current();
+  const bool onRoad = (!run || run->BlobOnRoad()) && !c->inAirLine;
   const float size = 2.0f * radius * blob->transform().localScale().x / (1.0f + jumpShrink * std::max(0.0f, c->headY));
   if (!onRoad || size < minVisibleSize) {
     Show(false);

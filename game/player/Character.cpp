@@ -8,9 +8,7 @@
 #include "engine/render/Camera.h"
 #include "game/frame/SoundManager.h"
 #include "game/player/Blob.h"
-#include "game/run/Gameplay.h"
-#include "game/track/Level.h"
-#include "game/track/LevelPart.h"
+#include "game/player/PlayerRun.h"
 
 ::Blob* Character::Blob() const { return blob.Get(); }
 
@@ -24,8 +22,8 @@ void Character::Init() {
     b->Init();
   else
     engine::Log::Error("Character '" + gameObject().name() + "': no Blob under the character");
-  const Gameplay* game = Gameplay::Instance();
-  roadWith = (game ? game->RoadWidth() : Gameplay::ROAD_WIDTH) - RADIUS;
+  const PlayerRun* run = PlayerRun::Current();
+  roadWith = (run ? run->RoadWidth() : PlayerRun::ROAD_WIDTH) - RADIUS;
   jumping = false;
 }
 
@@ -93,10 +91,8 @@ float Character::PadSteering() {
 }
 
 void Character::Move() {
-  const Gameplay* game = Gameplay::Instance();
-  const ::Level* level = game ? game->Level() : nullptr;
-  const LevelPart* part = level ? level->CurrentPart() : nullptr;
-  inAirLine = part && part->IsAirLine();
+  const PlayerRun* run = PlayerRun::Current();
+  inAirLine = run && run->OnAirLine();
 }
 
 void Character::Jump() {

@@ -90,6 +90,17 @@ Gameplay::GameState Gameplay::CurrentState() const {
   return key && key->Is<GameState>() ? key->As<GameState>() : GameState::Init;
 }
 
+bool Gameplay::BlobOnRoad() const {
+  const GameState state = CurrentState();
+  return state == GameState::Init || state == GameState::Play || state == GameState::Resume;
+}
+
+bool Gameplay::OnAirLine() const {
+  const ::Level* l = level.Get();
+  const LevelPart* part = l ? l->CurrentPart() : nullptr;
+  return part && part->IsAirLine();
+}
+
 float Gameplay::RoadWidth() const {
   const ::Level* l = level.Get();
   return l ? l->Width() : ROAD_WIDTH;

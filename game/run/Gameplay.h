@@ -13,6 +13,7 @@
 #include "engine/task/Task.h"
 #include "engine/task/TaskScheduler.h"
 #include "game/frame/StateManager.h"
+#include "game/track/TrackRun.h"
 
 namespace engine {
 class Camera;
@@ -27,7 +28,7 @@ class Character;
 class FinishStage;
 class Level;
 
-class Gameplay : public engine::Component {
+class Gameplay : public engine::Component, public TrackRun {
   ENGINE_COMPONENT(Gameplay)
  public:
   // Keys of the run's state machine. Only Init, Play, Lose and Win have a state.
@@ -41,8 +42,6 @@ class Gameplay : public engine::Component {
     Revive = 6,
   };
 
-  // Half-width of every road, world units.
-  static constexpr float ROAD_WIDTH = 3;
   // Width of the progress bar the arrow slides along, canvas units.
   static constexpr float PROGRESS_BAR_WIDTH = 610;
   // Speed factor and seconds of a boost; speed factor and seconds of a slow-down.
@@ -77,19 +76,26 @@ class Gameplay : public engine::Component {
   engine::Ref<BannerAds> bannerAds;
 
   // Run state.
-  bool Finished() const { return finished; }
-  int32_t EarnedGem() const { return earnedGem; }
-  void SetEarnedGem(int32_t v) { earnedGem = v; }
+  bool Finished() const override { return finished; }
+  int32_t EarnedGem() const override { return earnedGem; }
+  void SetEarnedGem(int32_t v) override { earnedGem = v; }
   // Forward speed of the run, world units per second.
-  float Speed() const { return speed; }
-  void SetSpeed(float v) { speed = v; }
-  bool IsPlaying() const;
+  float Speed() const override { return speed; }
+  void SetSpeed(float v) override { speed = v; }
+  bool IsPlaying() const override;
+  // State Init, Play or Resume.
+  bool BlobOnRoad() const override;
   // Half-width of the road of the running level (3).
-  float RoadWidth() const;
+  float RoadWidth() const override;
+  // The running level's current part is a flight.
+  bool OnAirLine() const override;
+  // CoinImage and Canvasmain.
+  engine::GameObject* GemIconTemplate() const override { return CoinImage.Get(); }
+  engine::GameObject* GemIconCanvas() const override { return Canvasmain.Get(); }
   bool Paused() const { return _paused; }
 
   engine::Camera* Camera() const;
-  ::Character* Character() const;
+  ::Character* Character() const override;
   // The running level once Init has built it.
   ::Level* Level() const;
   ::FinishStage* FinishStage() const;
@@ -107,19 +113,19 @@ class Gameplay : public engine::Component {
   // One frame of a running level.
   void DoFrame();
   // Starts the finish landing; runs once.
-  void Land();
+  void Land() override;
   // Finishes the run as won: the size reward, state Win.
-  void Win();
+  void Win() override;
   // Finishes the run as lost: trigger "dead", state Lose.
-  void Lose();
+  void Lose() override;
   // Boost to 1.7x the current part's speed for 5 s of game time.
-  void SpeedUp();
+  void SpeedUp() override;
   // Slow-down to 0.8x the current part's speed for 1 s, unless already at or below it.
   void SpeedDown();
   // Pops the key display for the profile's key count, then fades it away.
-  void ShowKeyAmount();
+  void ShowKeyAmount() override;
   // Gives material to the bubble pickups and gates under this controller.
-  void SetBubbleElementMaterial(engine::Material* material);
+  void SetBubbleElementMaterial(engine::Material* material) override;
   // Pause button: toggles the game time scale between 0 and 1 (an interstitial on pausing).
   void PausedClick();
   // Pauses (time scale 0, the resume control shown), with the pause button's interstitial when

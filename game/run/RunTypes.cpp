@@ -8,6 +8,9 @@
 void RegisterRunTypes() {
   engine::Registry& r = engine::Registry::Instance();
   r.RegisterComponent<Gameplay>("Gameplay");
+  // The player, the elements and the track reach the live run through the interfaces they
+  // declare (PlayerRun, ElementsRun, TrackRun), which the controller implements.
+  Provider<PlayerRun>::Install([]() -> PlayerRun* { return Gameplay::Instance(); });
   r.RegisterMethod<Gameplay>("Gameplay", "Play", &Gameplay::Play);
   r.RegisterMethod<Gameplay>("Gameplay", "PausedClick", &Gameplay::PausedClick);
   r.RegisterComponent<StartControl>("StartControl");

@@ -5,6 +5,7 @@
 #include "game/services/AdsSetting.h"
 #include "game/services/Analytics.h"
 #include "game/services/BannerAds.h"
+#include "game/services/GameManager.h"
 #include "game/services/RemoteAnalytics.h"
 
 void RegisterServicesTypes() {
@@ -14,4 +15,5 @@ void RegisterServicesTypes() {
   r.RegisterComponent<Analytics>("Analytics");
   r.RegisterComponent<BannerAds>("BannerAds");
   r.RegisterComponent<RemoteAnalytics>("RemoteAnalytics");
+  r.RegisterComponent<GameManager>("GameManager");
 }

@@ -8,7 +8,7 @@
 #include "game/frame/SoundManager.h"
 #include "game/player/Blob.h"
 #include "game/player/Character.h"
-#include "game/run/Gameplay.h"
+#include "game/player/PlayerRun.h"
 
 void FinishLine::Init() {
   elements.clear();
@@ -53,7 +53,7 @@ void FinishLine::Enter() {
     if (GateElement* gate = elements[i].Get()) gate->gameObject().SetActive(static_cast<int>(i) < amount);
   }
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-46", 1);
-  Gameplay* run = Gameplay::Instance();
+  PlayerRun* run = PlayerRun::Current();
   ::Character* character = run ? run->Character() : nullptr;
   if (::Blob* blob = character ? character->Blob() : nullptr) blob->BubbleMode();
 }

@@ -4,7 +4,7 @@
 #include "game/elements/BonusCoinElement.h"
 #include "game/frame/SoundManager.h"
 #include "game/player/Character.h"
-#include "game/run/Gameplay.h"
+#include "game/player/PlayerRun.h"
 
 engine::Vec3 FinishLinePlus::GetPointAtTime(float t) { return FlyTowards(EndPoint(), t); }
 
@@ -22,7 +22,7 @@ void FinishLinePlus::Enter() {
   // Faded at once, so far balloons never show for a frame at their authored opacity.
   FadeBalloons();
   if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-46", 1.0f);
-  if (Gameplay* run = Gameplay::Instance()) {
+  if (PlayerRun* run = PlayerRun::Current()) {
     if (::Character* character = run->Character()) character->Jump();
   }
 }
@@ -39,7 +39,7 @@ void FinishLinePlus::Update() {
 }
 
 void FinishLinePlus::FadeBalloons() {
-  Gameplay* run = Gameplay::Instance();
+  PlayerRun* run = PlayerRun::Current();
   ::Character* character = run ? run->Character() : nullptr;
   const engine::Transform* head = character ? character->Head() : nullptr;
   if (!head) return;

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "game/elements/ElementRoad.h"
 #include "game/track/LevelPart.h"
 #include "game/track/Path.h"
 
@@ -18,7 +19,7 @@ class Element;
 
 namespace RoadCreator {
 
-class GroupPath : public LevelPart {
+class GroupPath : public LevelPart, public ElementRoad {
   ENGINE_COMPONENT(GroupPath)
  public:
   // Distance between consecutive samples of every sub-path, world units.
@@ -80,7 +81,7 @@ class GroupPath : public LevelPart {
   bool IsAirLine() const override { return false; }
 
   // True once the segment has been built and its elements placed and initialised.
-  bool Initialized() const { return initialized; }
+  bool Initialized() const override { return initialized; }
 
   // The build results, all in local space; the three lists have the same count after a build.
   const std::vector<engine::Vec3>& EvenlyPoints() const { return evenlySpacedPoints; }

@@ -11,9 +11,9 @@
 #include "engine/tween/Tween.h"
 #include "game/frame/GameConstanst.h"
 #include "game/player/Character.h"
-#include "game/run/Gameplay.h"
 #include "game/track/EnvironmentPart.h"
 #include "game/track/FinishLine.h"
+#include "game/track/TrackRun.h"
 
 namespace {
 
@@ -101,11 +101,11 @@ float Level::TravelTime() const {
 
 float Level::Width() const {
   const LevelPart* part = CurrentPart();
-  return part ? part->Width() : Gameplay::ROAD_WIDTH;
+  return part ? part->Width() : PlayerRun::ROAD_WIDTH;
 }
 
 void Level::DoFrame() {
-  Gameplay* run = Gameplay::Instance();
+  TrackRun* run = TrackRun::Current();
   LevelPart* part = CurrentPart();
   if (!run || !part) return;
 
@@ -152,7 +152,7 @@ void Level::StartFogTween() {
 }
 
 void Level::ThrowBack(float distance) {
-  Gameplay* run = Gameplay::Instance();
+  PlayerRun* run = PlayerRun::Current();
   LevelPart* part = CurrentPart();
   ::Character* character = run ? run->Character() : nullptr;
   if (!part || !character) return;

@@ -2,7 +2,7 @@
 // part, links and places its parts end to end and builds them; then, once per frame (DoFrame),
 // it advances the distance travelled in the current part, switches parts, sets the run speed and
 // puts the character on the road. It references its parts and scenery (all owned by its own
-// tree) and reaches the run controller through Gameplay::Instance().
+// tree) and reaches the run controller through TrackRun::Current().
 #pragma once
 
 #include <string>

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/run/Gameplay.h"
+#include "game/player/PlayerRun.h"
 #include "game/track/EnvironmentPart.h"
 
-float LevelPart::Width() const { return Gameplay::ROAD_WIDTH; }
+float LevelPart::Width() const { return PlayerRun::ROAD_WIDTH; }
 
 void LevelPart::SetActiveEnvironment(bool active) {
   // Collected first: switching an object off while walking its tree would change the walk.

@@ -27,7 +27,7 @@ class LevelPart : public engine::Component {
 
   float Speed() const { return speed; }
   // Distance from the centre line to either edge of the road, the same for every part
-  // (Gameplay::ROAD_WIDTH).
+  // (PlayerRun::ROAD_WIDTH).
   float Width() const;
 
   // Builds the part (samples, meshes, whatever the kind needs). Called once by the level.

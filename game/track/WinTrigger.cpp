@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "game/run/Gameplay.h"
+#include "game/elements/ElementsRun.h"
 
 void WinTrigger::OnTriggerEnter(engine::Collider& other) {
   // A contact from any other layer leaves the trigger armed.
@@ -10,7 +10,7 @@ void WinTrigger::OnTriggerEnter(engine::Collider& other) {
   // Contacts found in the same physics step still arrive after the first one switched it off.
   if (!gameObject().activeInHierarchy()) return;
   gameObject().SetActive(false);
-  if (Gameplay* run = Gameplay::Instance()) run->Land();
+  if (ElementsRun* run = ElementsRun::Current()) run->Land();
 }
 
 void WinTrigger::Reflect(engine::Reflector& r) {

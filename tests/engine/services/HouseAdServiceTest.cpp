@@ -52,7 +52,10 @@ class HouseAdTest : public ::testing::Test {
   }
   bool Tap(Button* b) { return b && backend.TapRect(*b->GetComponent<RectTransform>()); }
 
-  World world;
+  // The desktop's house ads (HouseAds.json) and their pictures (skin previews made by the build)
+  // are the repository's assets.
+  World world{WorldConfig{
+      .assetRoots = {std::string(BLOBWAY_SOURCE_DIR) + "/assets", std::string(BLOBWAY_BINARY_DIR) + "/assets"}}};
   HeadlessBackend backend;
   HouseAdService* house = nullptr;
   std::vector<AdNotification> heard;

@@ -25,7 +25,7 @@ struct ProbeElement : Element {
 
   void Init() override {
     if (journal) journal->push_back(gameObject().name());
-    segmentWasBuiltAtInit = groupPath && groupPath->Initialized();
+    segmentWasBuiltAtInit = GetGroupPath() && GetGroupPath()->Initialized();
     positionAtInit = transform().position();
   }
   void OnHit(IPlayerCollider&) override {}

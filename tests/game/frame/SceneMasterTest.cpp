@@ -14,10 +14,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "game/frame/GameManager.h"
 #include "game/frame/LoadingPanel.h"
 #include "game/frame/SceneMaster.h"
 #include "game/services/Analytics.h"
+#include "game/services/GameManager.h"
 #include "game/services/RemoteAnalytics.h"
 
 using engine::LogLevel;

@@ -1,4 +1,4 @@
-#include "game/frame/GameManager.h"
+#include "game/services/GameManager.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"

@@ -1,0 +1,118 @@
+// check_layers: reads the includes of every C++ file under engine/ and game/ of a source
+// tree and fails when one breaks the layers:
+//   check_layers SOURCE_DIR frame,persistence,...    (the game's folders from the bottom up)
+// - engine/ includes nothing of game/, app/, content/ or tests/; outside engine/backend/sdl/ it
+//   includes nothing of the window backend nor an SDL, GL or ImGui header;
+// - game/ includes nothing of app/, of the window backend, SDL, GL or ImGui; only game/tools/
+//   drives worlds through the headless backend (engine/backend/headless/);
+// - a folder of game/ includes only itself and the folders before it in the list;
+// Prints every offending include as "file:line: include -- rule" and exits 1 when there is one.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool Windowing(const std::string& inc) {
+  return StartsWith(inc, "SDL") || StartsWith(inc, "GL/") || StartsWith(inc, "epoxy/") || StartsWith(inc, "imgui") ||
+         StartsWith(inc, "backends/imgui");
+}
+
+// The folder of game/ a path is in ("" for a file directly in game/).
+std::string GameFolder(const std::string& path) {
+  const size_t slash = path.find('/', 5);
+  return slash == std::string::npos ? "" : path.substr(5, slash - 5);
+}
+
+int LayerIndex(const std::vector<std::string>& layers, const std::string& folder) {
+  auto it = std::find(layers.begin(), layers.end(), folder);
+  return it == layers.end() ? -1 : static_cast<int>(it - layers.begin());
+}
+
+// The rule file's include of inc breaks, or "" when it keeps them all.
+std::string Broken(const std::string& file, const std::string& inc, const std::vector<std::string>& layers,
+                   const std::string& order) {
+  const bool inSdl = StartsWith(file, "engine/backend/sdl/");
+  if (StartsWith(file, "engine/")) {
+    if (StartsWith(inc, "game/") || StartsWith(inc, "app/") || StartsWith(inc, "content/") || StartsWith(inc, "tests/"))
+      return "the engine knows nothing of the game, the app, the asset makers or the tests";
+    if (!inSdl && StartsWith(inc, "engine/backend/sdl/")) return "only the window backend includes its own headers";
+    if (!inSdl && Windowing(inc)) return "SDL, GL and ImGui are the window backend's";
+    return "";
+  }
+  if (StartsWith(file, "game/")) {
+    if (StartsWith(inc, "app/")) return "the game knows nothing of the app";
+    if (StartsWith(inc, "engine/backend/sdl/") || Windowing(inc))
+      return "the game never reaches the window backend, SDL, GL or ImGui";
+    const std::string from = GameFolder(file);
+    if (StartsWith(inc, "engine/backend/") && from != "tools")
+      return "only game/tools drives a world through the headless backend";
+    if (from.empty() || !StartsWith(inc, "game/")) return "";  // game/GameTypes.* sees every folder
+    const int fromIndex = LayerIndex(layers, from);
+    if (fromIndex < 0) return "game/" + from + " is missing from the layer order (cmake/Blobway.cmake)";
+    const int toIndex = LayerIndex(layers, GameFolder(inc));
+    if (toIndex < 0 || toIndex > fromIndex)
+      return "game/" + from + " may include only itself and the folders below it (" + order + ")";
+    return "";
+  }
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: check_layers SOURCE_DIR LAYER,LAYER,...\n";
+    return 2;
+  }
+  const fs::path root = argv[1];
+  const std::string order = argv[2];
+  std::vector<std::string> layers;
+  std::stringstream list(order);
+  for (std::string layer; std::getline(list, layer, ',');) layers.push_back(layer);
+
+  std::vector<std::string> files;
+  for (const char* top : {"engine", "game"}) {
+    if (!fs::is_directory(root / top)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+      const std::string ext = entry.path().extension().string();
+      if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp"))
+        files.push_back(fs::relative(entry.path(), root).generic_string());
+    }
+  }
+  if (files.empty()) {
+    std::cerr << "check_layers: no C++ files under " << root << "\n";
+    return 2;
+  }
+  std::sort(files.begin(), files.end());
+
+  const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+  int broken = 0;
+  for (const std::string& file : files) {
+    std::ifstream in(root / file);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include)) continue;
+      const std::string rule = Broken(file, m[1].str(), layers, order);
+      if (rule.empty()) continue;
+      std::cout << file << ":" << number << ": " << m[1].str() << " -- " << rule << "\n";
+      ++broken;
+    }
+  }
+  if (broken > 0) {
+    std::cout << "layers: " << broken << " include(s) break the layers (" << files.size() << " files checked)\n";
+    return 1;
+  }
+  std::cout << "layers: " << files.size() << " files follow the layers\n";
+  return 0;
+}
