@@ -3,8 +3,6 @@
 // as it can and prints the frame-time percentiles.
 #include "app/play.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,7 +21,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/persistence/Profile.h"
+#include "game/tools/GameStart.h"
 #include "game/tools/ReplayRecorder.h"
 
 namespace {
@@ -91,8 +89,8 @@ int Benchmark(const PlayArgs& args) {
     return 1;
   }
   engine::Log::SetEchoLevel(engine::LogLevel::Warning);
-  play::StartGame(world, args.level.value_or(1));
-  play::ScriptedPlayer player(world, true);
+  StartGame(world, args.level.value_or(1));
+  ScriptedPlayer player(world, true);
   // Frames up to the start tap (loading the screens) are not counted.
   double firstFrameAge = -1;
   for (int i = 0; i < 600 && !player.started(); ++i) {
@@ -116,10 +114,11 @@ int Benchmark(const PlayArgs& args) {
     total.Add(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     render.Add(backend.lastRenderSeconds() * 1000.0);
     swap.Add(backend.lastSwapSeconds() * 1000.0);
-    drawCalls += backend.renderer().sceneStats().drawCalls;
-    triangles += backend.renderer().sceneStats().triangles;
-    flushes += backend.renderer().sceneStats().flushes;
-    chunksCulled += backend.renderer().sceneStats().chunksCulled;
+    const engine::SdlBackend::DrawStats drawn = backend.lastDrawStats();
+    drawCalls += drawn.drawCalls;
+    triangles += drawn.triangles;
+    flushes += drawn.flushes;
+    chunksCulled += drawn.chunksCulled;
   }
   const double n = std::max(1, total.count());
   std::printf("benchmark: level %d, %d frames at %dx%d, %s\n", args.level.value_or(1), total.count(),
@@ -157,7 +156,7 @@ int Play(const PlayArgs& args) {
     return 1;
   }
   if (!record) {
-    play::StartGame(world, args.level);
+    StartGame(world, args.level);
     return backend.Run();
   }
   ReplayHeader header;
@@ -165,8 +164,7 @@ int Play(const PlayArgs& args) {
   header.seed = world.config().seed;
   header.notes = "{\"player\":\"window\"}";
   ReplayRecorder recorder(world, header);
-  const Profile* profile = Profile::Instance();
-  recorder.header().level = args.level.value_or(profile ? profile->Level() : 1);
+  recorder.header().level = args.level.value_or(SavedLevel());
   StartRecordedGame(world, recorder.header().level);
   backend.Run();
   const Replay replay = recorder.Finish();

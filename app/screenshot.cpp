@@ -13,11 +13,9 @@
 #include "engine/backend/sdl/PngWriter.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
-#include "game/frame/Scene.h"
-#include "game/frame/SceneMaster.h"
+#include "game/tools/GameStart.h"
 
 namespace {
 
@@ -35,15 +33,6 @@ void PrintScreenshotUsage(std::FILE* out) {
 }
 
 constexpr const char* SCREENS[] = {"Home", "Result", "RewardSkin", "ChestRoom", "Settings", "Shop"};
-
-// Whether the loaded screen named name has a screen controller (a Scene component) on a root.
-bool HasScreenController(engine::World& world, const std::string& name) {
-  const engine::Scene* loaded = world.scenes().GetSceneByName(name);
-  if (!loaded) return false;
-  for (size_t i = 0; i < loaded->rootCount(); ++i)
-    if (loaded->root(i).GetComponentInChildren<Scene>(true)) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -97,10 +86,10 @@ int RunScreenshot(int argc, char** argv) {
     return 1;
   }
   engine::Log::SetEchoLevel(engine::LogLevel::Warning);
-  play::StartGame(world, level);
+  StartGame(world, level);
   // With a screen to show, the run is never started: the screen opens once the start screen is up
   // (and, for any screen but Home, in its place).
-  play::ScriptedPlayer player(world, screen.empty() && bot);
+  ScriptedPlayer player(world, screen.empty() && bot);
   bool opened = screen.empty() || screen == "Home";
   constexpr double STEP = 1.0 / 60.0;
   while (world.time().time + STEP * 0.5 < at) {
@@ -110,14 +99,12 @@ int RunScreenshot(int argc, char** argv) {
     } else if (!opened && world.time().time > 0.5) {
       // The other screens open after a run, when the start screen has gone: it is closed first,
       // or its start card would lie over the screen asked for. The settings open over it.
-      if (SceneMaster* scenes = SceneMaster::Instance(); scenes && screen != "Settings")
-        scenes->CloseScene(SceneID::Home);
-      world.scenes().LoadScene(screen, engine::LoadSceneMode::Additive);
+      OpenScreenAfterStart(world, screen);
       opened = true;
       // The load completes at the start of the next frame; then the screen must have its
       // controller, or it is only a placeholder canvas and the picture would show the run.
       backend.RunFrame(STEP, engine::SdlBackend::Output::None);
-      if (!HasScreenController(world, screen))
+      if (!ScreenHasController(world, screen))
         return options.Fail("the " + screen + " screen is not built yet (its asset has no screen controller)");
       continue;
     }

@@ -113,7 +113,6 @@ class GameObject final : public Object {
   GameObject* Find(const std::string& path) const;
 
   // True once Destroy was requested (the object still exists until the end of the frame).
-  bool pendingDestroy() const { return pendingDestroy_; }
 
   // For templates (no scene) lookups treat the active flags as if the tree were live.
   bool activeInHierarchyOrTemplate() const;

@@ -46,7 +46,6 @@ class ObjectTable {
     const Slot& s = slots_[id.index];
     return s.generation == id.generation ? s.object : nullptr;
   }
-  size_t LiveCount() const { return live_; }
 
  private:
   struct Slot {

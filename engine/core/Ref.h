@@ -9,6 +9,9 @@
 namespace engine {
 
 Object* ResolveObject(ObjectId id);
+namespace internal {
+struct RefAccess;
+}
 
 template <class T>
 class Ref {
@@ -38,11 +41,10 @@ class Ref {
   bool operator==(const T* p) const { return Get() == p; }
 
   ObjectId Id() const { return id_; }
-  // Used by the reflection visitors (loading, instantiating); game code assigns targets.
-  ObjectId& MutableId() { return id_; }
   void Reset() { id_ = {}; }
 
  private:
+  friend struct internal::RefAccess;  // the reflection visitors load and copy the id
   ObjectId id_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/internal/RefAccess.h"
 
 namespace engine {
 
@@ -115,12 +116,12 @@ Object* CheckRefType(Object* candidate);  // defined in GameObject.h (needs comp
 
 template <class T>
 void Field(Reflector& r, const char* name, Ref<T>& v) {
-  r.Reference(name, v.MutableId(), &CheckRefType<T>, typeid(T));
+  r.Reference(name, internal::RefAccess::Id(v), &CheckRefType<T>, typeid(T));
 }
 
 template <class T>
 void Field(Reflector& r, const char* name, AssetRef<T>& v) {
-  r.AssetReference(name, v.ref.MutableId(), typeid(T));
+  r.AssetReference(name, internal::RefAccess::Id(v.ref), typeid(T));
 }
 
 template <class T>

@@ -119,7 +119,6 @@ const Mat4& Transform::localToWorldMatrix() const {
   }
   return world_;
 }
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 void Transform::SetPosition(const Vec3& p) {
   if (Transform* par = parent())
@@ -185,14 +184,6 @@ Vec3 Transform::TransformPoint(const Vec3& p) const {
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
   UpdateWorld();
   return DivideByScale(glm::conjugate(worldRotation_) * (p - worldPosition_), worldScale_);
-}
-Vec3 Transform::TransformVector(const Vec3& v) const {
-  UpdateWorld();
-  return worldRotation_ * (worldScale_ * v);
-}
-Vec3 Transform::InverseTransformVector(const Vec3& v) const {
-  UpdateWorld();
-  return DivideByScale(glm::conjugate(worldRotation_) * v, worldScale_);
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

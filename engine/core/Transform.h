@@ -62,16 +62,11 @@ class alignas(64) Transform {
   void LookAt(const Vec3& worldTarget, const Vec3& worldUp = VEC3_UP);
 
   const Mat4& localToWorldMatrix() const;
-  Mat4 worldToLocalMatrix() const;
 
   Vec3 TransformPoint(const Vec3& localPoint) const;
   Vec3 InverseTransformPoint(const Vec3& worldPoint) const;
   // Rotation only.
   Vec3 TransformDirection(const Vec3& localDir) const { return rotation() * localDir; }
-  Vec3 InverseTransformDirection(const Vec3& worldDir) const { return glm::inverse(rotation()) * worldDir; }
-  // Rotation and scale.
-  Vec3 TransformVector(const Vec3& localVec) const;
-  Vec3 InverseTransformVector(const Vec3& worldVec) const;
 
   // Hierarchy (forwarded to the GameObject tree).
   Transform* parent() const { return parent_; }

@@ -152,7 +152,12 @@ class World {
   // would (for objects taken from a pool instead of copied). Does nothing to an enabled one.
   void RestartWhenEnabled(Component& c);
 
-  // Lifecycle plumbing used by GameObject and Component.
+ private:
+  // The lifecycle of components, driven by the tree (GameObject, Component) and the screens
+  // (SceneManager) alone.
+  friend class GameObject;
+  friend class Component;
+  friend class SceneManager;
   void OnComponentEnabled(Component& c);
   void OnComponentDisabled(Component& c);
   void OnComponentAwake(Component& c);
@@ -162,7 +167,6 @@ class World {
   // OnDestroy for every component of the (already deactivated) subtree, children after parents.
   void RunDestroyHooks(GameObject& obj);
 
- private:
   struct StaticHolder {
     virtual ~StaticHolder() = default;
   };

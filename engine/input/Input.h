@@ -47,7 +47,6 @@ class Input {
   // When on (the default), the first finger down also drives the primary pointer, as on a
   // phone where there is no mouse. A backend whose platform already does this turns it off.
   void SetSimulateMouseWithTouches(bool on) { simulateMouse_ = on; }
-  bool simulateMouseWithTouches() const { return simulateMouse_; }
   // Reports every feeding call above to observer before it takes effect (a call made by another
   // feeding call, such as the pointer a first finger drives, is not reported again); an empty
   // function stops the reports. Replay recording uses it.

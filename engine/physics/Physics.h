@@ -70,14 +70,15 @@ class Physics {
   int contactCount() const { return static_cast<int>(contacts_.size()); }
   const PhysicsStepStats& lastStep() const { return stats_; }
 
-  // Plumbing for Collider: registration while enabled and active, shape changes, and the exits
-  // owed to the other sides of a collider that is being destroyed.
+ private:
+  // For Collider alone: registration while enabled and active, shape changes, and the exits owed
+  // to the other sides of a collider that is being destroyed.
+  friend class Collider;
   void Register(Collider& c);
   void Unregister(Collider& c);
   void MarkChanged(Collider& c);
   void DeliverExitsFrom(Collider& departed);
 
- private:
   // What the per-step scan reads for every collider, kept small and contiguous.
   struct Watch {
     const GameObject* object = nullptr;  // null: free slot

@@ -16,11 +16,6 @@ AnimationCurve::AnimationCurve() : keys_{{0, 1, 0, 0}, {1, 1, 0, 0}} {}
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) { SortKeys(); }
 
-void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
-  keys_ = std::move(keys);
-  SortKeys();
-}
-
 int AnimationCurve::AddKey(const Keyframe& key) {
   auto it =
       std::upper_bound(keys_.begin(), keys_.end(), key.time, [](float t, const Keyframe& k) { return t < k.time; });

@@ -29,7 +29,6 @@ class AnimationCurve {
 
   // Keys sorted by time (kept sorted by AddKey and by loading).
   const std::vector<Keyframe>& keys() const { return keys_; }
-  void SetKeys(std::vector<Keyframe> keys);
   // Inserts a key (after any key at the same time); answers its index.
   int AddKey(const Keyframe& key);
   int AddKey(float time, float value) { return AddKey(Keyframe{time, value, 0, 0}); }

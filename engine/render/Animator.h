@@ -42,7 +42,6 @@ class Animator : public Component {
 
   // "" while no state has been entered (no states authored).
   const std::string& currentState() const { return current_; }
-  bool IsInState(const std::string& name) const { return current_ == name; }
   // Seconds (times speed) since the current state was entered.
   float stateTime() const { return stateTime_; }
   // stateTime / length: 0..1 over one play, growing past 1 while a looping state repeats.
@@ -53,7 +52,6 @@ class Animator : public Component {
   const std::vector<std::string>& triggerLog() const { return triggerLog_; }
   // The latest trigger, or "".
   const std::string& lastTrigger() const;
-  void ClearTriggerLog() { triggerLog_.clear(); }
 
   void Reflect(Reflector& r) override;
   void OnEnable() override;

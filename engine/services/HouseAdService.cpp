@@ -272,11 +272,6 @@ void HouseAdService::Show(bool rewarded, const std::string& unit) {
   if (mode_.countdown <= 0) OnCountdownDone();
 }
 
-void HouseAdService::SetCreatives(std::vector<HouseAdCreative> creatives) {
-  creatives_ = std::move(creatives);
-  creativesLoaded_ = true;
-}
-
 const std::vector<HouseAdCreative>& HouseAdService::creatives() {
   LoadCreatives();
   return creatives_;

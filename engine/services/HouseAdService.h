@@ -59,11 +59,9 @@ class HouseAdService final : public AdService {
 
   void SetMode(const HouseAdMode& mode) { mode_ = mode; }
   const HouseAdMode& mode() const { return mode_; }
-  // The ads to rotate through. Without a call, they are read from the asset "HouseAds" at the
-  // first show: { "format": 1, "creatives": [ { "title": "...", "line": "...",
-  // "image": "<sprite path>", "color": [r, g, b(, a)] }, ... ] }. No creatives (or an unreadable
-  // asset, logged): a generic blobway card.
-  void SetCreatives(std::vector<HouseAdCreative> creatives);
+  // The ads to rotate through, read from the asset "HouseAds" at the first show: { "format": 1, "creatives": [ {
+  // "title": "...", "line": "...", "image": "<sprite path>", "color": [r, g, b(, a)] }, ... ] }. No creatives (or an
+  // unreadable asset, logged): a generic blobway card.
   const std::vector<HouseAdCreative>& creatives();
   static constexpr const char* CREATIVES_ASSET = "HouseAds";
   // Reads the creatives file; nullopt with error naming the file and the field.

@@ -20,6 +20,7 @@
 #include "game/player/BlobMuscle.h"
 #include "game/player/Character.h"
 #include "game/run/Gameplay.h"
+#include "game/tools/GameStart.h"
 #include "game/track/Level.h"
 
 namespace fs = std::filesystem;
@@ -90,13 +91,7 @@ std::string RunOutcome() {
   }
 }
 
-void StartRecordedGame(engine::World& world, int level) {
-  if (Profile* profile = Profile::Instance()) {
-    profile->SetLevel(level);
-    profile->SaveData();
-  }
-  world.scenes().LoadScene("Main", engine::LoadSceneMode::Single);
-}
+void StartRecordedGame(engine::World& world, int level) { StartGame(world, level); }
 
 ReplayRecorder::ReplayRecorder(engine::World& world, ReplayHeader header) : world_(world) {
   replay_.header = std::move(header);

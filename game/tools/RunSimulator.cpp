@@ -22,6 +22,7 @@
 #include "game/run/Gameplay.h"
 #include "game/run/StartControl.h"
 #include "game/tools/AutoPilot.h"
+#include "game/tools/GameStart.h"
 #include "game/tools/ReplayRecorder.h"
 #include "game/tools/ScreenPilot.h"
 #include "game/track/FinishLine.h"

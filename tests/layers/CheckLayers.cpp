@@ -1,4 +1,4 @@
-// check_layers: reads the includes of every C++ file under engine/ and game/ of a source
+// check_layers: reads the includes of every C++ file under engine/, game/ and app/ of a source
 // tree and fails when one breaks the layers:
 //   check_layers SOURCE_DIR frame,persistence,...    (the game's folders from the bottom up)
 // - engine/ includes nothing of game/, app/, content/ or tests/; outside engine/backend/sdl/ it
@@ -6,6 +6,13 @@
 // - game/ includes nothing of app/, of the window backend, SDL, GL or ImGui; only game/tools/
 //   drives worlds through the headless backend (engine/backend/headless/);
 // - a folder of game/ includes only itself and the folders before it in the list;
+// - nothing outside engine/ includes the engine's internal headers (engine/.../internal/);
+// - the window backend's public header (engine/backend/sdl/SdlBackend.h) includes no SDL, GL or
+//   ImGui header;
+// - app/ reaches the game through its entry points only: game/GameTypes.h and game/tools/ (the
+//   level map, which draws a built level with the backend's fonts, also reads the track's and
+//   the elements' headers: it can live neither in the game nor in the backend);
+//   and it includes no SDL, GL or ImGui header.
 // Prints every offending include as "file:line: include -- rule" and exits 1 when there is one.
 #include <algorithm>
 #include <filesystem>
@@ -47,8 +54,12 @@ std::string Broken(const std::string& file, const std::string& inc, const std::v
       return "the engine knows nothing of the game, the app, the asset makers or the tests";
     if (!inSdl && StartsWith(inc, "engine/backend/sdl/")) return "only the window backend includes its own headers";
     if (!inSdl && Windowing(inc)) return "SDL, GL and ImGui are the window backend's";
+    if (file == "engine/backend/sdl/SdlBackend.h" && Windowing(inc))
+      return "the backend's public header names no SDL, GL or ImGui type";
     return "";
   }
+  if (StartsWith(inc, "engine/") && inc.find("/internal/") != std::string::npos)
+    return "the engine's internal headers are its own";
   if (StartsWith(file, "game/")) {
     if (StartsWith(inc, "app/")) return "the game knows nothing of the app";
     if (StartsWith(inc, "engine/backend/sdl/") || Windowing(inc))
@@ -63,6 +74,13 @@ std::string Broken(const std::string& file, const std::string& inc, const std::v
     if (toIndex < 0 || toIndex > fromIndex)
       return "game/" + from + " may include only itself and the folders below it (" + order + ")";
     return "";
+  }
+  if (StartsWith(file, "app/")) {
+    if (Windowing(inc)) return "SDL, GL and ImGui are the window backend's";
+    if (!StartsWith(inc, "game/") || inc == "game/GameTypes.h" || StartsWith(inc, "game/tools/")) return "";
+    const bool levelReader = file == "app/level_map.cpp" || file == "app/levels.cpp";
+    if (levelReader && (StartsWith(inc, "game/track/") || StartsWith(inc, "game/elements/"))) return "";
+    return "the app uses the game through its entry points: game/GameTypes.h and game/tools/";
   }
   return "";
 }
@@ -81,7 +99,7 @@ int main(int argc, char** argv) {
   for (std::string layer; std::getline(list, layer, ',');) layers.push_back(layer);
 
   std::vector<std::string> files;
-  for (const char* top : {"engine", "game"}) {
+  for (const char* top : {"engine", "game", "app"}) {
     if (!fs::is_directory(root / top)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
       const std::string ext = entry.path().extension().string();

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -7,10 +8,14 @@
 #include <cstdlib>
 
 #include "engine/backend/sdl/DesktopUrlOpener.h"
+#include "engine/backend/sdl/GlRenderTarget.h"
+#include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/ImGuiLayer.h"
 #include "engine/backend/sdl/OverlayToastService.h"
 #include "engine/backend/sdl/PngWriter.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlGamepads.h"
+#include "engine/backend/sdl/SdlInputMapper.h"
 #include "engine/backend/sdl/SdlScreenCapture.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -25,6 +30,16 @@
 #include "engine/services/Services.h"
 
 namespace engine {
+
+struct SdlBackend::Native {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unique_ptr<gl::GlRenderer> renderer;
+  ImGuiLayer gui;
+  SdlInputMapper mapper;
+  std::unique_ptr<gl::GlRenderTarget> offscreen;     // Offscreen frames
+  std::unique_ptr<gl::GlRenderTarget> windowTarget;  // anti-aliased window frames, resolved at the swap
+};
 
 namespace {
 
@@ -59,19 +74,28 @@ float SdlBackend::PhoneDensity(int drawableWidth) {
   return 480.0f * static_cast<float>(std::max(1, drawableWidth)) / 1080.0f;
 }
 
-SdlBackend::SdlBackend(World& world, SdlBackendOptions options) : world_(world), options_(std::move(options)) {}
+SdlBackend::SdlBackend(World& world, SdlBackendOptions options)
+    : world_(world), options_(std::move(options)), native_(std::make_unique<Native>()) {}
+
+gl::GlRenderer& SdlBackend::renderer() { return *native_->renderer; }
+
+SdlBackend::DrawStats SdlBackend::lastDrawStats() const {
+  if (!native_->renderer) return {};
+  const gl::SceneStats& s = native_->renderer->sceneStats();
+  return {.drawCalls = s.drawCalls, .triangles = s.triangles, .flushes = s.flushes, .chunksCulled = s.chunksCulled};
+}
 
 SdlBackend::~SdlBackend() {
   RestoreServices();
-  if (context_) {
-    SDL_GL_MakeCurrent(window_, context_);
-    gui_.Shutdown();
-    renderer_.reset();
-    offscreen_.reset();
-    windowTarget_.reset();
-    SDL_GL_DeleteContext(context_);
+  if (native_->context) {
+    SDL_GL_MakeCurrent(native_->window, native_->context);
+    native_->gui.Shutdown();
+    native_->renderer.reset();
+    native_->offscreen.reset();
+    native_->windowTarget.reset();
+    SDL_GL_DeleteContext(native_->context);
   }
-  if (window_) SDL_DestroyWindow(window_);
+  if (native_->window) SDL_DestroyWindow(native_->window);
   gamepads_.reset();
   if (sdlGamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -123,14 +147,14 @@ bool SdlBackend::Open(std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(1, options_.width), std::max(1, options_.height), flags);
-  if (window_) context_ = SDL_GL_CreateContext(window_);
-  if (!window_ || !context_) {
+  native_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     std::max(1, options_.width), std::max(1, options_.height), flags);
+  if (native_->window) native_->context = SDL_GL_CreateContext(native_->window);
+  if (!native_->window || !native_->context) {
     error = std::string("cannot create an OpenGL 3.3 core window: ") + SDL_GetError();
     return false;
   }
-  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_MakeCurrent(native_->window, native_->context);
   if (epoxy_gl_version() < 33) {
     error = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
             std::to_string(epoxy_gl_version() % 10) + "; blobway needs 3.3";
@@ -151,8 +175,8 @@ bool SdlBackend::Open(std::string& error) {
   }
   fullscreen_ = options_.fullscreen;
 
-  renderer_ = std::make_unique<gl::GlRenderer>();
-  if (!renderer_->Init(options_.prebakeText)) {
+  native_->renderer = std::make_unique<gl::GlRenderer>();
+  if (!native_->renderer->Init(options_.prebakeText)) {
     error = "the OpenGL driver cannot build the game's shaders (see the log above)";
     return false;
   }
@@ -168,7 +192,8 @@ bool SdlBackend::Open(std::string& error) {
       Log::Warning(std::string("gamepad: controllers are not available (") + SDL_GetError() + ")");
     }
   }
-  guiReady_ = gui_.Init(window_, context_, std::max(1.0f, static_cast<float>(drawableWidth_) / 540.0f));
+  guiReady_ =
+      native_->gui.Init(native_->window, native_->context, std::max(1.0f, static_cast<float>(drawableWidth_) / 540.0f));
   InstallServices();
   Log::Info("window: " + std::to_string(drawableWidth_) + "x" + std::to_string(drawableHeight_) + " pixels (" + driver +
             "), " + glRenderer_ +
@@ -202,19 +227,19 @@ void SdlBackend::RestoreServices() {
 }
 
 void SdlBackend::UpdateSizes() {
-  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
-  SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+  SDL_GetWindowSize(native_->window, &windowWidth_, &windowHeight_);
+  SDL_GL_GetDrawableSize(native_->window, &drawableWidth_, &drawableHeight_);
   drawableWidth_ = std::max(1, drawableWidth_);
   drawableHeight_ = std::max(1, drawableHeight_);
-  mapper_.SetSizes(windowWidth_, windowHeight_, drawableWidth_, drawableHeight_);
+  native_->mapper.SetSizes(windowWidth_, windowHeight_, drawableWidth_, drawableHeight_);
 }
 
 bool SdlBackend::SetFullscreen(bool on) {
-  if (!window_) return false;
+  if (!native_->window) return false;
   if (on == fullscreen_) return true;
   // A scripted window (screenshots, benchmarks) keeps the size it was asked for.
   if (!options_.windowInput) return false;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+  if (SDL_SetWindowFullscreen(native_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
     fullscreen_ = on;
   else
     Log::Warning(std::string("window: cannot switch full screen ") + (on ? "on" : "off") + " (" + SDL_GetError() + ")");
@@ -226,13 +251,13 @@ bool SdlBackend::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     const bool live = options_.windowInput;
-    if (live && guiReady_) mapper_.SetPointerCaptured(gui_.ProcessEvent(e));
+    if (live && guiReady_) native_->mapper.SetPointerCaptured(native_->gui.ProcessEvent(e));
     // Scripted runs read the window's events into a throw-away input, so a stray mouse or key
     // cannot change the run; closing the window still ends it.
     if (!live && !ignoredInput_) ignoredInput_ = std::make_unique<Input>();
     Input& in = live ? world_.input() : *ignoredInput_;
     if (gamepads_ && gamepads_->Apply(e, in)) continue;
-    switch (mapper_.Apply(e, in)) {
+    switch (native_->mapper.Apply(e, in)) {
       case SdlInputMapper::Action::Quit:
         closeRequested_ = true;
         break;
@@ -285,10 +310,10 @@ void SdlBackend::RunFrame(double dt, Output output) {
   }
   world_.RunFrame(dt, [this, output] { Render(output); });
   const double swapStart = Seconds();
-  gl::GlRenderTarget* shown = output == Output::Offscreen ? offscreen_.get() : windowTarget_.get();
+  gl::GlRenderTarget* shown = output == Output::Offscreen ? native_->offscreen.get() : native_->windowTarget.get();
   if (shown && shown->width() == drawableWidth_ && shown->height() == drawableHeight_)
     shown->BlitToWindow(drawableWidth_, drawableHeight_);
-  SDL_GL_SwapWindow(window_);
+  SDL_GL_SwapWindow(native_->window);
   lastSwapSeconds_ = Seconds() - swapStart;
 }
 
@@ -296,7 +321,8 @@ void SdlBackend::Render(Output output) {
   const double start = Seconds();
   const int w = drawableWidth_, h = drawableHeight_;
   // Offscreen frames, and window frames with anti-aliasing, go to a target of the drawable's size.
-  std::unique_ptr<gl::GlRenderTarget>& target = output == Output::Offscreen ? offscreen_ : windowTarget_;
+  std::unique_ptr<gl::GlRenderTarget>& target =
+      output == Output::Offscreen ? native_->offscreen : native_->windowTarget;
   const int samples = output == Output::Offscreen ? options_.msaa : windowSamples_;
   if (output == Output::Offscreen || samples > 1) {
     if (!target) target = std::make_unique<gl::GlRenderTarget>();
@@ -312,20 +338,20 @@ void SdlBackend::Render(Output output) {
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  renderer_->SetToasts(dynamic_cast<gl::OverlayToastService*>(&world_.services().toast()));
-  renderer_->Render(world_, w, h);
-  if (guiReady_) gui_.Frame(world_);
+  native_->renderer->SetToasts(dynamic_cast<gl::OverlayToastService*>(&world_.services().toast()));
+  native_->renderer->Render(world_, w, h);
+  if (guiReady_) native_->gui.Frame(world_);
 
   auto* capture = dynamic_cast<SdlScreenCapture*>(&world_.services().screenCapture());
   if (output == Output::Offscreen) {
-    offscreen_->ReadPixels(lastFrame_);
+    native_->offscreen->ReadPixels(lastFrame_);
     lastFrameWidth_ = w;
     lastFrameHeight_ = h;
     if (capture && capture->pending()) capture->Complete(lastFrame_, w, h);
   } else if (capture && capture->pending()) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    if (windowTarget_ && samples > 1) {
-      windowTarget_->ReadPixels(rgba);
+    if (native_->windowTarget && samples > 1) {
+      native_->windowTarget->ReadPixels(rgba);
     } else {
       glReadBuffer(GL_BACK);
       glPixelStorei(GL_PACK_ALIGNMENT, 4);

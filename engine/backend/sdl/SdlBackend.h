@@ -4,9 +4,9 @@
 // recording services when destroyed. A frame: events, screen size, World::RunFrame drawing, swap.
 // The window's own input (unless scripted) includes the game controllers, plugged in or out at
 // any time; losing focus mutes the sound and tells the World it is paused.
+// This header is the backend's face to the app: it names no SDL, GL or ImGui type (what the
+// backend holds of them lives in SdlBackend.cpp); the backend's other headers are its own.
 #pragma once
-
-#include <SDL.h>
 
 #include <cstdint>
 #include <functional>
@@ -15,16 +15,15 @@
 #include <vector>
 
 #include "engine/backend/sdl/FramePacer.h"
-#include "engine/backend/sdl/GlRenderTarget.h"
-#include "engine/backend/sdl/GlRenderer.h"
-#include "engine/backend/sdl/ImGuiLayer.h"
-#include "engine/backend/sdl/SdlInputMapper.h"
 
 namespace engine {
 
 class World;
 class Input;
 class SdlGamepads;
+namespace gl {
+class GlRenderer;
+}
 
 struct SdlBackendOptions {
   int width = 540;  // window size in screen coordinates (portrait, like a phone)
@@ -90,8 +89,17 @@ class SdlBackend {
   bool fullscreen() const { return fullscreen_; }
   int drawableWidth() const { return drawableWidth_; }
   int drawableHeight() const { return drawableHeight_; }
-  gl::GlRenderer& renderer() { return *renderer_; }
-  SDL_Window* window() const { return window_; }
+  // What the last frame's scene pass drew: draw calls, triangles, hand-overs of the work to the
+  // driver and parts of long meshes left out (benchmarks).
+  struct DrawStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int flushes = 0;
+    int chunksCulled = 0;
+  };
+  DrawStats lastDrawStats() const;
+  // The renderer itself, for the backend's own tests.
+  gl::GlRenderer& renderer();
   // The GL driver's renderer string ("llvmpipe (LLVM 15.0.6, 256 bits)").
   const std::string& glRenderer() const { return glRenderer_; }
   // Seconds the last RunFrame spent drawing (the render callback plus the GUI), for benchmarks.
@@ -109,20 +117,17 @@ class SdlBackend {
   void InstallServices();
   void RestoreServices();
 
+  // The window, the GL context, the renderer and its targets, the GUI and the input mapper.
+  struct Native;
+
   World& world_;
   SdlBackendOptions options_;
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  std::unique_ptr<Native> native_;
   bool sdlVideo_ = false;
-  std::unique_ptr<gl::GlRenderer> renderer_;
-  ImGuiLayer gui_;
   bool guiReady_ = false;
-  SdlInputMapper mapper_;
   std::unique_ptr<SdlGamepads> gamepads_;  // the window's own input only
   bool sdlGamepads_ = false;
   FramePacer pacer_;
-  std::unique_ptr<gl::GlRenderTarget> offscreen_;     // Offscreen frames
-  std::unique_ptr<gl::GlRenderTarget> windowTarget_;  // anti-aliased window frames, resolved at the swap
   int windowSamples_ = 0;
   std::unique_ptr<Input> ignoredInput_;  // takes the window's input in scripted runs
   std::vector<uint8_t> lastFrame_;
