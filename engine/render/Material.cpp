@@ -14,20 +14,7 @@ struct DefaultMaterialStatics {
 }  // namespace
 
 Material::Material(const Material& other)
-    : Asset(other),
-      name((other.name.empty() ? other.assetPath() : other.name) + " (Instance)"),
-      color(other.color),
-      mainTexture(other.mainTexture),
-      mainTextureScale(other.mainTextureScale),
-      mainTextureOffset(other.mainTextureOffset),
-      lit(other.lit),
-      transparent(other.transparent),
-      renderQueue(other.renderQueue),
-      rim(other.rim),
-      rimColor(other.rimColor),
-      emission(other.emission),
-      doubleSided(other.doubleSided),
-      fog(other.fog) {
+    : Asset(other), MaterialLook(other), name((other.name.empty() ? other.assetPath() : other.name) + " (Instance)") {
   SetAssetPath("");
 }
 

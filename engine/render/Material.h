@@ -13,7 +13,24 @@ namespace engine {
 
 class Texture2D;
 
-class Material : public Asset {
+// The authored look of a material (all of its fields but the name), kept apart so that a copy
+// takes it whole.
+struct MaterialLook {
+  Color color = Color::White();     // multiplies the texture and the vertex colours; alpha blends when transparent
+  AssetRef<Texture2D> mainTexture;  // none: plain colour
+  Vec2 mainTextureScale{1.0f, 1.0f};
+  Vec2 mainTextureOffset{0.0f, 0.0f};
+  bool lit = true;           // false: colour as is (no light, no rim)
+  bool transparent = false;  // alpha blended, no depth writes
+  int renderQueue = -1;      // -1: GEOMETRY_QUEUE, or TRANSPARENT_QUEUE when transparent
+  float rim = 0.0f;          // strength of the bright edge seen at grazing angles, 0..1
+  Color rimColor = Color::White();
+  Color emission = Color::Black();  // added after lighting (glow), alpha ignored
+  bool doubleSided = false;         // draw back faces too (quads and planes seen from behind)
+  bool fog = true;                  // false: ignores the scene fog (sky dressing, effects)
+};
+
+class Material : public Asset, public MaterialLook {
   ENGINE_ASSET(Material)
  public:
   // Draw queues: lower queues draw first; queues from TRANSPARENT_QUEUE up are sorted back to
@@ -28,18 +45,6 @@ class Material : public Asset {
   Material(const Material& other);
 
   std::string name;
-  Color color = Color::White();     // multiplies the texture and the vertex colours; alpha blends when transparent
-  AssetRef<Texture2D> mainTexture;  // none: plain colour
-  Vec2 mainTextureScale{1.0f, 1.0f};
-  Vec2 mainTextureOffset{0.0f, 0.0f};
-  bool lit = true;           // false: colour as is (no light, no rim)
-  bool transparent = false;  // alpha blended, no depth writes
-  int renderQueue = -1;      // -1: GEOMETRY_QUEUE, or TRANSPARENT_QUEUE when transparent
-  float rim = 0.0f;          // strength of the bright edge seen at grazing angles, 0..1
-  Color rimColor = Color::White();
-  Color emission = Color::Black();  // added after lighting (glow), alpha ignored
-  bool doubleSided = false;         // draw back faces too (quads and planes seen from behind)
-  bool fog = true;                  // false: ignores the scene fog (sky dressing, effects)
 
   // The queue this material draws in (renderQueue, or the default for its transparency).
   int queue() const;

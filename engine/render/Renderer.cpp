@@ -7,8 +7,6 @@
 
 namespace engine {
 
-Renderer::Renderer(const Renderer& other) : Component(other), sharedMaterials(other.sharedMaterials) {}
-
 Material* Renderer::sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0].Get(); }
 
 void Renderer::SetSharedMaterial(Material* material) {

@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ResetOnCopy.h"
 #include "engine/render/Material.h"
 
 namespace engine {
 
 class Renderer : public Component {
  public:
-  Renderer() = default;
-  // The copy shares the original's materials, including any instance the original made; its
-  // own material() makes a new instance.
-  Renderer(const Renderer& other);
+  // A copy shares the original's materials, including any instance the original made; its own
+  // material() makes a new instance.
 
   // One material per sub-mesh (sub-mesh i uses slot i; a missing slot draws with the last
   // one, an empty list with Material::Default()).
@@ -41,7 +40,8 @@ class Renderer : public Component {
 
  private:
   Material* MaterialInstance(size_t slot);
-  std::vector<Ref<Material>> instances_;  // per slot: the copy this renderer made, if any
+  // Per slot: the copy this renderer made, if any (a copy of the renderer makes its own).
+  ResetOnCopy<std::vector<Ref<Material>>> instances_;
 };
 
 }  // namespace engine

@@ -2,12 +2,13 @@
 
 #include "engine/render/Renderer.h"
 #include "game/elements/ElementActions.h"
+#include "game/frame/SoundClips.h"
 #include "game/player/Blob.h"
 
 void BlobElement::OnHit(IPlayerCollider& collider) {
   gameObject().SetActive(false);
   if (Blob* blob = ElementActions::RunBlob(collider)) blob->Increase();
-  ElementActions::PlaySound("DM-CGS-32", 0.8f);
+  ElementActions::PlaySound(SoundClips::BLOB_BACK, 0.8f);
 }
 
 void BlobElement::SetMaterial(engine::Material* material) {

@@ -19,7 +19,7 @@ class BlobElement : public Element, public IBubbleMaterial {
   engine::Ref<engine::Renderer> render;
 
   void Init() override {}
-  // Hides the piece; Blob::Increase() on the run's blob; sound "DM-CGS-32" at 0.8.
+  // Hides the piece; Blob::Increase() on the run's blob; sound BLOB_BACK at 0.8.
   void OnHit(IPlayerCollider& collider) override;
   void ManualValidate() override { Init(); }
   // Sets the shared material of render.

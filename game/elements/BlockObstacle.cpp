@@ -2,6 +2,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "game/elements/ElementActions.h"
+#include "game/frame/SoundClips.h"
 #include "game/player/Blob.h"
 
 void BlockObstacle::Init() {
@@ -17,7 +18,7 @@ void BlockObstacle::Init() {
 
 void BlockObstacle::OnHit(IPlayerCollider& collider) {
   if (Blob* blob = ElementActions::RunBlob(collider)) blob->Decrease(collider);
-  ElementActions::PlaySound("hit-01", 1.0f);
+  ElementActions::PlaySound(SoundClips::HIT, 1.0f);
 }
 
 void BlockObstacle::Reflect(engine::Reflector& r) {

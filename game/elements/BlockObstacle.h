@@ -26,7 +26,7 @@ class BlockObstacle : public Element {
   // Completes colliders and actives, then shows block i and enables collider i exactly when
   // actives[i].
   void Init() override;
-  // Blob::Decrease(collider) on the run's blob; "hit-01" at 1.
+  // Blob::Decrease(collider) on the run's blob; HIT at 1.
   void OnHit(IPlayerCollider& collider) override;
   void ManualValidate() override { Init(); }
 

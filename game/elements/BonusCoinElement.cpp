@@ -7,6 +7,7 @@
 #include "engine/render/TextMesh.h"
 #include "game/elements/ElementActions.h"
 #include "game/elements/ElementsRun.h"
+#include "game/frame/SoundClips.h"
 #include "game/player/Character.h"
 
 namespace {
@@ -47,7 +48,7 @@ void BonusCoinElement::OnHit(IPlayerCollider& collider) {
   ElementActions::DetachEffect(fx ? &fx->gameObject() : nullptr);
   if (engine::Renderer* balloon = balloonRender.Get()) balloon->gameObject().SetActive(false);
   if (engine::GameObject* m = model.Get()) m->transform().SetLocalPosition(MODEL_AFTER_POP);
-  ElementActions::PlaySound("DM-CGS-32", 0.5f);
+  ElementActions::PlaySound(SoundClips::BLOB_BACK, 0.5f);
 }
 
 void BonusCoinElement::SetColor(const engine::Color& mainColor, const engine::Color& secondColor) {

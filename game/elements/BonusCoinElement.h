@@ -43,7 +43,7 @@ class BonusCoinElement : public Element {
   void Init() override;
   // Ignored once the run is finished. Colliders off; then, with the point 0.5 above the head:
   // a graze calls ElementsRun::Land(); otherwise XCount + 1, EarnedGem + BONUS_GEM_VALUE, effect
-  // detached, balloon hidden, model moved to (0, 0.04, 1.2), "DM-CGS-32" at 0.5.
+  // detached, balloon hidden, model moved to (0, 0.04, 1.2), BLOB_BACK at 0.5.
   void OnHit(IPlayerCollider& collider) override;
   void ManualValidate() override { Init(); }
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "game/elements/ColumnRule.h"
 #include "game/elements/ElementActions.h"
+#include "game/frame/SoundClips.h"
 #include "game/player/Blob.h"
 #include "game/player/BlobMuscle.h"
 
@@ -27,7 +28,7 @@ void BoxObstacle::OnHit(IPlayerCollider& collider) {
   if (!column || column->Height() < 1) return;
   if (Blob* blob = ElementActions::RunBlob(collider)) blob->Decrease(collider);
   column->SetHeight(column->Height() - 1);
-  ElementActions::PlaySound("hit-01", 1.0f);
+  ElementActions::PlaySound(SoundClips::HIT, 1.0f);
 }
 
 void BoxObstacle::Reflect(engine::Reflector& r) {

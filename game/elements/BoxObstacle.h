@@ -22,7 +22,7 @@ class BoxObstacle : public Element {
   // columns[i].SetHeight(heights[i]) for the columns that have a height.
   void Init() override;
   // Column of the part (ignored outside the row); with boxes left: Blob::Decrease(collider) on
-  // the run's blob, the column one lower, "hit-01" at 1.
+  // the run's blob, the column one lower, HIT at 1.
   void OnHit(IPlayerCollider& collider) override;
   void ManualValidate() override { Init(); }
 

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "game/elements/ElementActions.h"
 #include "game/elements/ElementsRun.h"
+#include "game/frame/SoundClips.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void CoinElement::OnHit(IPlayerCollider& collider) {
   }
   ElementActions::DetachEffect(earnCoinFx.Get());
   gameObject().SetActive(false);
-  ElementActions::PlaySound("gem", 0.45f);
+  ElementActions::PlaySound(SoundClips::GEM, 0.45f);
 }
 
 void CoinElement::Reflect(engine::Reflector& r) {

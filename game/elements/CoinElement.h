@@ -18,7 +18,7 @@ class CoinElement : public Element {
 
   // Hides earnCoinFx.
   void Init() override;
-  // Flying icon, EarnedGem + 2, effect detached, hidden, sound "gem" at 0.45.
+  // Flying icon, EarnedGem + 2, effect detached, hidden, sound GEM at 0.45.
   void OnHit(IPlayerCollider& collider) override;
   void ManualValidate() override { Init(); }
 

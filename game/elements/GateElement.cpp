@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "game/elements/ElementActions.h"
+#include "game/frame/SoundClips.h"
 #include "game/player/Blob.h"
 #include "game/player/BlobMuscle.h"
 
@@ -28,10 +29,10 @@ void GateElement::OnHit(IPlayerCollider& collider) {
   const engine::GameObject* grow = blobModel.Get();
   if (grow && grow->activeSelf()) {
     blob->Increase(SIZE_STEP);
-    ElementActions::PlaySound("DM-CGS-32", 1.0f);
+    ElementActions::PlaySound(SoundClips::BLOB_BACK, 1.0f);
   } else {
     blob->Decrease(SIZE_STEP);
-    ElementActions::PlaySound("hit-01", 1.0f);
+    ElementActions::PlaySound(SoundClips::HIT, 1.0f);
   }
   if (engine::GameObject* m = blobModel.Get()) m->SetActive(false);
   if (engine::GameObject* m = maceModel.Get()) m->SetActive(false);

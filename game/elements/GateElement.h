@@ -29,8 +29,8 @@ class GateElement : public Element, public IBubbleMaterial {
 
   // Finds hitCollider and shows the blob model or the mace model with equal chance.
   void Init() override;
-  // Body parts of a blob only: switches hitCollider off, grows ("DM-CGS-32") or shrinks
-  // ("hit-01") the part's blob by SIZE_STEP, hides both models.
+  // Body parts of a blob only: switches hitCollider off, grows (BLOB_BACK) or shrinks
+  // (HIT) the part's blob by SIZE_STEP, hides both models.
   void OnHit(IPlayerCollider& collider) override;
   void ManualValidate() override { Init(); }
   void SetMaterial(engine::Material* material) override;

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "game/elements/ElementActions.h"
 #include "game/elements/ElementsRun.h"
+#include "game/frame/SoundClips.h"
 #include "game/persistence/Profile.h"
 #include "game/persistence/UserSettings.h"
 
@@ -17,7 +18,7 @@ void KeyElement::OnHit(IPlayerCollider& collider) {
   if (ElementsRun* run = ElementsRun::Current()) run->ShowKeyAmount();
   ElementActions::DetachEffect(fx.Get());
   gameObject().SetActive(false);
-  ElementActions::PlaySound("DM-CGS-45", 0.5f);
+  ElementActions::PlaySound(SoundClips::KEY, 0.5f);
   Vibrate(engine::HapticPulse::Selection);
 }
 

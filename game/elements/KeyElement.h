@@ -15,7 +15,7 @@ class KeyElement : public Element {
 
   // Hides fx.
   void Init() override;
-  // Profile KeyAmount + 1, ShowKeyAmount, effect detached, hidden, "DM-CGS-45" at 0.5, pulse.
+  // Profile KeyAmount + 1, ShowKeyAmount, effect detached, hidden, KEY at 0.5, pulse.
   void OnHit(IPlayerCollider& collider) override;
   void ManualValidate() override { Init(); }
 

@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/elements/ColumnRule.h"
 #include "game/elements/ElementActions.h"
+#include "game/frame/SoundClips.h"
 #include "game/player/Blob.h"
 #include "game/player/BlobMuscle.h"
 
@@ -40,7 +41,7 @@ void MaterialObstacle::OnHit(IPlayerCollider& collider) {
       hited = true;
     }
     if (Blob* blob = part->Blob()) blob->Decrease(static_cast<float>(value) * 0.05f + 0.05f);
-    ElementActions::PlaySound("punch", static_cast<float>(value) * 0.25f + 0.2f);
+    ElementActions::PlaySound(SoundClips::PUNCH, static_cast<float>(value) * 0.25f + 0.2f);
   } else if (engine::BoxCollider* c = boxCollider.Get()) {
     c->SetEnabled(false);
   }

@@ -38,7 +38,7 @@ class MaterialObstacle : public Element {
   // child its value names (none for an open column); finds boxCollider.
   void Init() override;
   // The body only, column clamped to the row: a filled column costs the part's blob size
-  // 0.05 + 0.05 × value with "punch" at 0.2 + 0.25 × value (the first such hit also hides that
+  // 0.05 + 0.05 × value with PUNCH at 0.2 + 0.25 × value (the first such hit also hides that
   // block and frees a piece of it); an open column switches boxCollider off.
   void OnHit(IPlayerCollider& collider) override;
   void ManualValidate() override { Init(); }

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/tween/Tween.h"
 #include "game/elements/ElementActions.h"
+#include "game/frame/SoundClips.h"
 #include "game/player/Blob.h"
 
 void PatrolObstacle::Init() {
@@ -27,7 +28,7 @@ void PatrolObstacle::Init() {
 
 void PatrolObstacle::OnHit(IPlayerCollider& collider) {
   if (Blob* blob = ElementActions::RunBlob(collider)) blob->Decrease(collider);
-  ElementActions::PlaySound("hit-01", 1.0f);
+  ElementActions::PlaySound(SoundClips::HIT, 1.0f);
 }
 
 void PatrolObstacle::Reflect(engine::Reflector& r) {

@@ -34,7 +34,7 @@ class PatrolObstacle : public Element {
   // Puts move at the starting end and starts the loop: wait, slide to the other end, wait,
   // slide back, again from the beginning.
   void Init() override;
-  // Blob::Decrease(collider) on the run's blob; "hit-01" at 1.
+  // Blob::Decrease(collider) on the run's blob; HIT at 1.
   void OnHit(IPlayerCollider& collider) override;
   void ManualValidate() override { Init(); }
 

@@ -2,6 +2,7 @@
 
 #include "engine/tween/Tween.h"
 #include "game/elements/ElementActions.h"
+#include "game/frame/SoundClips.h"
 #include "game/player/Blob.h"
 
 void SpinObstacle::Init() {
@@ -15,7 +16,7 @@ void SpinObstacle::Init() {
 
 void SpinObstacle::OnHit(IPlayerCollider& collider) {
   if (Blob* blob = ElementActions::RunBlob(collider)) blob->Decrease(collider);
-  ElementActions::PlaySound("hit-01", 1.0f);
+  ElementActions::PlaySound(SoundClips::HIT, 1.0f);
 }
 
 void SpinObstacle::Reflect(engine::Reflector& r) {

@@ -25,7 +25,7 @@ class SpinObstacle : public Element {
 
   // Starts the endless turning.
   void Init() override;
-  // Blob::Decrease(collider) on the run's blob; "hit-01" at 1.
+  // Blob::Decrease(collider) on the run's blob; HIT at 1.
   void OnHit(IPlayerCollider& collider) override;
   void ManualValidate() override { Init(); }
 

@@ -27,7 +27,7 @@ SoundManager::ClipMap& SoundManager::Dict() {
   return *dict;
 }
 
-void SoundManager::Preload(std::initializer_list<const char*> keys) {
+void SoundManager::Preload(std::span<const char* const> keys) {
   const SoundSwitch* settings = SoundSwitch::Current();
   if (!settings || !settings->SoundOn()) return;
   engine::Resources& resources = engine::World::Current().resources();

@@ -4,9 +4,9 @@
 // owns them). Nothing runs per frame.
 #pragma once
 
-#include <initializer_list>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -28,7 +28,7 @@ class SoundManager : public Singleton<SoundManager> {
   // Loads and caches the clips of keys ahead of their first PlaySFX, so a pickup never reads
   // and decodes a file in the middle of a run. Missing clips are skipped without a message
   // (PlaySFX still reports them when played); nothing is loaded while the sound setting is off.
-  void Preload(std::initializer_list<const char*> keys);
+  void Preload(std::span<const char* const> keys);
   // Creates the clip cache if it does not exist yet.
   void Serialize();
 

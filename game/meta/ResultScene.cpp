@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/frame/EventManager.h"
 #include "game/frame/SceneMaster.h"
+#include "game/frame/SoundClips.h"
 #include "game/frame/SoundManager.h"
 #include "game/meta/CollectAnimation.h"
 #include "game/meta/LiveEventBus.h"
@@ -117,7 +118,7 @@ void ResultScene::OnEnable() {
       });
 
   SetActive(gemFX, false);
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-15", 1);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(SoundClips::FANFARE, 1);
   if (engine::Text* t = Levvltxt.Get()) t->SetText("NEXT LEVEL " + std::to_string(profile->Level()));
 }
 

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "game/frame/SoundClips.h"
 #include "game/frame/SoundManager.h"
 #include "game/player/Blob.h"
 #include "game/player/PlayerRun.h"
@@ -101,7 +102,7 @@ void Character::Jump() {
   jumpTotalTime = gravity > 0 ? 2 * startVelocity / gravity : 0.0f;
   jumpTime = 0;
   BlobJump();
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-47", 0.6f);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(SoundClips::JUMP, 0.6f);
 }
 
 void Character::MoveTo(const engine::Vec3& target) { transform().SetPosition(target); }

@@ -20,6 +20,7 @@
 #include "game/frame/GameConst.h"
 #include "game/frame/GameConstanst.h"
 #include "game/frame/SceneMaster.h"
+#include "game/frame/SoundClips.h"
 #include "game/frame/SoundManager.h"
 #include "game/persistence/Profile.h"
 #include "game/player/Blob.h"
@@ -53,28 +54,6 @@ engine::GameObject* ProgressBar(const engine::Ref<engine::RectTransform>& arrow)
 }
 
 }  // namespace
-
-Gameplay::Gameplay() = default;
-
-// A copy (instantiating the screen) takes the authored fields; the run state, the state machine
-// and the level instance are the new controller's own.
-Gameplay::Gameplay(const Gameplay& other)
-    : engine::Component(other),
-      mainCamera(other.mainCamera),
-      character(other.character),
-      levelTemplate(other.levelTemplate),
-      cameraController(other.cameraController),
-      finishStage(other.finishStage),
-      progressArrow(other.progressArrow),
-      levelProgressText(other.levelProgressText),
-      keyGroup(other.keyGroup),
-      Pausebtn(other.Pausebtn),
-      ResumeBtn(other.ResumeBtn),
-      CoinImage(other.CoinImage),
-      Cointarget(other.Cointarget),
-      Canvasmain(other.Canvasmain),
-      bannerAds(other.bannerAds),
-      speed(other.speed) {}
 
 Gameplay* Gameplay::Instance() {
   engine::World* world = engine::World::CurrentOrNull();
@@ -220,9 +199,7 @@ void Gameplay::Init() {
   speed = part ? part->Speed() : speed;
   // The clips the run's pickups, hits, parts and endings play: loaded (and the sound player
   // made) with the level rather than at their first use in the middle of the run.
-  if (SoundManager* sound = SoundManager::Instance())
-    sound->Preload(
-        {"gem", "hit-01", "punch", "DM-CGS-15", "DM-CGS-32", "DM-CGS-44", "DM-CGS-45", "DM-CGS-46", "DM-CGS-47"});
+  if (SoundManager* sound = SoundManager::Instance()) sound->Preload(SoundClips::RUN);
   BonusCoinElement::SetXCount(1);
   earnedGem = 0;
 
@@ -349,7 +326,7 @@ engine::Task Gameplay::IEChangeSpeed(float target, float totalTime) {
 
 void Gameplay::SpeedUp() {
   StartCoroutine(IEChangeSpeed(CurrentPartSpeed() * SPEED_UP_FACTOR, SPEED_UP_TIME));
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-15", 1);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(SoundClips::FANFARE, 1);
 }
 
 void Gameplay::SpeedDown() {

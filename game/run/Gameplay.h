@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/ResetOnCopy.h"
 #include "engine/task/Task.h"
 #include "engine/task/TaskScheduler.h"
 #include "game/frame/StateManager.h"
@@ -49,9 +50,6 @@ class Gameplay : public engine::Component, public TrackRun {
   static constexpr float SPEED_UP_TIME = 5;
   static constexpr float SPEED_DOWN_FACTOR = 0.8f;
   static constexpr float SPEED_DOWN_TIME = 1;
-
-  Gameplay();
-  Gameplay(const Gameplay& other);
 
   // The live controller, or nullptr when there is none.
   static Gameplay* Instance();
@@ -150,13 +148,14 @@ class Gameplay : public engine::Component, public TrackRun {
   void OnLandingDone();
   float CurrentPartSpeed() const;
 
-  StateManager stateManager;
-  engine::Ref<::Level> level;
-  bool finished = false;
-  int32_t earnedGem = 0;
-  float speed = 10;
-  bool _paused = false;
-  engine::TaskHandle slowDownTask;
+  float speed = 10;  // authored ("Speed"), then the run's
+  // The run's own state: a copy (instantiating the screen) starts without it.
+  engine::ResetOnCopy<StateManager> stateManager;
+  engine::ResetOnCopy<engine::Ref<::Level>> level;
+  engine::ResetOnCopy<bool> finished;
+  engine::ResetOnCopy<int32_t> earnedGem;
+  engine::ResetOnCopy<bool> _paused;
+  engine::ResetOnCopy<engine::TaskHandle> slowDownTask;
 };
 
 ENGINE_ENUM_NAMES(Gameplay::GameState, "Init", "Play", "Lose", "Win", "Pause", "Resume", "Revive")

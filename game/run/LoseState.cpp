@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/frame/SceneMaster.h"
+#include "game/frame/SoundClips.h"
 #include "game/frame/SoundManager.h"
 #include "game/persistence/Profile.h"
 #include "game/persistence/UserSettings.h"
@@ -13,7 +14,7 @@ void LoseState::Enter(const std::any& data) {
   const int level = profile ? profile->Level() : 0;
   if (Analytics* a = Analytics::Instance()) a->LogEvent(Analytics::FormatLevelEvent("lose_{0}", level));
   if (SceneMaster* scenes = SceneMaster::Instance()) scenes->OpenScene(SceneID::Result);
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-44", 1);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(SoundClips::LOST, 1);
   Vibrate(engine::HapticPulse::Failure);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/elements/Element.h"
+#include "game/frame/SoundClips.h"
 #include "game/frame/SoundManager.h"
 
 void AirLine::Init() {
@@ -40,7 +41,7 @@ engine::Vec3 AirLine::OutDirection() const {
 }
 
 void AirLine::Enter() {
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-46", 1.0f);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(SoundClips::TAKE_OFF, 1.0f);
 }
 
 void AirLine::Reflect(engine::Reflector& r) {

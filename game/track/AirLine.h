@@ -27,7 +27,7 @@ class AirLine : public FlightPart {
   // Backward's OutDirection (the own forward axis without a predecessor).
   engine::Vec3 OutDirection() const override;
   bool IsAirLine() const override { return true; }
-  // Sound "DM-CGS-46".
+  // Sound TAKE_OFF.
   void Enter() override;
 
   // Where the flight lands: Next's position (EndPoint() without a successor).

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/elements/GateElement.h"
+#include "game/frame/SoundClips.h"
 #include "game/frame/SoundManager.h"
 #include "game/player/Blob.h"
 #include "game/player/Character.h"
@@ -52,7 +53,7 @@ void FinishLine::Enter() {
   for (size_t i = 0; i < elements.size(); ++i) {
     if (GateElement* gate = elements[i].Get()) gate->gameObject().SetActive(static_cast<int>(i) < amount);
   }
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-46", 1);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(SoundClips::TAKE_OFF, 1);
   PlayerRun* run = PlayerRun::Current();
   ::Character* character = run ? run->Character() : nullptr;
   if (::Blob* blob = character ? character->Blob() : nullptr) blob->BubbleMode();

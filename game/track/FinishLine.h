@@ -35,7 +35,7 @@ class FinishLine : public FlightPart {
   // Own forward axis in world space, normalised.
   engine::Vec3 OutDirection() const override;
   bool IsAirLine() const override { return true; }
-  // Shows the chosen gates, plays "DM-CGS-46" and turns the blob into a bubble.
+  // Shows the chosen gates, plays TAKE_OFF and turns the blob into a bubble.
   void Enter() override;
 
   void Reflect(engine::Reflector& r) override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/elements/BonusCoinElement.h"
+#include "game/frame/SoundClips.h"
 #include "game/frame/SoundManager.h"
 #include "game/player/Character.h"
 #include "game/player/PlayerRun.h"
@@ -21,7 +22,7 @@ void FinishLinePlus::Enter() {
     if (BonusCoinElement* balloon = ref.Get()) balloon->gameObject().SetActive(true);
   // Faded at once, so far balloons never show for a frame at their authored opacity.
   FadeBalloons();
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("DM-CGS-46", 1.0f);
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX(SoundClips::TAKE_OFF, 1.0f);
   if (PlayerRun* run = PlayerRun::Current()) {
     if (::Character* character = run->Character()) character->Jump();
   }

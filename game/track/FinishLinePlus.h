@@ -33,7 +33,7 @@ class FinishLinePlus : public FlightPart {
   engine::Vec3 OutDirection() const override;
   // The character runs on it (it jumps on entering) rather than flying.
   bool IsAirLine() const override { return false; }
-  // active; every balloon shown; "DM-CGS-46"; Character::Jump().
+  // active; every balloon shown; TAKE_OFF; Character::Jump().
   void Enter() override;
   // Not active any more.
   void Exit() override { active = false; }

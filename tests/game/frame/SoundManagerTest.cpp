@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -9,6 +11,7 @@
 #include "engine/services/Services.h"
 #include "game/frame/SoundManager.h"
 #include "game/persistence/UserSettings.h"
+#include "tests/support/Recorded.h"
 
 using engine::LogLevel;
 
@@ -17,9 +20,7 @@ namespace {
 class SoundManagerTest : public ::testing::Test {
  protected:
   SoundManagerTest() { world.scenes().CreateScene("Gameplay"); }
-  engine::RecordingAudioDevice& device() {
-    return dynamic_cast<engine::RecordingAudioDevice&>(world.services().audio());
-  }
+  engine::RecordingAudioDevice& device() { return recorded::Audio(world); }
   engine::World world;
 };
 
@@ -86,9 +87,9 @@ TEST_F(SoundManagerTest, PreloadCachesTheClipsThatExistSilentlyAndNothingWhileSo
   engine::LogCapture cap;
   SoundManager* sound = SoundManager::Instance();
   UserSettings::Instance()->SetSoundOn(false);
-  sound->Preload({"hit-01"});
+  sound->Preload(std::array<const char*, 1>{"hit-01"});
   UserSettings::Instance()->SetSoundOn(true);
-  sound->Preload({"gem", "nope"});
+  sound->Preload(std::array<const char*, 2>{"gem", "nope"});
   EXPECT_TRUE(cap.Lines().empty());
 
   sound->resourceFolder = "Sfx";
