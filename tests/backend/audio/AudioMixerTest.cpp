@@ -99,6 +99,43 @@ TEST(AudioMixer, TooManyVoicesDropTheOldest) {
   EXPECT_FLOAT_EQ(Mix(m, 1)[0], 0.0f);  // the first voice was dropped
 }
 
+TEST(AudioMixer, TheMusicLoopsWithoutAGapAndEasesItsVolume) {
+  World w;
+  AudioMixer m(100);
+  AudioClip loop(std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}, 1, 100);
+  m.PlayMusic(&loop);
+  std::vector<float> out = Mix(m, 10);
+  const float expected[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.1f, 0.2f, 0.3f, 0.4f, 0.1f, 0.2f};
+  for (int i = 0; i < 10; ++i) EXPECT_FLOAT_EQ(out[static_cast<size_t>(2 * i)], expected[i]) << i;
+  // Down to half over 0.1 s (10 frames at 100 per second): a step of 0.05 a frame.
+  m.SetMusicVolume(0.5f, 0.1f);
+  out = Mix(m, 12);
+  EXPECT_FLOAT_EQ(out[0], 0.3f * 0.95f);
+  EXPECT_FLOAT_EQ(out[2 * 9], 0.4f * 0.5f);
+  EXPECT_FLOAT_EQ(out[2 * 11], 0.2f * 0.5f);
+  EXPECT_FLOAT_EQ(m.musicVolume(), 0.5f);
+  m.PlayMusic(nullptr);
+  out = Mix(m, 2);
+  EXPECT_FLOAT_EQ(out[0], 0.0f);
+}
+
+TEST(AudioMixer, MutingFadesEverythingOutDropsNewOneShotsAndKeepsTheMusicsPlace) {
+  World w;
+  AudioMixer m(1000);  // the fade takes 50 frames
+  AudioClip loop(std::vector<float>(100, 0.5f), 1, 1000);
+  AudioClip shot = Constant(0.1f, 500, 1, 1000);
+  m.PlayMusic(&loop);
+  m.SetMuted(true);
+  std::vector<float> out = Mix(m, 60);
+  EXPECT_GT(out[0], 0.4f) << "a fade, not a cut";
+  EXPECT_FLOAT_EQ(out[2 * 55], 0.0f);
+  m.Play(shot, 1);
+  EXPECT_EQ(m.activeVoices(), 0u);
+  m.SetMuted(false);
+  out = Mix(m, 60);
+  EXPECT_FLOAT_EQ(out[2 * 55], 0.5f);
+}
+
 // Play on the game thread while the audio thread mixes, as the device does: the voices are shared
 // under the mixer's lock (the thread-sanitizer build checks that nothing else touches them), they
 // all play out, and the mix stays within the limits.
