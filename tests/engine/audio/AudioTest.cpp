@@ -15,6 +15,7 @@
 #include "engine/io/Resources.h"
 #include "engine/services/RecordingAudioDevice.h"
 #include "engine/services/Services.h"
+#include "tests/support/Recorded.h"
 
 using namespace engine;
 
@@ -203,7 +204,7 @@ TEST(WavFile, TheWavLoaderReadsAFileItWritesAndNamesTheFileItRejects) {
 TEST(AudioSource, PlayOneShotGoesToTheAudioDeviceAtTheSourceVolumeTimesTheScale) {
   World w;
   w.scenes().CreateScene("Test");
-  auto& device = dynamic_cast<RecordingAudioDevice&>(w.services().audio());
+  auto& device = recorded::Audio(w);
   AudioClip clip({0.0f, 0.1f, 0.2f}, 1, 44100);
   clip.SetAssetPath("Sounds/gem");
   auto& source = w.CreateObject("Sound").AddComponent<AudioSource>();

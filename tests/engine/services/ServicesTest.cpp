@@ -11,6 +11,7 @@
 #include "engine/services/RecordingToast.h"
 #include "engine/services/RecordingUrlOpener.h"
 #include "engine/services/Services.h"
+#include "tests/support/Recorded.h"
 
 using namespace engine;
 
@@ -20,7 +21,7 @@ class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     world.scenes().CreateScene("Test");
-    ads = &dynamic_cast<RecordingAdService&>(world.services().ads());
+    ads = &recorded::Ads(world);
     for (int i = 0; i < static_cast<int>(AdEvent::Count); ++i) {
       auto event = static_cast<AdEvent>(i);
       ads->SetHandler(event, [this, event](const AdNotification& n) {
@@ -140,23 +141,21 @@ TEST_F(ServicesTest, TheOtherRecordingServicesKeepWhatTheyWereAskedInOrder) {
   s.urlOpener().Open("https://example.org/app");
   s.screenCapture().CaptureToFile("Screenshots/level_007.png");
 
-  auto& analytics = dynamic_cast<RecordingAnalytics&>(s.analytics());
+  auto& analytics = recorded::Analytics(s);
   ASSERT_EQ(analytics.events().size(), 2u);
   EXPECT_EQ(analytics.names(), (std::vector<std::string>{"win_12", "level"}));
   EXPECT_TRUE(analytics.events()[1].hasParam);
   EXPECT_EQ(analytics.events()[1].param + "=" + analytics.events()[1].value, "number=12");
-  auto& remote = dynamic_cast<RecordingAnalytics&>(s.remoteAnalytics());
+  auto& remote = recorded::RemoteAnalytics(s);
   EXPECT_EQ(remote.names(), (std::vector<std::string>{"Win_Level_12"})) << "the two services are separate";
-  auto& haptics = dynamic_cast<RecordingHaptics&>(s.haptics());
+  auto& haptics = recorded::Haptics(s);
   EXPECT_EQ(haptics.pulses(), (std::vector<HapticPulse>{HapticPulse::Success, HapticPulse::Light, HapticPulse::Light}));
   EXPECT_EQ(haptics.Count(HapticPulse::Light), 2);
-  EXPECT_EQ(dynamic_cast<RecordingToast&>(s.toast()).messages(), (std::vector<std::string>{"No AD available"}));
-  EXPECT_EQ(dynamic_cast<RecordingUrlOpener&>(s.urlOpener()).urls(),
-            (std::vector<std::string>{"https://example.org/app"}));
-  EXPECT_EQ(dynamic_cast<RecordingScreenCapture&>(s.screenCapture()).paths(),
-            (std::vector<std::string>{"Screenshots/level_007.png"}));
+  EXPECT_EQ(recorded::Toast(s).messages(), (std::vector<std::string>{"No AD available"}));
+  EXPECT_EQ(recorded::UrlOpener(s).urls(), (std::vector<std::string>{"https://example.org/app"}));
+  EXPECT_EQ(recorded::ScreenCapture(s).paths(), (std::vector<std::string>{"Screenshots/level_007.png"}));
 
-  auto& reach = dynamic_cast<RecordingReachability&>(s.reachability());
+  auto& reach = recorded::Reachability(s);
   EXPECT_TRUE(s.reachability().online());
   reach.Set(NetworkReachability::NotReachable);
   EXPECT_FALSE(s.reachability().online());
@@ -164,7 +163,7 @@ TEST_F(ServicesTest, TheOtherRecordingServicesKeepWhatTheyWereAskedInOrder) {
 }
 
 TEST_F(ServicesTest, TheDependencyCheckAnswersOnALaterFrame) {
-  auto& remote = dynamic_cast<RecordingAnalytics&>(world.services().remoteAnalytics());
+  auto& remote = recorded::RemoteAnalytics(world);
   remote.dependencyResult = {DependencyStatus::Unavailable, "missing"};
   std::vector<std::string> answers;
   remote.CheckAndFixDependencies([&](const DependencyCheckResult& r) {

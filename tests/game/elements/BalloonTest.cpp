@@ -9,6 +9,7 @@
 #include "game/elements/BonusCoinElement.h"
 #include "game/frame/CoolPool.h"
 #include "tests/game/elements/ElementsFixture.h"
+#include "tests/support/Recorded.h"
 
 using elementtest::RunWorld;
 using engine::Vec3;
@@ -47,7 +48,7 @@ TEST(Balloon, ThreeBalloonsNearTheirCentreThenAGrazeLeaveXCountFourAndThirtyGems
     EXPECT_TRUE(b.earnCoinFx->gameObject().activeInHierarchy());
     EXPECT_FALSE(g.Finished());
   }
-  const auto& audio = dynamic_cast<engine::RecordingAudioDevice&>(r.world.services().audio());
+  const auto& audio = recorded::Audio(r.world);
   EXPECT_EQ(audio.Count("Sounds/DM-CGS-32"), 3);
 
   BonusCoinElement& grazed = BalloonAt(r, {1.6f, 0, 0});

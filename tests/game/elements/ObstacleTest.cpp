@@ -20,15 +20,14 @@
 #include "game/elements/SpinObstacle.h"
 #include "game/frame/CoolPool.h"
 #include "tests/game/elements/ElementsFixture.h"
+#include "tests/support/Recorded.h"
 
 using elementtest::RunWorld;
 using engine::Vec3;
 
 namespace {
 
-engine::RecordingAudioDevice& Audio(engine::World& w) {
-  return dynamic_cast<engine::RecordingAudioDevice&>(w.services().audio());
-}
+engine::RecordingAudioDevice& Audio(engine::World& w) { return recorded::Audio(w); }
 
 // Obstacle hits on the blob so far: each Blob::Decrease(collider) leaves one splat, and splats
 // stay until the next run.

@@ -23,15 +23,14 @@
 #include "game/frame/CoolPool.h"
 #include "game/tools/CoinMove.h"
 #include "tests/game/elements/ElementsFixture.h"
+#include "tests/support/Recorded.h"
 
 using elementtest::RunWorld;
 using GameState = Gameplay::GameState;
 
 namespace {
 
-engine::RecordingAudioDevice& Audio(engine::World& w) {
-  return dynamic_cast<engine::RecordingAudioDevice&>(w.services().audio());
-}
+engine::RecordingAudioDevice& Audio(engine::World& w) { return recorded::Audio(w); }
 
 // Volume of the last play of clip, or -1 when it was not played.
 float LastVolume(engine::World& w, const std::string& clip) {
@@ -176,7 +175,7 @@ TEST(Key, AKeyRaisesTheKeyCountAtOnceAndTheProfileIsWrittenOnTheNextFrame) {
   r.backend.RunFrame();  // any earlier change is written
   KeyElement& key = r.SpawnElement<KeyElement>("Elements/Key");
   EXPECT_FALSE(key.fx->activeSelf());
-  auto& haptics = dynamic_cast<engine::RecordingHaptics&>(r.world.services().haptics());
+  auto& haptics = recorded::Haptics(r.world);
   const int pulses = haptics.Count(engine::HapticPulse::Selection);
 
   key.OnHit(r.Part(BlobType::ArmLeft));

@@ -19,6 +19,7 @@
 #include "game/services/Analytics.h"
 #include "game/services/GameManager.h"
 #include "game/services/RemoteAnalytics.h"
+#include "tests/support/Recorded.h"
 
 using engine::LogLevel;
 
@@ -86,7 +87,7 @@ TEST_F(SceneFlowTest, ClosingAScreenThatIsNotLoadedChangesNothing) {
 
 TEST_F(SceneFlowTest, TheStartScreenFixesTheFrameRateStartsAdsAndAnalyticsAndKeepsItsManager) {
   LoadNow("Main", engine::LoadSceneMode::Single);
-  auto& ads = dynamic_cast<engine::RecordingAdService&>(world.services().ads());
+  auto& ads = recorded::Ads(world);
 
   GameManager* manager = world.FindObjectOfType<GameManager>();
   ASSERT_NE(manager, nullptr);

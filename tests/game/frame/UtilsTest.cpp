@@ -10,6 +10,7 @@
 #include "engine/services/Services.h"
 #include "game/frame/RandomPercent.h"
 #include "game/frame/Utils.h"
+#include "tests/support/Recorded.h"
 
 using Zentrik::RandomPercent;
 using Zentrik::Utils;
@@ -111,6 +112,6 @@ TEST(UtilsTest, ToastHandsTheMessageToThePlatformToastOnTheDesktop) {
   engine::World world;
   EXPECT_FALSE(Utils::MobilePlatform());
   Utils::Toast("No AD available");
-  auto& toast = dynamic_cast<engine::RecordingToast&>(world.services().toast());
+  auto& toast = recorded::Toast(world);
   EXPECT_EQ(toast.messages(), (std::vector<std::string>{"No AD available"}));
 }

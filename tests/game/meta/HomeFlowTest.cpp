@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/frame/EventManager.h"
 #include "game/meta/ProfileUI.h"
+#include "tests/support/Recorded.h"
 
 using metatest::MetaGame;
 
@@ -108,7 +109,7 @@ TEST(HomeFlow, APressOnAButtonIsNotReportedTheFirstPressOnTheOpenSceneIsReported
   backend.RunFrames(2);
   HomeScene* home = w.FindObjectOfType<HomeScene>();
   ASSERT_NE(home, nullptr);
-  auto& remote = dynamic_cast<engine::RecordingAnalytics&>(w.services().remoteAnalytics());
+  auto& remote = recorded::RemoteAnalytics(w);
   const engine::Vec2 buttonCentre =
       backend.ScreenCenterOf(*home->gameObject().Find("NoAdsButton")->GetComponent<engine::RectTransform>());
 

@@ -27,6 +27,7 @@
 #include "game/run/Gameplay.h"
 #include "game/run/StartControl.h"
 #include "game/services/Ads.h"
+#include "tests/support/Recorded.h"
 
 namespace metatest {
 
@@ -52,11 +53,9 @@ struct MetaGame {
   }
 
   Profile& profile() { return *Profile::Instance(); }
-  engine::RecordingAdService& ads() { return dynamic_cast<engine::RecordingAdService&>(world.services().ads()); }
-  engine::RecordingAnalytics& remote() {
-    return dynamic_cast<engine::RecordingAnalytics&>(world.services().remoteAnalytics());
-  }
-  engine::RecordingToast& toast() { return dynamic_cast<engine::RecordingToast&>(world.services().toast()); }
+  engine::RecordingAdService& ads() { return recorded::Ads(world); }
+  engine::RecordingAnalytics& remote() { return recorded::RemoteAnalytics(world); }
+  engine::RecordingToast& toast() { return recorded::Toast(world); }
   const std::string& RewardedUnit() { return Ads::Instance()->Setting().RewardedAdUnitId; }
   // No rewarded ad can be had: none is ready and loads fail.
   void NoRewardedAds() {

@@ -12,6 +12,7 @@
 #include "game/player/BlobRenderer.h"
 #include "game/player/SkinModel.h"
 #include "tests/game/player/PlayerFixture.h"
+#include "tests/support/Recorded.h"
 
 using engine::LogLevel;
 
@@ -71,7 +72,7 @@ TEST_F(BlobBody, AHitOnTheBodyOfAFullBlobTakesBothArmsAndTheHeadAndKeepsRunning)
   EXPECT_FLOAT_EQ(blob().Size(), 1.0f);
   EXPECT_FALSE(BubbleShown());
   // One light pulse per part knocked off.
-  auto& haptics = dynamic_cast<engine::RecordingHaptics&>(p.world.services().haptics());
+  auto& haptics = recorded::Haptics(p.world);
   EXPECT_EQ(haptics.Count(engine::HapticPulse::Light), 3);
   // The pieces shrink away and are hidden at the end.
   Settle();

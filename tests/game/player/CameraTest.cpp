@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/player/CamShake.h"
 #include "game/player/CameraController.h"
@@ -35,6 +36,17 @@ TEST_F(Follow, At60FramesASecondEachChaseCoversFiveSixthsOfTheGap) {
   EXPECT_NEAR(Pos().z, 10.0f, 1e-4f);
   const float angle = engine::Angle(cam->transform().rotation(), anchor->transform().rotation());
   EXPECT_NEAR(angle, 90.0f / 6.0f, 0.05f);
+}
+
+// The chase eases by the smoothed frame time: one slow frame after steady ones moves the camera
+// by the average of the recent frames (0.0183 s: 92% of the gap), not by its own 0.03 s (a snap).
+TEST_F(Follow, OneSlowFrameEasesByTheSmoothedFrameTimeNotItsOwn) {
+  Frames(1.0 / 60.0);
+  world.RunFrame(0.03);
+  ASSERT_NEAR(engine::Time::smoothDeltaTime(), (7.0f / 60.0f + 0.03f) / 8.0f, 1e-6f);
+  cam->Chase(anchor->transform());
+  EXPECT_NEAR(Pos().x, 6.0f * 50.0f * engine::Time::smoothDeltaTime(), 1e-4f);
+  EXPECT_LT(Pos().x, 5.9f);
 }
 
 TEST_F(Follow, AFrameOf20MillisecondsOrLongerSnapsOntoTheTarget) {

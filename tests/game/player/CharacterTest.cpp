@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Animator.h"
 #include "tests/game/player/PlayerFixture.h"
@@ -62,6 +63,18 @@ TEST_F(CharacterSteering, HalfAUnitOfFingerSetsTheTarget1Point1AndTheHeadCloses7
     EXPECT_NEAR(newGap, gap * 0.25f, 1e-4f) << "frame " << i;
     gap = newGap;
   }
+}
+
+// The head eases by the smoothed frame time: one slow frame after steady ones closes the gap by
+// the average of the recent frames times the rate, not by its own duration times the rate.
+TEST_F(CharacterSteering, OneSlowFrameEasesTheHeadByTheSmoothedFrameTime) {
+  Down(center);
+  Frame();
+  Move(Shifted(0.5f));
+  p.world.RunFrame(0.02);
+  const float eased = engine::Time::smoothDeltaTime() * Character::LANE_RATE;
+  ASSERT_LT(eased, 0.02f * Character::LANE_RATE - 0.1f);  // the two frame times tell apart
+  EXPECT_NEAR(1.1f - HeadX(), 1.1f * (1.0f - eased), 1e-4f);
 }
 
 TEST_F(CharacterSteering, TheClampHoldsTheHeadAt2Point8UntilTheFingerComesBackPastIt) {

@@ -20,6 +20,7 @@
 #include "game/track/FinishStage.h"
 #include "game/track/LevelPart.h"
 #include "tests/game/run/RunFixture.h"
+#include "tests/support/Recorded.h"
 
 using engine::Vec3;
 using GameState = Gameplay::GameState;
@@ -50,7 +51,7 @@ TEST(GameplayInit, BuildsTheRunAndWaitsOnTheHomeScreenWithTheCharacterSixUnitsIn
   EXPECT_TRUE(r.SceneLoaded("Home"));
   EXPECT_TRUE(g.cameraController->ChaseEnable());
   // The banner is asked for on the first frame.
-  auto& ads = dynamic_cast<engine::RecordingAdService&>(r.world.services().ads());
+  auto& ads = recorded::Ads(r.world);
   EXPECT_EQ(ads.Count("CreateBanner"), 1);
 }
 
@@ -109,7 +110,7 @@ TEST(GameplayWin, WinningLevel7ReportsItAndRaisesTheLevelBeforeTheResultOpens) {
   EXPECT_TRUE(r.analytics().Has("win_7"));
   EXPECT_EQ(Profile::Instance()->Level(), 8);
   EXPECT_FALSE(r.SceneLoaded("Result"));
-  auto& haptics = dynamic_cast<engine::RecordingHaptics&>(r.world.services().haptics());
+  auto& haptics = recorded::Haptics(r.world);
   EXPECT_EQ(haptics.Count(engine::HapticPulse::Success), 1);
   r.backend.RunFrames(3);
   EXPECT_TRUE(r.SceneLoaded("Result"));
@@ -129,7 +130,7 @@ TEST(GameplayLose, LosingLevel7ReportsItKeepsTheLevelAndOpensTheResult) {
   EXPECT_TRUE(r.analytics().Has("lose_7"));
   EXPECT_EQ(Profile::Instance()->Level(), 7);
   EXPECT_EQ(r.blob().Animator()->lastTrigger(), "dead");
-  auto& haptics = dynamic_cast<engine::RecordingHaptics&>(r.world.services().haptics());
+  auto& haptics = recorded::Haptics(r.world);
   EXPECT_EQ(haptics.Count(engine::HapticPulse::Failure), 1);
   r.backend.RunFrames(3);
   EXPECT_TRUE(r.SceneLoaded("Result"));
@@ -189,11 +190,22 @@ TEST(GameplaySpeed, ABoostRunsAt1Point7TimesThePartSpeedForFiveSeconds) {
   EXPECT_FLOAT_EQ(r.game().Speed(), 12.0f);
 }
 
+TEST(GameplaySpeed, ABoostOnALongPartEndsByItselfAfterFiveSeconds) {
+  runtest::RunWorld r(8);  // one road of 200 units at speed 10: no part change for 11 s at 17
+  ASSERT_TRUE(r.Start());
+  r.game().SpeedUp();
+  r.backend.RunSeconds(4.9);
+  EXPECT_FLOAT_EQ(r.game().Speed(), 17.0f);
+  r.backend.RunSeconds(0.2);
+  EXPECT_EQ(r.level().PartIndex(), 0);
+  EXPECT_FLOAT_EQ(r.game().Speed(), 10.0f);
+}
+
 TEST(GameplayPause, PausingAsksForAnInterstitialAndFreezesGameTimeInPlay) {
   runtest::RunWorld r(7);
   ASSERT_TRUE(r.Start());
   Ads::Instance()->SetInterstitialTime(-1000);  // the interval has passed
-  auto& ads = dynamic_cast<engine::RecordingAdService&>(r.world.services().ads());
+  auto& ads = recorded::Ads(r.world);
   const int shown = ads.Count("ShowInterstitial");
   r.game().PausedClick();
   EXPECT_EQ(ads.Count("ShowInterstitial"), shown + 1);

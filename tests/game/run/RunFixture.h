@@ -1,4 +1,4 @@
-// The run tests' world: headless, the test fixtures first (levels 7 and 9), then the game's
+// The run tests' world: headless, the test fixtures first (levels 7, 8 and 9), then the game's
 // assets; the start-up screen loaded with the player's level set, waiting on the home screen.
 // ShrinkPad is a test element that shrinks the blob once, for the lost run.
 #pragma once
@@ -24,6 +24,7 @@
 #include "game/run/Gameplay.h"
 #include "game/run/StartControl.h"
 #include "game/track/Level.h"
+#include "tests/support/Recorded.h"
 
 namespace runtest {
 
@@ -84,9 +85,7 @@ struct RunWorld {
   ::Level& level() { return *game().Level(); }
   // The player's tap on the home screen's start control.
   bool Start() { return start && backend.TapRect(*start); }
-  engine::RecordingAnalytics& analytics() {
-    return dynamic_cast<engine::RecordingAnalytics&>(world.services().analytics());
-  }
+  engine::RecordingAnalytics& analytics() { return recorded::Analytics(world); }
   bool SceneLoaded(const std::string& name) { return world.scenes().GetSceneByName(name) != nullptr; }
 };
 

@@ -7,12 +7,11 @@
 #include "engine/services/Services.h"
 #include "game/tools/RunSimulator.h"
 #include "tests/game/run/RunFixture.h"
+#include "tests/support/Recorded.h"
 
 namespace {
 
-engine::RecordingAnalytics& Analytics(engine::World& w) {
-  return dynamic_cast<engine::RecordingAnalytics&>(w.services().analytics());
-}
+engine::RecordingAnalytics& Analytics(engine::World& w) { return recorded::Analytics(w); }
 
 TEST(Simulation, EveryStarterLevelIsPlayedToItsLandingByTheBot) {
   for (int level = 1; level <= 5; ++level) {

@@ -17,6 +17,7 @@
 #include "engine/services/RecordingToast.h"
 #include "engine/services/Services.h"
 #include "game/services/Ads.h"
+#include "tests/support/Recorded.h"
 
 class AdsTest : public ::testing::Test {
  protected:
@@ -25,14 +26,10 @@ class AdsTest : public ::testing::Test {
     ads = Ads::Instance();
   }
 
-  engine::RecordingAdService& service() { return dynamic_cast<engine::RecordingAdService&>(world.services().ads()); }
-  engine::RecordingAnalytics& analytics() {
-    return dynamic_cast<engine::RecordingAnalytics&>(world.services().analytics());
-  }
-  engine::RecordingToast& toast() { return dynamic_cast<engine::RecordingToast&>(world.services().toast()); }
-  engine::RecordingReachability& reachability() {
-    return dynamic_cast<engine::RecordingReachability&>(world.services().reachability());
-  }
+  engine::RecordingAdService& service() { return recorded::Ads(world); }
+  engine::RecordingAnalytics& analytics() { return recorded::Analytics(world); }
+  engine::RecordingToast& toast() { return recorded::Toast(world); }
+  engine::RecordingReachability& reachability() { return recorded::Reachability(world); }
   const std::string& interstitialUnit() { return ads->Setting().InterstitialAdUnitId; }
   const std::string& rewardedUnit() { return ads->Setting().RewardedAdUnitId; }
 

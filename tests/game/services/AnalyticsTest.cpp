@@ -11,6 +11,7 @@
 #include "game/persistence/Profile.h"
 #include "game/services/Analytics.h"
 #include "game/services/RemoteAnalytics.h"
+#include "tests/support/Recorded.h"
 
 using engine::LogLevel;
 
@@ -19,12 +20,8 @@ namespace {
 class AnalyticsTest : public ::testing::Test {
  protected:
   AnalyticsTest() { world.scenes().CreateScene("Gameplay"); }
-  engine::RecordingAnalytics& engineSink() {
-    return dynamic_cast<engine::RecordingAnalytics&>(world.services().analytics());
-  }
-  engine::RecordingAnalytics& remoteSink() {
-    return dynamic_cast<engine::RecordingAnalytics&>(world.services().remoteAnalytics());
-  }
+  engine::RecordingAnalytics& engineSink() { return recorded::Analytics(world); }
+  engine::RecordingAnalytics& remoteSink() { return recorded::RemoteAnalytics(world); }
   engine::LogCapture log;
   engine::World world;
 };
@@ -139,5 +136,5 @@ TEST(RemoteAnalyticsWithoutReporter, AScreenWithoutTheReporterCanStillSendEvents
   engine::World world;
   EXPECT_EQ(RemoteAnalytics::Instance(), nullptr);
   RemoteAnalytics::LogEventNoParam("Shop_Get_Coin");
-  EXPECT_TRUE(dynamic_cast<engine::RecordingAnalytics&>(world.services().remoteAnalytics()).Has("Shop_Get_Coin"));
+  EXPECT_TRUE(recorded::RemoteAnalytics(world).Has("Shop_Get_Coin"));
 }

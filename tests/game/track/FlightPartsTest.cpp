@@ -20,6 +20,7 @@
 #include "game/track/Level.h"
 #include "tests/game/elements/ElementsFixture.h"
 #include "tests/support/ExpectNear.h"
+#include "tests/support/Recorded.h"
 
 using engine::Vec3;
 
@@ -154,7 +155,7 @@ TEST(FinishGates, EnteringTheFinishTurnsTheBlobIntoABubbleWithTheFinishSound) {
   EXPECT_TRUE(r.blob().bubbleOnly);
   EXPECT_TRUE(r.Part(BlobType::Body).alive);
   EXPECT_FALSE(r.Part(BlobType::LegLeft).alive);
-  auto& audio = dynamic_cast<engine::RecordingAudioDevice&>(r.world.services().audio());
+  auto& audio = recorded::Audio(r.world);
   EXPECT_EQ(audio.Count("Sounds/DM-CGS-46"), 1);
 }
 
