@@ -10,6 +10,7 @@
 #include "engine/services/RecordingUrlOpener.h"
 #include "engine/ui/Image.h"
 #include "game/meta/Rate.h"
+#include "tests/support/Recorded.h"
 
 namespace {
 
@@ -41,12 +42,8 @@ struct RateGame {
   engine::GameObject& Star(int index) const { return rate->starGroup->child(static_cast<size_t>(index)); }
   bool Tap(engine::GameObject& obj) { return backend.TapRect(*obj.GetComponent<engine::RectTransform>()); }
   bool TapRate() { return Tap(*rate->content->Find("Panel/RateButton")); }
-  std::vector<std::string> Toasts() {
-    return dynamic_cast<engine::RecordingToast&>(world.services().toast()).messages();
-  }
-  std::vector<std::string> Opened() {
-    return dynamic_cast<engine::RecordingUrlOpener&>(world.services().urlOpener()).urls();
-  }
+  std::vector<std::string> Toasts() { return recorded::Toast(world).messages(); }
+  std::vector<std::string> Opened() { return recorded::UrlOpener(world).urls(); }
   int StoredKey() { return world.prefs().GetInt(Rate::RATE_SHOWED_KEY, -1); }
 };
 
@@ -139,8 +136,8 @@ TEST(RatePopup, CountsStarsFromOneAndAnswersByTheCount) {
     w.CreateObject("Lit", &star.transform()).SetActive(false);
     popup.stars.emplace_back(&star.AddComponent<engine::Image>());
   }
-  auto& toast = dynamic_cast<engine::RecordingToast&>(w.services().toast());
-  auto& opener = dynamic_cast<engine::RecordingUrlOpener&>(w.services().urlOpener());
+  auto& toast = recorded::Toast(w);
+  auto& opener = recorded::UrlOpener(w);
 
   popup.OnRateClicked();
   EXPECT_EQ(toast.messages(), std::vector<std::string>{"Click on the heart!"});
