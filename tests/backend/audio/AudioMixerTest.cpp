@@ -136,13 +136,14 @@ TEST(AudioMixer, MutingFadesEverythingOutDropsNewOneShotsAndKeepsTheMusicsPlace)
   EXPECT_FLOAT_EQ(out[2 * 55], 0.5f);
 }
 
-// Play on the game thread while the audio thread mixes, as the device does: the voices are shared
-// under the mixer's lock (the thread-sanitizer build checks that nothing else touches them), they
-// all play out, and the mix stays within the limits.
+// Play clips and change the music on the game thread while the audio thread mixes, as the device
+// does: the voices and the music are shared under the mixer's lock (the thread-sanitizer build
+// checks that nothing else touches them), the clips all play out, and the mix stays in range.
 TEST(AudioMixer, PlayingWhileAnotherThreadMixesLosesNothingAndStaysInRange) {
   World w;
   AudioMixer m(100);
   AudioClip clip = Constant(0.25f, 4);
+  AudioClip loop(std::vector<float>{0.1f, 0.2f}, 1, 100);
   std::atomic<bool> done{false};
   std::atomic<int> loud{0};
   std::thread audio([&] {
@@ -153,7 +154,12 @@ TEST(AudioMixer, PlayingWhileAnotherThreadMixesLosesNothingAndStaysInRange) {
         if (s < -1.0f || s > 1.0f) loud.fetch_add(1);
     }
   });
-  for (int i = 0; i < 2000; ++i) m.Play(clip, 1.0f);
+  for (int i = 0; i < 2000; ++i) {
+    m.Play(clip, 1.0f);
+    if (i % 100 == 0) m.PlayMusic(&loop);
+    if (i % 100 == 50) m.SetMusicVolume(0.5f, 0.01f);
+  }
+  m.PlayMusic(nullptr);
   while (m.activeVoices() > 0) std::this_thread::yield();
   done = true;
   audio.join();

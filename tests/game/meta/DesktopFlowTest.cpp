@@ -21,6 +21,7 @@
 #include "game/persistence/UserSettings.h"
 #include "game/player/Character.h"
 #include "game/track/Level.h"
+#include "tests/support/Recorded.h"
 
 using metatest::kSecond;
 using metatest::MetaGame;
@@ -41,9 +42,7 @@ SettingsScene* OpenSettings(MetaGame& g) {
 
 bool TapRow(MetaGame& g, const std::string& row) { return g.Tap(Object(g, "Settings", "SettingsCanvas/Panel/" + row)); }
 
-engine::RecordingAudioDevice& Audio(MetaGame& g) {
-  return dynamic_cast<engine::RecordingAudioDevice&>(g.world.services().audio());
-}
+engine::RecordingAudioDevice& Audio(MetaGame& g) { return recorded::Audio(g.world); }
 
 float HeadX(MetaGame& g) { return g.game().Character()->Head()->localPosition().x; }
 
@@ -75,7 +74,7 @@ TEST(DesktopFlow, SettingsTogglesApplyAtOnceAndSurviveARestart) {
     const size_t plays = Audio(g).plays().size();
     SoundManager::Instance()->PlaySFX("gem", 1);
     EXPECT_EQ(Audio(g).plays().size(), plays);
-    auto& haptics = dynamic_cast<engine::RecordingHaptics&>(g.world.services().haptics());
+    auto& haptics = recorded::Haptics(g.world);
     haptics.Clear();
     Vibrate(engine::HapticPulse::Light);
     EXPECT_TRUE(haptics.pulses().empty());

@@ -7,6 +7,7 @@
 #include "engine/services/RecordingHaptics.h"
 #include "engine/services/Services.h"
 #include "game/persistence/UserSettings.h"
+#include "tests/support/Recorded.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(UserSettingsTest, FullScreenIsOffWhenAbsentAndVibrateGatesTheHaptics) {
   EXPECT_FALSE(s->FullScreen());
   s->SetFullScreen(true);
   EXPECT_EQ(world.prefs().GetInt("FullScreen", -7), 1);
-  auto& haptics = dynamic_cast<engine::RecordingHaptics&>(world.services().haptics());
+  auto& haptics = recorded::Haptics(world);
   Vibrate(engine::HapticPulse::Success);
   s->SetVibrateOn(false);
   Vibrate(engine::HapticPulse::Failure);
