@@ -11,6 +11,7 @@
 #include <string>
 
 #include "DisplayFixture.h"
+#include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/PngWriter.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/SceneManager.h"
