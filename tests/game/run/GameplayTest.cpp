@@ -191,7 +191,7 @@ TEST(GameplaySpeed, ABoostRunsAt1Point7TimesThePartSpeedForFiveSeconds) {
 }
 
 TEST(GameplaySpeed, ABoostOnALongPartEndsByItselfAfterFiveSeconds) {
-  runtest::RunWorld r(8);  // one road of 200 units at speed 10: no part change for 11 s at 17
+  runtest::RunWorld r(15);  // one road of 200 units at speed 10: no part change for 11 s at 17
   ASSERT_TRUE(r.Start());
   r.game().SpeedUp();
   r.backend.RunSeconds(4.9);

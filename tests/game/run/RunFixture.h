@@ -1,4 +1,4 @@
-// The run tests' world: headless, the test fixtures first (levels 7, 8 and 9), then the game's
+// The run tests' world: headless, the test fixtures first (levels 7, 9 and 11 to 15), then the game's
 // assets; the start-up screen loaded with the player's level set, waiting on the home screen.
 // ShrinkPad is a test element that shrinks the blob once, for the lost run.
 #pragma once
