@@ -13,6 +13,7 @@
 #include "engine/services/RecordingToast.h"
 #include "engine/services/Services.h"
 #include "tests/engine/io/IoTestTypes.h"
+#include "tests/support/Recorded.h"
 
 using namespace engine;
 using iotest::ScratchFolder;
@@ -95,7 +96,7 @@ TEST(Prefs, OneStoreHoldsTheFileASecondReadsButNeverWrites) {
 TEST(Prefs, AFailingSaveIsToldOnceUntilItRecoversAndThePlayerIsToldOnce) {
   ScratchFolder dir;
   World w{WorldConfig{.dataDir = dir.path()}};
-  auto& toast = dynamic_cast<RecordingToast&>(w.services().toast());
+  auto& toast = recorded::Toast(w);
   Prefs& p = w.prefs();
   p.SetWriteHookForTests([](Prefs::WriteStage s) { return s != Prefs::WriteStage::OpenTemp; });
   LogCapture cap;
