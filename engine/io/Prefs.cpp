@@ -124,6 +124,7 @@ void Prefs::SetFloat(const std::string& key, float value) {
   auto it = values_.find(key);
   // Compared bit for bit so that a NaN or a signed zero is still written.
   if (it != values_.end()) {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared
     if (auto* f = std::get_if<float>(&it->second); f && std::memcmp(f, &value, sizeof value) == 0) return;
   }
   values_[key] = value;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -96,7 +97,7 @@ inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 }
 
 inline Rgb ToRgb(const engine::Color& c) {
-  auto q = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
+  auto q = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
   return {q(c.r), q(c.g), q(c.b)};
 }
 
