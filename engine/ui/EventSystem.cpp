@@ -177,6 +177,8 @@ void EventSystem::Walk(std::vector<UiDrawItem>* out) {
     const size_t layer = collector.AddLayer(root->sortingOrder);
     GameObject& obj = root->gameObject();
     CanvasGroup::Effect above = obj.parent() ? CanvasGroup::Combined(*obj.parent()) : CanvasGroup::Effect{};
+    // After ApplyScreen, which sizes the root: below it only Transforms move.
+    const RectTransform::LayoutPass pass;
     collector.Walk(obj, layer, above, false, {}, true);
   }
   if (!out) return;

@@ -24,14 +24,33 @@ Rect RectTransform::ParentRect() const {
   return {};
 }
 
+namespace {
+
+// The number of the layout pass under way on this thread, 0 outside one.
+thread_local uint64_t g_layoutPass = 0;
+thread_local uint64_t g_lastLayoutPass = 0;
+
+}  // namespace
+
+RectTransform::LayoutPass::LayoutPass() { g_layoutPass = ++g_lastLayoutPass; }
+RectTransform::LayoutPass::~LayoutPass() { g_layoutPass = 0; }
+
 Rect RectTransform::rect() const {
+  if (g_layoutPass != 0 && memo_.pass == g_layoutPass) return memo_.rect;
+  Rect r;
   if (const Canvas* c = OwnRootCanvas()) {
     Vec2 size = c->canvasSize();
-    return {-pivot_ * size, size};
+    r = {-pivot_ * size, size};
+  } else {
+    Rect parent = ParentRect();
+    Vec2 size = (anchorMax_ - anchorMin_) * parent.size + sizeDelta_;
+    r = {-pivot_ * size, size};
   }
-  Rect parent = ParentRect();
-  Vec2 size = (anchorMax_ - anchorMin_) * parent.size + sizeDelta_;
-  return {-pivot_ * size, size};
+  if (g_layoutPass != 0) {
+    memo_.pass = g_layoutPass;
+    memo_.rect = r;
+  }
+  return r;
 }
 
 Vec2 RectTransform::LayoutPosition() const {

@@ -8,6 +8,8 @@
 // by EventSystem::UpdateLayout (every frame, and on demand), nothing else runs per frame.
 #pragma once
 
+#include <cstdint>
+
 #include <array>
 
 #include "engine/core/Component.h"
@@ -79,6 +81,28 @@ class RectTransform : public Component {
   // The local (x, y) this component last wrote into the Transform; valid once synced_.
   mutable Vec2 written_{0.0f};
   mutable bool synced_ = false;
+  // rect() as worked out in the layout pass numbered pass (see LayoutPass); a copy starts
+  // without one.
+  struct RectMemo {
+    uint64_t pass = 0;
+    Rect rect;
+    RectMemo() = default;
+    RectMemo(const RectMemo&) {}
+    RectMemo& operator=(const RectMemo&) { return *this; }
+  };
+  mutable RectMemo memo_;
+
+ public:
+  // While one lives, rectangles are worked out once each: the layout walk of the interface,
+  // which moves Transforms only and so changes no rectangle, would otherwise climb to the canvas
+  // from every rectangle to find its parent's. Not nested; one thread's passes only.
+  class LayoutPass {
+   public:
+    LayoutPass();
+    ~LayoutPass();
+    LayoutPass(const LayoutPass&) = delete;
+    LayoutPass& operator=(const LayoutPass&) = delete;
+  };
 };
 
 }  // namespace engine
