@@ -312,10 +312,15 @@ float PieceDistance(const Piece& s, const vec3& p) {
   return d * s.stretch;
 }
 
-// The largest stretch of a linear map: power iteration on AᵀA.
+// The largest stretch of a linear map: power iteration on AᵀA, started from its longest column (which
+// is never at right angles to the direction stretched most, unlike a fixed start can be).
 float LargestStretch(const glm::mat3& a) {
   const glm::mat3 m = glm::transpose(a) * a;
-  vec3 v{0.577f, 0.577f, 0.577f};
+  vec3 v = m[0];
+  if (glm::length(m[1]) > glm::length(v)) v = m[1];
+  if (glm::length(m[2]) > glm::length(v)) v = m[2];
+  if (glm::length(v) <= 0.0f) return 0.0f;
+  v = glm::normalize(v);
   float value = 0.0f;
   for (int i = 0; i < 32; ++i) {
     const vec3 w = m * v;
