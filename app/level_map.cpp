@@ -63,11 +63,11 @@ const KindStyle* StyleOf(const std::string& kind) {
 
 class Canvas {
  public:
-  Canvas(int w, int h, Rgb background) : w_(w), h_(h), rgba_(static_cast<size_t>(w * h * 4), 255) {
+  Canvas(int w, int h, Rgb background) : w_(w), h_(h), rgba_(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255) {
     for (int i = 0; i < w * h; ++i) {
-      rgba_[static_cast<size_t>(i * 4)] = background.r;
-      rgba_[static_cast<size_t>(i * 4 + 1)] = background.g;
-      rgba_[static_cast<size_t>(i * 4 + 2)] = background.b;
+      rgba_[static_cast<size_t>(i) * 4] = background.r;
+      rgba_[static_cast<size_t>(i) * 4 + 1] = background.g;
+      rgba_[static_cast<size_t>(i) * 4 + 2] = background.b;
     }
   }
   int width() const { return w_; }
@@ -77,7 +77,7 @@ class Canvas {
   void Blend(int x, int y, Rgb c, float a = 1) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_ || a <= 0) return;
     a = std::min(a, 1.0f);
-    uint8_t* p = &rgba_[static_cast<size_t>((y * w_ + x) * 4)];
+    uint8_t* p = &rgba_[static_cast<size_t>(y * w_ + x) * 4];
     p[0] = static_cast<uint8_t>(p[0] + (c.r - p[0]) * a);
     p[1] = static_cast<uint8_t>(p[1] + (c.g - p[1]) * a);
     p[2] = static_cast<uint8_t>(p[2] + (c.b - p[2]) * a);
@@ -156,7 +156,8 @@ class TextPen {
             const float v = g.uvMin.y + (py + 0.5f - y0) / (y1 - y0) * (g.uvMax.y - g.uvMin.y);
             const int ax = std::clamp(static_cast<int>(u * size), 0, size - 1);
             const int ay = std::clamp(static_cast<int>(v * size), 0, size - 1);
-            const float d = atlas.pixels()[static_cast<size_t>(ay * size + ax)] / 255.0f;
+            const float d =
+                atlas.pixels()[static_cast<size_t>(ay) * static_cast<size_t>(size) + static_cast<size_t>(ax)] / 255.0f;
             // The outline sits at 0.5; the soft band is about one screen pixel wide.
             const float spread = 0.5f * px / engine::gl::Font::BAKE_EM / engine::gl::Font::SDF_PADDING * 8;
             canvas.Blend(pxl, py, c, (d - 0.5f) / std::max(spread, 0.05f) + 0.5f);

@@ -20,7 +20,7 @@ void MusicPlayer::Update() {
   const Gameplay* run = Gameplay::Instance();
   const std::string& wanted = run && run->IsPlaying() ? runClip : menuClip;
   if (device_ != &device) {
-    Start(device, wanted);
+    StartLoop(device, wanted);
     return;
   }
   const double now = world.time().realtimeSinceStartup;
@@ -30,7 +30,7 @@ void MusicPlayer::Update() {
       target_ = 0;
       switchAt_ = now + fadeSeconds;
     } else if (now >= switchAt_) {
-      Start(device, wanted);
+      StartLoop(device, wanted);
     }
     return;
   }
@@ -42,7 +42,7 @@ void MusicPlayer::Update() {
   }
 }
 
-void MusicPlayer::Start(engine::AudioDevice& device, const std::string& path) {
+void MusicPlayer::StartLoop(engine::AudioDevice& device, const std::string& path) {
   switchAt_ = -1;
   target_ = -1;
   // On a new device both loops are read and readied at once, so the change of loop when a run

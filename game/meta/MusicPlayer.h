@@ -32,7 +32,8 @@ class MusicPlayer : public Singleton<MusicPlayer> {
   void Reflect(engine::Reflector& r) override;
 
  private:
-  void Start(engine::AudioDevice& device, const std::string& path);
+  // Not Start: that name is the component hook, which this would hide.
+  void StartLoop(engine::AudioDevice& device, const std::string& path);
   void Stop();
 
   engine::AudioDevice* device_ = nullptr;  // the device the loop was started on

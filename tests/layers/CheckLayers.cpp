@@ -87,7 +87,7 @@ std::string Broken(const std::string& file, const std::string& inc, const std::v
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: check_layers SOURCE_DIR LAYER,LAYER,...\n";
     return 2;
@@ -133,4 +133,13 @@ int main(int argc, char** argv) {
   }
   std::cout << "layers: " << files.size() << " files follow the layers\n";
   return 0;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {  // an unreadable folder or file of the tree
+    std::cerr << "check_layers: " << e.what() << "\n";
+    return 2;
+  }
 }
