@@ -80,8 +80,10 @@ double ProcessAgeSeconds() {
 }
 
 int Benchmark(const PlayArgs& args) {
-  // An empty data folder is a temporary profile, removed afterwards.
-  engine::World world(play::WindowedWorld(args.seed.value_or(1), args.dataDir, args.width, args.height));
+  // An empty data folder is a temporary profile, removed afterwards; a given one is read but
+  // never written (the benchmark's bot must not play the player's profile on).
+  engine::World world(
+      play::WindowedWorld(args.seed.value_or(1), args.dataDir, args.width, args.height, args.dataDir.empty()));
   engine::SdlBackend backend(world, play::ScriptedWindow(args.width, args.height));
   std::string error;
   if (!backend.Open(error)) {
@@ -140,6 +142,7 @@ int Benchmark(const PlayArgs& args) {
 int Play(const PlayArgs& args) {
   engine::World world(
       play::WindowedWorld(args.seed.value_or(std::random_device{}()), args.dataDir, args.width, args.height));
+  if (const int refused = play::RefuseUnusableDataFolder(world, "play")) return refused;
   engine::SdlBackendOptions o;
   o.width = args.width;
   o.height = args.height;
@@ -199,7 +202,11 @@ int RunPlay(int argc, char** argv) {
     if (args.fullscreen) return options.Fail("--benchmark runs in a window; drop --fullscreen");
     return Benchmark(args);
   }
-  if (args.dataDir.empty()) args.dataDir = play::DefaultDataDir();
-  if (args.dataDir.empty()) return options.Fail("no data folder: set HOME or XDG_DATA_HOME, or give --data-dir DIR");
+  std::string note;
+  if (args.dataDir.empty()) args.dataDir = play::DefaultDataDir(note);
+  if (args.dataDir.empty())
+    return options.Fail("no data folder" + (note.empty() ? "" : " (" + note + ")") +
+                        ": set HOME or XDG_DATA_HOME to an absolute path, or give --data-dir DIR");
+  if (!note.empty()) std::fprintf(stderr, "blobway play: %s; using %s\n", note.c_str(), args.dataDir.c_str());
   return Play(args);
 }

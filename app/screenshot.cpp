@@ -77,7 +77,9 @@ int RunScreenshot(int argc, char** argv) {
   if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
     return options.Fail("the folder of '" + out + "' does not exist");
 
-  engine::World world(play::WindowedWorld(seed, dataDir, width, height));
+  // A given data folder is read but never written: the picture's run must not move the
+  // player's profile on (or back to the level asked for).
+  engine::World world(play::WindowedWorld(seed, dataDir, width, height, dataDir.empty()));
   // The picture has the window's size.
   engine::SdlBackend backend(world, play::ScriptedWindow(width, height));
   std::string error;

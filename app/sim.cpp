@@ -23,7 +23,9 @@ void PrintSimUsage(std::FILE* out) {
                "  pickups taken) and keys (the profile's keys after the run). The bot 'auto' (default)\n"
                "  steers by dragging; 'none' only taps the start control. The profile lives in DIR, or in\n"
                "  a fresh temporary folder for each run. A run longer than F frames (default 18000) is a\n"
-               "  timeout. Exit code 1 when a run timed out or could not be played.\n"
+               "  timeout. Exit code 1 when a run timed out or could not be played, or the profile could\n"
+               "  not be saved (one line says why; so does a second game on the same DIR, which plays\n"
+               "  without saving).\n"
                "  --meta plays the K runs in one game, as a player goes from run to run: after each run the\n"
                "  result screen and whatever follows (reward skin, chest room) are played through their\n"
                "  buttons, and the level moves on as the game moves it (N is the first run's level); on the\n"
@@ -70,10 +72,21 @@ int RunSim(int argc, char** argv) {
     return args.Fail("--record keeps one game: give --runs 1, or --meta to record all the runs in one game");
   if (args.Given("--ads") && !meta) return args.Fail("--ads needs --meta (only the screens between runs offer ads)");
 
-  // The runs' own log goes nowhere: the JSON lines are the output.
+  // The runs' own log goes nowhere but its errors and what concerns the player's files (a
+  // preferences file kept aside, a record that could not be read): the JSON lines are the output.
   engine::Log::SetEchoLevel(engine::LogLevel::Error);
+  const int sink = engine::Log::AddSink([](const engine::LogLine& line) {
+    if (line.level != engine::LogLevel::Warning) return;
+    for (const char* owner : {"Prefs: ", "Profile: ", "ShopManager: "}) {
+      if (line.text.rfind(owner, 0) == 0) {
+        std::fprintf(stderr, "[warning] %s\n", line.text.c_str());
+        return;
+      }
+    }
+  });
   const RunSimulator sim(options);
   int status = 0;
+  std::string saveError;  // the first run whose profile could not be saved
   auto report = [&](const SimRunResult& r) {
     if (json) {
       std::printf("%s\n", r.ToJson(options.bot ? "auto" : "none").dump().c_str());
@@ -84,15 +97,22 @@ int RunSim(int argc, char** argv) {
     if (!r.error.empty() && !json) std::fprintf(stderr, "blobway sim: %s\n", r.error.c_str());
     std::fflush(stdout);
     if (r.outcome != "win" && r.outcome != "lose") status = 1;
+    if (!r.saveError.empty() && saveError.empty()) saveError = r.saveError;
   };
+  int played = 0;
   if (meta) {
-    int played = 0;
     sim.RunMeta([&](const SimRunResult& r) {
       report(r);
       ++played;
     });
-    return played == options.runs ? status : 1;
+    if (played != options.runs) status = 1;
+  } else {
+    for (int i = 0; i < options.runs; ++i) report(sim.RunOnce(i));
   }
-  for (int i = 0; i < options.runs; ++i) report(sim.RunOnce(i));
+  engine::Log::RemoveSink(sink);
+  if (!saveError.empty()) {
+    std::fprintf(stderr, "blobway sim: the profile could not be saved: %s\n", saveError.c_str());
+    if (status == 0) status = 1;
+  }
   return status;
 }

@@ -21,6 +21,7 @@
 #include "game/meta/ShopSave.h"
 #include "game/persistence/UserData.h"
 #include "game/tools/LevelInspector.h"
+#include "game/tools/Replay.h"
 
 namespace fuzz {
 namespace {
@@ -150,12 +151,26 @@ int FuzzPng(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int FuzzReplay(const uint8_t* data, size_t size) {
+  const ReplayReadResult read = ReadReplay(data, size);
+  if (!read.ok()) {
+    Expect(!read.error.empty(), "a refused replay says why");
+    return 0;
+  }
+  // A replay that reads writes the same bytes again, and those read back.
+  const std::vector<uint8_t> written = WriteReplay(read.replay);
+  const ReplayReadResult again = ReadReplay(written);
+  Expect(again.ok(), "a written replay reads back");
+  Expect(WriteReplay(again.replay) == written, "a replay reads back the same");
+  return 0;
+}
+
 }  // namespace
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = {
-      {"level", FuzzLevel}, {"prefs", FuzzPrefs}, {"profile", FuzzProfile},
-      {"skins", FuzzSkins}, {"wav", FuzzWav},     {"png", FuzzPng},
+      {"level", FuzzLevel}, {"prefs", FuzzPrefs}, {"profile", FuzzProfile}, {"skins", FuzzSkins},
+      {"wav", FuzzWav},     {"png", FuzzPng},     {"replay", FuzzReplay},
   };
   return targets;
 }

@@ -19,7 +19,7 @@ struct Target {
 
 // Every target, by name: level (a level template and the templates it names, built as a run
 // builds it), prefs (the preferences file), profile (the profile record), skins (the skin
-// record), wav (the sound reader), png (the image reader).
+// record), wav (the sound reader), png (the image reader), replay (the replay reader).
 const std::vector<Target>& Targets();
 const Target* Find(const std::string& name);
 

@@ -116,7 +116,7 @@ World::World(WorldConfig config) : config_(std::move(config)) {
     if (ec) Log::Error("World: cannot create data folder " + dataDir_ + ": " + ec.message());
   }
   if (config_.assetRoots.empty()) config_.assetRoots = DefaultAssetRoots();
-  prefs_ = std::make_unique<Prefs>((std::filesystem::path(dataDir_) / "prefs.json").string());
+  prefs_ = std::make_unique<Prefs>((std::filesystem::path(dataDir_) / "prefs.json").string(), config_.saves);
   services_ = std::make_unique<Services>();
   // The player hears of a save that fails (once, until saving works again), not only the log.
   prefs_->SetSaveFailureHandler([this](const std::string&) { services_->toast().Show(SAVE_FAILED_TOAST); });

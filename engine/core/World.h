@@ -51,6 +51,9 @@ struct WorldConfig {
   std::string dataDir;
   // Asset folders searched in order. Empty: those given to World::SetDefaultAssetRoots.
   std::vector<std::string> assetRoots;
+  // False: the data folder is read but never written (a screenshot or a benchmark on a
+  // player's folder must leave the profile as it was).
+  bool saves = true;
   ScreenInfo screen;
 };
 

@@ -52,7 +52,16 @@ bool PathExists(const std::string& p) {
 
 }  // namespace
 
-Prefs::Prefs(std::string path) : path_(std::move(path)) {
+Prefs::Prefs(std::string path, bool writes) : path_(std::move(path)) {
+  if (!writes) {
+    // Behaves as a reader beside another game: it never touches the folder.
+    readOnly_ = true;
+    heldElsewhere_ = true;
+    refusal_ = "this session does not save";
+    refusalReported_ = true;
+    Load();
+    return;
+  }
   TakeLock();
   Load();
 }

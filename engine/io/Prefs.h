@@ -33,8 +33,10 @@ namespace engine {
 
 class Prefs {
  public:
-  // Loads path if it exists (a missing file is an empty store, no message).
-  explicit Prefs(std::string path);
+  // Loads path if it exists (a missing file is an empty store, no message). A store that may
+  // not write (writes = false) reads the file, takes no lock, keeps nothing aside and saves
+  // nothing, without a word.
+  explicit Prefs(std::string path, bool writes = true);
   // Saves if anything changed since the last successful save.
   ~Prefs();
   Prefs(const Prefs&) = delete;
@@ -66,12 +68,14 @@ class Prefs {
   // True when changes wait for Save().
   bool dirty() const { return dirty_; }
   // Another live store (another game) holds this file: nothing is ever written by this one.
-  bool HeldElsewhere() const { return heldElsewhere_; }
+  bool HeldElsewhere() const { return heldElsewhere_ && !readOnly_; }
   // Why this store never writes ("" when it may): the file is held elsewhere, its folder
   // cannot be used, or an unreadable file could not be moved aside.
   const std::string& WriteRefusal() const { return refusal_; }
   // True from a failed save (or a refusal to write) until a save succeeds again.
-  bool SaveFailing() const { return failing_ || !refusal_.empty(); }
+  bool SaveFailing() const { return failing_ || (!refusal_.empty() && !readOnly_); }
+  // What keeps the store from saving, for the person at the terminal ("" while saving works).
+  std::string SaveProblem() const { return !refusal_.empty() && !readOnly_ ? refusal_ : (failing_ ? lastError_ : ""); }
   // Called once per run of failures, on the game thread, with the reason (for the player).
   void SetSaveFailureHandler(std::function<void(const std::string&)> handler) { onFailure_ = std::move(handler); }
   // Keeps a copy of the store as it is now (every stored text unchanged) next to the file,
@@ -139,7 +143,8 @@ class Prefs {
   // Set when this store must never write (see WriteRefusal); reported once.
   std::string refusal_;
   bool refusalReported_ = false;
-  bool heldElsewhere_ = false;
+  bool heldElsewhere_ = false;  // this store does not hold the file: it never writes to the folder
+  bool readOnly_ = false;       // made not to write
   int lockFd_ = -1;
   bool failing_ = false;
   std::string lastError_;  // the failure last logged

@@ -2,9 +2,6 @@
 
 #include <memory>
 
-#include "engine/core/World.h"
-#include "engine/io/Resources.h"
-
 namespace engine {
 
 Material* Renderer::sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0].Get(); }
@@ -27,12 +24,17 @@ Material* Renderer::MaterialInstance(size_t slot) {
   if (sharedMaterials.size() <= slot) sharedMaterials.resize(slot + 1);
   if (instances_.size() <= slot) instances_.resize(slot + 1);
   Material* current = sharedMaterials[slot].Get();
-  if (current && instances_[slot].Get() == current) return current;
+  if (current && instances_[slot] == current) return current;
   const Material& source = current ? *current : Material::Default();
-  Material& copy = *World::Current().resources().Adopt(std::make_unique<Material>(source));
-  sharedMaterials[slot] = &copy;
-  instances_[slot] = &copy;
-  return &copy;
+  auto copy = std::make_shared<Material>(source);
+  // The slot's earlier copy is no longer drawn with here (a renderer copied from this one
+  // keeps its own hold on it).
+  if (Material* old = instances_[slot])
+    std::erase_if(held_, [old](const std::shared_ptr<Material>& m) { return m.get() == old; });
+  sharedMaterials[slot] = copy.get();
+  instances_[slot] = copy.get();
+  held_.push_back(std::move(copy));
+  return instances_[slot];
 }
 
 std::vector<Material*> Renderer::materials() {

@@ -1,9 +1,11 @@
 // Renderer: the base of the components that draw something with materials (MeshRenderer,
 // ParticleSystemRenderer; a MeshRenderer beside a TextMesh tints the text). It holds references
-// to shared materials, which it does not own; material() swaps slot 0 for a copy of its own
-// that Resources keeps for the life of the World. Nothing runs per frame; RenderList reads it.
+// to shared materials, which it does not own; material() swaps slot 0 for a copy of its own,
+// which lives as long as a renderer holds it (this one, or a copy made of it). Nothing runs per
+// frame; RenderList reads it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -41,7 +43,11 @@ class Renderer : public Component {
  private:
   Material* MaterialInstance(size_t slot);
   // Per slot: the copy this renderer made, if any (a copy of the renderer makes its own).
-  ResetOnCopy<std::vector<Ref<Material>>> instances_;
+  ResetOnCopy<std::vector<Material*>> instances_;
+  // The copies this renderer draws with or may draw with: its own, and those of the renderer it
+  // was copied from. Held here rather than by Resources, so a run's instances go with the
+  // run's objects instead of piling up for the life of the World.
+  std::vector<std::shared_ptr<Material>> held_;
 };
 
 }  // namespace engine

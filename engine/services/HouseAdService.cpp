@@ -1,5 +1,7 @@
 #include "engine/services/HouseAdService.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -111,6 +113,24 @@ Color Lighter(Color c, float t) { return Lerp(c, Color::White(), t); }
 
 // ---- Mode ----
 
+namespace {
+// Text from outside as it may be shown on a terminal: printable characters only, at most 40.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (out.size() >= 40) return out + "...";
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+}  // namespace
+
 std::optional<HouseAdMode> HouseAdMode::Parse(const std::string& text, std::string& error) {
   HouseAdMode mode;
   std::stringstream in(text);
@@ -130,16 +150,17 @@ std::optional<HouseAdMode> HouseAdMode::Parse(const std::string& text, std::stri
       mode.failShow = true;
     } else if (part.rfind("delay=", 0) == 0) {
       if (!ParseSeconds(part.substr(6), mode.loadDelay)) {
-        error = "\"" + part + "\": expected delay=<seconds from 0 to 3600>";
+        error = "\"" + Printable(part) + "\": expected delay=<seconds from 0 to 3600>";
         return std::nullopt;
       }
     } else if (part.rfind("countdown=", 0) == 0) {
       if (!ParseSeconds(part.substr(10), mode.countdown)) {
-        error = "\"" + part + "\": expected countdown=<seconds from 0 to 3600>";
+        error = "\"" + Printable(part) + "\": expected countdown=<seconds from 0 to 3600>";
         return std::nullopt;
       }
     } else {
-      error = "\"" + part + "\": expected ready, never, fail-load, fail-show, delay=<seconds> or countdown=<seconds>";
+      error = "\"" + Printable(part) +
+              "\": expected ready, never, fail-load, fail-show, delay=<seconds> or countdown=<seconds>";
       return std::nullopt;
     }
   }

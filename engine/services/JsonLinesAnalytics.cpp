@@ -16,6 +16,13 @@ bool JsonLinesAnalytics::Open() {
   std::error_code ec;
   const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  // Only a regular file (or none yet) is appended to: opening a FIFO for writing would wait
+  // for a reader, and the game with it.
+  if (std::filesystem::exists(std::filesystem::symlink_status(path_, ec)) &&
+      !std::filesystem::is_regular_file(std::filesystem::symlink_status(path_, ec))) {
+    openError_ = "not a regular file";
+    return false;
+  }
   out_.open(path_, std::ios::app | std::ios::binary);
   return out_.is_open();
 }
@@ -36,7 +43,7 @@ void JsonLinesAnalytics::Write(const std::string& name, const std::string* param
     // Replacement instead of an exception for text that is not UTF-8: an event is never lost
     // over one odd character.
     const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    if (!Open()) throw std::runtime_error("cannot open the file for appending");
+    if (!Open()) throw std::runtime_error(openError_.empty() ? "cannot open the file for appending" : openError_);
     out_ << text << '\n';
     out_.flush();
     if (!out_) throw std::runtime_error("writing failed");

@@ -43,6 +43,7 @@ class JsonLinesAnalytics final : public RemoteAnalyticsService {
   bool Open();
 
   std::string path_;
+  std::string openError_;  // why the file cannot be appended to, when known
   std::string service_;
   std::function<double()> clock_;
   std::function<std::optional<int>()> levelSource_;

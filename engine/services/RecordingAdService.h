@@ -49,6 +49,7 @@ class RecordingAdService final : public AdService {
 
   // --- For tests. ---
   const std::vector<Call>& calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
   int Count(std::string_view callName) const;
   const std::string& sdkKey() const { return sdkKey_; }
   bool initializeCalled() const { return initializeCalled_; }

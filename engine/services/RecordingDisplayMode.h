@@ -18,6 +18,8 @@ class RecordingDisplayMode final : public DisplayMode {
   }
   const std::vector<bool>& requests() const { return requests_; }
 
+  void Clear() { requests_.clear(); }
+
  private:
   bool fullscreen_ = false;
   std::vector<bool> requests_;

@@ -14,6 +14,8 @@ class RecordingScreenCapture final : public ScreenCapture {
   void CaptureToFile(const std::string& path) override { paths_.push_back(path); }
   const std::vector<std::string>& paths() const { return paths_; }
 
+  void Clear() { paths_.clear(); }
+
  private:
   std::vector<std::string> paths_;
 };

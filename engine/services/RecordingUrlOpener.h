@@ -13,6 +13,8 @@ class RecordingUrlOpener final : public UrlOpener {
   void Open(const std::string& url) override { urls_.push_back(url); }
   const std::vector<std::string>& urls() const { return urls_; }
 
+  void Clear() { urls_.clear(); }
+
  private:
   std::vector<std::string> urls_;
 };

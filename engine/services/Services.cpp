@@ -74,4 +74,16 @@ void Services::Pump() {
   retired_.clear();
 }
 
+void Services::ForgetRecorded() {
+  if (auto* a = dynamic_cast<RecordingAnalytics*>(analytics_.get())) a->Clear();
+  if (auto* a = dynamic_cast<RecordingAnalytics*>(remoteAnalytics_.get())) a->Clear();
+  if (auto* a = dynamic_cast<RecordingAudioDevice*>(audio_.get())) a->Clear();
+  if (auto* h = dynamic_cast<RecordingHaptics*>(haptics_.get())) h->Clear();
+  if (auto* t = dynamic_cast<RecordingToast*>(toast_.get())) t->Clear();
+  if (auto* a = dynamic_cast<RecordingAdService*>(ads_.get())) a->ClearCalls();
+  if (auto* u = dynamic_cast<RecordingUrlOpener*>(urlOpener_.get())) u->Clear();
+  if (auto* c = dynamic_cast<RecordingScreenCapture*>(screenCapture_.get())) c->Clear();
+  if (auto* d = dynamic_cast<RecordingDisplayMode*>(display_.get())) d->Clear();
+}
+
 }  // namespace engine

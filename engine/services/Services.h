@@ -55,6 +55,9 @@ class Services {
 
   // Delivers every service's pending notifications (once per frame, on the game thread).
   void Pump();
+  // Empties what the recording services (the headless ones) have recorded so far, so a long
+  // headless game does not keep every event, sound and ad call it ever made.
+  void ForgetRecorded();
 
  private:
   template <class T>

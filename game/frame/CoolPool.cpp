@@ -59,8 +59,15 @@ engine::Task CoolPool::IEDespawn(engine::Ref<engine::GameObject> obj, float dela
 }
 
 void CoolPool::Clear() {
-  for (auto& [tag, list] : pooledDict)
-    for (auto& r : list)
-      if (engine::GameObject* g = r.Get()) g->SetActive(false);
+  // The forgotten objects are never handed out again: they go (at the end of the frame) rather
+  // than piling up under the pool, one set per run, for the rest of the game.
+  for (auto& [tag, list] : pooledDict) {
+    for (auto& r : list) {
+      if (engine::GameObject* g = r.Get()) {
+        g->SetActive(false);
+        engine::Destroy(*g);
+      }
+    }
+  }
   pooledDict.clear();
 }

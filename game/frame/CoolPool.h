@@ -40,7 +40,8 @@ class CoolPool : public Singleton<CoolPool> {
   // Deactivates objectToDespawn now (delay <= 0) or after delay seconds of game time. Nothing
   // happens for a null object or an unknown tag; the object need not belong to the tag.
   void Despawn(const std::string& tag, engine::GameObject* objectToDespawn, float delay = 0);
-  // Deactivates every pooled object and forgets every tag. The objects are not destroyed.
+  // Deactivates every pooled object, forgets every tag and destroys the objects at the end of
+  // the frame (they would never be handed out again).
   void Clear();
 
  private:

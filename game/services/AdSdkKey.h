@@ -16,6 +16,7 @@ bool IsValid(const std::string& key);
 // The configured key, or "" when none is configured or the configured one is malformed (a
 // malformed one is reported by where it came from, without its text). dataDir is the folder
 // holding "ads.key". Surrounding whitespace (a trailing newline in the file) is ignored.
-std::string Load(const std::string& dataDir);
+// configured, when given, tells whether a key was found at all (well-formed or not).
+std::string Load(const std::string& dataDir, bool* configured = nullptr);
 
 }  // namespace AdSdkKey

@@ -74,14 +74,16 @@ void Ads::InternalInit() {
     ConnectAdSlots<Ads>(service, *this, INIT_SLOTS);
     initHandlerRegistered = true;
   }
-  const std::string key = AdSdkKey::Load(engine::World::Current().dataDir());
-  if (!key.empty()) {
-    service.SetSdkKey(key);
-  } else if (!keyReported) {
+  // Read (and a bad key reported) once: a retried start-up must not say it again.
+  if (!keyReported) {
     keyReported = true;
-    engine::Log::Info(std::string("Ads : no SDK key configured (") + AdSdkKey::ENV_VAR + " or " + AdSdkKey::FILE_NAME +
-                      " in the data folder); the house ad network needs none");
+    bool configured = false;
+    sdkKey = AdSdkKey::Load(engine::World::Current().dataDir(), &configured);
+    if (!configured)
+      engine::Log::Info(std::string("Ads : no SDK key configured (") + AdSdkKey::ENV_VAR + " or " +
+                        AdSdkKey::FILE_NAME + " in the data folder); the house ad network needs none");
   }
+  if (!sdkKey.empty()) service.SetSdkKey(sdkKey);
   service.Initialize();
   RequestInterstitial();
   RequestRewardAd();

@@ -85,5 +85,6 @@ class Ads : public Singleton<Ads> {
   bool initHandlerRegistered = false;
   bool interstitialHandlersRegistered = false;
   bool rewardedHandlersRegistered = false;
-  bool keyReported = false;
+  bool keyReported = false;  // the SDK key has been read (and any problem with it told)
+  std::string sdkKey;
 };

@@ -9,6 +9,8 @@
 #include "engine/core/TypeMemo.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/io/Prefs.h"
+#include "engine/services/Services.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/elements/BonusCoinElement.h"
@@ -186,6 +188,7 @@ SimRunResult RunSimulator::RunOnce(int index, const RunEndHook& onEnd) const {
     }
   }
   if (onEnd) onEnd(game.world, result);
+  if (!game.world.prefs().Save()) result.saveError = game.world.prefs().SaveProblem();
   return result;
 }
 
@@ -304,8 +307,14 @@ void RunSimulator::RunMeta(const std::function<void(const SimRunResult&)>& onRun
     }
     if (ShopManager* shop = ShopManager::Instance()) result.skinsOwned = shop->OwnedCatalogueSkins();
     result.rated = Rate::Answered();
+    // Nothing reads what the headless services recorded during earlier runs: a long game
+    // keeps one run's worth.
+    game.world.services().ForgetRecorded();
     const bool last = i + 1 == options_.runs || (result.outcome != "win" && result.outcome != "lose");
     if (last) finishRecording(result);
+    // The last run waits for the file; the others report what the background writes said.
+    if (last ? !game.world.prefs().Save() : game.world.prefs().SaveFailing())
+      result.saveError = game.world.prefs().SaveProblem();
     if (onRun) onRun(result);
     if (result.outcome != "win" && result.outcome != "lose") return;
   }

@@ -51,6 +51,8 @@ struct SimRunResult {
   uint64_t seed = 0;
   // "win", "lose" or "timeout"; "error" when the run could not be started (see error).
   std::string outcome;
+  // Why the profile could not be saved after this run ("" when it was); not in the JSON line.
+  std::string saveError;
   bool landed = false;  // the finish landing happened
   float size = 0;       // the blob's size at the end
   int earnedGem = 0;

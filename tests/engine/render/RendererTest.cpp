@@ -66,6 +66,24 @@ TEST_F(RendererTest, ACopiedRendererMakesItsOwnInstanceToo) {
   EXPECT_EQ(a.material()->color, Color(0, 1, 0, 1));
 }
 
+TEST_F(RendererTest, AnInstanceLivesAsLongAsARendererDrawsWithIt) {
+  MeshRenderer& a = world.CreateObject("A").AddComponent<MeshRenderer>();
+  Ref<Material> own(a.material());
+  GameObject& copy = world.Instantiate(a.gameObject());
+  world.DestroyImmediate(a.gameObject());
+  ASSERT_NE(own.Get(), nullptr);  // the copy still draws with it
+  EXPECT_EQ(copy.GetComponent<MeshRenderer>()->sharedMaterial(), own.Get());
+  world.DestroyImmediate(copy);
+  EXPECT_EQ(own.Get(), nullptr);  // gone with the last renderer, not kept by the World
+
+  // A slot's earlier copy goes once the renderer has replaced it.
+  MeshRenderer& c = world.CreateObject("C").AddComponent<MeshRenderer>();
+  Ref<Material> first(c.material());
+  c.SetSharedMaterial(Adopt({1, 0, 0, 1}));
+  c.material();
+  EXPECT_EQ(first.Get(), nullptr);
+}
+
 TEST_F(RendererTest, EveryMaterialSlotCanBeMadeOwnAndMissingSlotsDrawWithTheLastOne) {
   Material* first = Adopt({1, 0, 0, 1});
   Material* second = Adopt({0, 1, 0, 1});

@@ -194,3 +194,19 @@ TEST_F(ServicesTest, AHandlerMaySwapTheAdServiceWhileItIsBeingDelivered) {
   world.RunFrame(1.0 / 60);  // must not touch the old service after it is gone
   EXPECT_NE(&world.services().ads(), ads);
 }
+
+TEST(Services, ForgetRecordedEmptiesWhatTheHeadlessServicesKept) {
+  engine::World w;
+  engine::Services& s = w.services();
+  s.analytics().LogEvent("level_start");
+  s.haptics().Play(engine::HapticPulse::Light);
+  s.toast().Show("hello");
+  s.ads().LoadInterstitial("unit");
+  s.screenCapture().CaptureToFile("shot.png");
+  s.ForgetRecorded();
+  EXPECT_TRUE(dynamic_cast<engine::RecordingAnalytics&>(s.analytics()).events().empty());
+  EXPECT_TRUE(dynamic_cast<engine::RecordingHaptics&>(s.haptics()).pulses().empty());
+  EXPECT_TRUE(dynamic_cast<engine::RecordingToast&>(s.toast()).messages().empty());
+  EXPECT_TRUE(dynamic_cast<engine::RecordingAdService&>(s.ads()).calls().empty());
+  EXPECT_TRUE(dynamic_cast<engine::RecordingScreenCapture&>(s.screenCapture()).paths().empty());
+}

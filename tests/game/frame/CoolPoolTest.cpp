@@ -137,12 +137,21 @@ TEST_F(CoolPoolTest, ClearThenInitBuildsAFreshListAndTheOldObjectsAreNeverHanded
   EXPECT_EQ(pool->Spawn<engine::GameObject>("fx"), nullptr);
 
   pool->Init("fx", *tpl, 2);
-  EXPECT_EQ(PoolObject().childCount(), 4u);
   for (int i = 0; i < 3; ++i) {
     engine::GameObject* g = pool->Spawn<engine::GameObject>("fx");
     EXPECT_NE(g, old0.Get());
     EXPECT_NE(g, old1.Get());
   }
-  EXPECT_FALSE(old0->activeSelf());
-  EXPECT_FALSE(old1->activeSelf());
+  // The forgotten objects go at the end of the frame: a pool cleared and filled once a run
+  // holds one run's objects, not one set more per run.
+  world.RunFrames(1);
+  EXPECT_EQ(old0.Get(), nullptr);
+  EXPECT_EQ(old1.Get(), nullptr);
+  EXPECT_EQ(PoolObject().childCount(), 3u);
+  for (int run = 0; run < 5; ++run) {
+    pool->Clear();
+    pool->Init("fx", *tpl, 2);
+    world.RunFrames(1);
+  }
+  EXPECT_EQ(PoolObject().childCount(), 2u);
 }
