@@ -21,6 +21,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/tools/GameDebug.h"
 #include "game/tools/GameStart.h"
 #include "game/tools/ReplayRecorder.h"
 
@@ -34,7 +35,8 @@ void PrintPlayUsage(std::FILE* out) {
                "  the mouse or a finger to steer; the arrow keys and space work too, and a gamepad (stick\n"
                "  or d-pad, A, Start, B). Esc pauses a run and backs out of a screen. The profile lives in\n"
                "  DIR (default $XDG_DATA_HOME/blobway or ~/.local/share/blobway); --level N first sets the\n"
-               "  saved level to N.\n"
+               "  saved level to N. --debug shows the developer overlay (frame time, Next and Prev level\n"
+               "  buttons) from the start; F3 turns it on and off.\n"
                "  --record FILE writes the session as a replay when the window closes (blobway replay FILE\n"
                "  plays it back, --verify checks it). While recording every frame advances the game by\n"
                "  exactly 1/60 s and the ads and analytics are the built-in offline ones, so a check can\n"
@@ -55,6 +57,7 @@ struct PlayArgs {
   std::optional<uint64_t> seed;
   int benchmarkFrames = 0;
   std::string recordPath;
+  bool debug = false;
 };
 
 // Seconds since this process was started, from the kernel's start time (in clock ticks, so to
@@ -153,6 +156,7 @@ int Play(const PlayArgs& args) {
     o.desktopServices = false;
   }
   engine::SdlBackend backend(world, o);
+  if (args.debug) GameDebug::SetOverlayOn(true);
   std::string error;
   if (!backend.Open(error)) {
     std::fprintf(stderr, "blobway play: %s\n", error.c_str());
@@ -186,6 +190,7 @@ int RunPlay(int argc, char** argv) {
   PlayArgs args;
   app::Options options("play", PrintPlayUsage);
   options.Flag("--fullscreen", args.fullscreen);
+  options.Flag("--debug", args.debug);
   options.Level(args.level);
   options.Window(args.width, args.height);
   options.DataDir(args.dataDir);

@@ -265,6 +265,7 @@ void World::CompactRunning() {
 void World::RunFrame(double unscaledDt, const std::function<void()>& render) {
   World* outer = current_;
   current_ = this;
+  inFrame_ = true;
   time_.BeginFrame(unscaledDt);
   scenes_->ApplyQueued();
   // Platform callbacks (ads, reachability) are delivered before the pointer, as input is.
@@ -300,6 +301,7 @@ void World::RunFrame(double unscaledDt, const std::function<void()>& render) {
   if (render) render();
   tasks_->ResumeEndOfFrame();
   input_->EndFrame();
+  inFrame_ = false;
   if (frameEndHook_) frameEndHook_();
   current_ = outer;
 }

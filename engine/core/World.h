@@ -128,6 +128,8 @@ class World {
   // the preferences.
   void Quit();
   bool quitting() const { return quitting_; }
+  // True while RunFrame runs (its hooks, the render callback), false between frames.
+  bool inFrame() const { return inFrame_; }
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
   // Calls OnGUI on every running component (inside a GUI frame of the backend).
@@ -242,6 +244,7 @@ class World {
   bool quitting_ = false;
   bool quitRequested_ = false;
   std::function<void()> frameEndHook_;
+  bool inFrame_ = false;
 
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<Services> services_;

@@ -2,13 +2,15 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/services/Services.h"
 
 namespace engine {
 
 const char* InputFeedKindName(InputFeed::Kind kind) {
   static constexpr const char* NAMES[InputFeed::KIND_COUNT] = {
       "Pointer",     "PointerPosition", "MouseButton",      "Key",    "TouchBegin",    "TouchMove",   "TouchEnd",
-      "TouchCancel", "ReleaseAll",      "ApplicationPause", "Screen", "GamepadButton", "GamepadAxis", "ReleaseGamepad"};
+      "TouchCancel", "ReleaseAll",      "ApplicationPause", "Screen", "GamepadButton", "GamepadAxis", "ReleaseGamepad",
+      "GuiClick"};
   const auto i = static_cast<size_t>(kind);
   return i < InputFeed::KIND_COUNT ? NAMES[i] : "?";
 }
@@ -62,6 +64,9 @@ void ApplyInputFeed(World& world, const InputFeed& feed) {
       break;
     case InputFeed::Kind::ReleaseGamepad:
       in.ReleaseGamepad();
+      break;
+    case InputFeed::Kind::GuiClick:
+      world.services().gui().QueueClick(feed.a);
       break;
   }
 }

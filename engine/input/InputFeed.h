@@ -1,5 +1,6 @@
 // InputFeed: one call a backend made to feed the World's Input (or to tell the World that the
-// application was paused, or that the screen changed size), as plain data. An Input with a feed
+// application was paused, that the screen changed size, or that an immediate-mode button was
+// clicked), as plain data. An Input with a feed
 // observer reports each outer feeding call once, so a recorder can keep every input a run saw and
 // ApplyInputFeed can give the same calls to another World in the same order.
 #pragma once
@@ -29,8 +30,9 @@ struct InputFeed {
     GamepadButton = 11,    // a = GamepadButton, flag = held
     GamepadAxis = 12,      // a = GamepadAxis, position.x = value
     ReleaseGamepad = 13,
+    GuiClick = 14,  // a = ImmediateGui::LabelHash of the clicked button's text
   };
-  static constexpr int KIND_COUNT = 14;
+  static constexpr int KIND_COUNT = 15;
 
   Kind kind = Kind::Pointer;
   int32_t a = 0;
@@ -44,7 +46,8 @@ struct InputFeed {
 // The kind's name for messages ("Pointer", "TouchBegin"); "?" for a value outside the kinds.
 const char* InputFeedKindName(InputFeed::Kind kind);
 
-// Makes the call feed stands for on world (its Input, its application pause, its screen size).
+// Makes the call feed stands for on world (its Input, its application pause, its screen size, its
+// immediate-mode GUI's next pass).
 void ApplyInputFeed(World& world, const InputFeed& feed);
 
 }  // namespace engine

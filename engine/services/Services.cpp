@@ -37,7 +37,8 @@ Services::Services()
       reachability_(std::make_unique<RecordingReachability>()),
       screenCapture_(std::make_unique<RecordingScreenCapture>()),
       audio_(std::make_unique<RecordingAudioDevice>()),
-      display_(std::make_unique<RecordingDisplayMode>()) {}
+      display_(std::make_unique<RecordingDisplayMode>()),
+      gui_(std::make_unique<RecordingImmediateGui>()) {}
 
 Services::~Services() = default;
 
@@ -57,6 +58,7 @@ void Services::SetScreenCapture(std::unique_ptr<ScreenCapture> s) {
 }
 void Services::SetAudio(std::unique_ptr<AudioDevice> s) { Replace(audio_, std::move(s), "audio device"); }
 void Services::SetDisplay(std::unique_ptr<DisplayMode> s) { Replace(display_, std::move(s), "display mode"); }
+void Services::SetGui(std::unique_ptr<ImmediateGui> s) { Replace(gui_, std::move(s), "immediate-mode GUI"); }
 
 void Services::Pump() {
   pumping_ = true;

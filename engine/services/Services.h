@@ -1,9 +1,9 @@
 // Services: the platform services of a World — ad mediation, the engine's analytics and the
 // cloud analytics, haptics, toasts, opening web addresses, internet reachability, screen
-// capture, the audio device and the window's display mode. It owns one implementation of each: the headless recording
-// ones from construction (what tests inspect), replaced by a backend's real ones through the setters. Pump runs once
-// per frame in the input phase (World::RunFrame, just before the pointer events) and delivers what the services
-// received since the previous frame.
+// capture, the audio device, the window's display mode and the immediate-mode GUI. It owns one implementation of each:
+// the headless recording ones from construction (what tests inspect), replaced by a backend's real ones through the
+// setters. Pump runs once per frame in the input phase (World::RunFrame, just before the pointer events) and delivers
+// what the services received since the previous frame.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include "engine/services/AudioDevice.h"
 #include "engine/services/DisplayMode.h"
 #include "engine/services/Haptics.h"
+#include "engine/services/ImmediateGui.h"
 #include "engine/services/Reachability.h"
 #include "engine/services/RemoteAnalyticsService.h"
 #include "engine/services/ScreenCapture.h"
@@ -39,6 +40,7 @@ class Services {
   ScreenCapture& screenCapture() { return *screenCapture_; }
   AudioDevice& audio() { return *audio_; }
   DisplayMode& display() { return *display_; }
+  ImmediateGui& gui() { return *gui_; }
 
   // Replace one implementation; the old one is destroyed (with any handlers registered on it).
   // A null service is refused with an error line and the current one stays.
@@ -52,6 +54,7 @@ class Services {
   void SetScreenCapture(std::unique_ptr<ScreenCapture> s);
   void SetAudio(std::unique_ptr<AudioDevice> s);
   void SetDisplay(std::unique_ptr<DisplayMode> s);
+  void SetGui(std::unique_ptr<ImmediateGui> s);
 
   // Delivers every service's pending notifications (once per frame, on the game thread).
   void Pump();
@@ -75,6 +78,7 @@ class Services {
   std::unique_ptr<ScreenCapture> screenCapture_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<DisplayMode> display_;
+  std::unique_ptr<ImmediateGui> gui_;
 };
 
 }  // namespace engine

@@ -13,6 +13,11 @@ void BlobShadow::Awake() { renderer_ = GetComponent<engine::MeshRenderer>(); }
 
 void BlobShadow::Show(bool visible) {
   if (engine::MeshRenderer* r = renderer_.Get(); r && r->enabled() != visible) r->SetEnabled(visible);
+  // What sits on the spot (the dust under the feet) is on the road only while the spot is.
+  for (size_t i = 0; i < transform().childCount(); ++i) {
+    engine::GameObject& child = transform().child(i).gameObject();
+    if (child.activeSelf() != visible) child.SetActive(visible);
+  }
 }
 
 void BlobShadow::Follow() {

@@ -104,8 +104,12 @@ ReplayRecorder::ReplayRecorder(engine::World& world, ReplayHeader header) : worl
   // The store has read its file and written nothing yet: the file is what the run starts from.
   std::vector<uint8_t> prefs;
   if (ReadBytes(world.prefs().path(), prefs)) h.prefs.assign(prefs.begin(), prefs.end());
+  // A feed between frames comes before the next frame; one inside a frame (a click answered by
+  // the GUI pass) belongs to the frame under way, whose number the clock has already counted.
   world.input().SetFeedObserver([this](const engine::InputFeed& feed) {
-    replay_.events.push_back({static_cast<uint32_t>(world_.time().frameCount), feed});
+    const uint64_t count = world_.time().frameCount;
+    const uint64_t frame = world_.inFrame() && count > 0 ? count - 1 : count;
+    replay_.events.push_back({static_cast<uint32_t>(frame), feed});
   });
   world.SetFrameEndHook([this] { replay_.frames.push_back(CaptureReplayState()); });
 }
@@ -265,7 +269,8 @@ ReplayCheck VerifyReplay(const Replay& replay) {
   ReplayPlayback playback(replay);
   while (!playback.done()) {
     playback.BeforeFrame();
-    playback.world().RunFrame(playback.frameSeconds());
+    engine::World& world = playback.world();
+    world.RunFrame(playback.frameSeconds(), [&world] { world.RunGUI(); });
     playback.AfterFrame();
   }
   return playback.Check();

@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/DesktopUrlOpener.h"
 #include "engine/backend/sdl/GlRenderTarget.h"
 #include "engine/backend/sdl/GlRenderer.h"
+#include "engine/backend/sdl/ImGuiImmediateGui.h"
 #include "engine/backend/sdl/ImGuiLayer.h"
 #include "engine/backend/sdl/OverlayToastService.h"
 #include "engine/backend/sdl/PngWriter.h"
@@ -209,6 +210,7 @@ void SdlBackend::InstallServices() {
   s.SetToast(std::make_unique<gl::OverlayToastService>([w] { return w->time().realtimeSinceStartup; }));
   s.SetUrlOpener(std::make_unique<DesktopUrlOpener>());
   s.SetScreenCapture(std::make_unique<SdlScreenCapture>());
+  s.SetGui(std::make_unique<ImGuiImmediateGui>());
   s.SetDisplay(std::make_unique<WindowDisplayMode>(*this));
   if (gamepads_) s.SetHaptics(std::make_unique<GamepadHaptics>(*gamepads_));
   servicesInstalled_ = true;
@@ -221,6 +223,7 @@ void SdlBackend::RestoreServices() {
   s.SetToast(std::make_unique<RecordingToast>());
   s.SetUrlOpener(std::make_unique<RecordingUrlOpener>());
   s.SetScreenCapture(std::make_unique<RecordingScreenCapture>());
+  s.SetGui(std::make_unique<RecordingImmediateGui>());
   s.SetDisplay(std::make_unique<RecordingDisplayMode>());
   if (gamepads_) s.SetHaptics(std::make_unique<RecordingHaptics>());
   servicesInstalled_ = false;
