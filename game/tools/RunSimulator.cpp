@@ -97,9 +97,17 @@ struct SimGame {
     StartRecordedGame(world, options.level);
   }
 
-  // Ends the recording and writes the replay; false with error when it could not be written.
-  bool SaveRecording(const std::string& path, std::string& error) {
-    return SaveReplay(recorder->Finish(), path, error);
+  // Ends the recording, if there is one, and writes the replay to `path`: the result names the file,
+  // or turns into an error saying why it could not be written.
+  void FinishRecording(const std::string& path, SimRunResult& result) {
+    if (!recorder) return;
+    std::string error;
+    if (SaveReplay(recorder->Finish(), path, error)) {
+      result.replayPath = path;
+    } else {
+      result.outcome = "error";
+      result.error = error;
+    }
   }
 
   engine::World world;
@@ -178,15 +186,7 @@ SimRunResult RunSimulator::RunOnce(int index, const RunEndHook& onEnd) const {
   header.notes = ReplayNotes();
   SimGame game(options_, result.seed, record ? &header : nullptr);
   PlayRun(game.world, game.backend, result);
-  if (record) {
-    std::string error;
-    if (game.SaveRecording(options_.recordPath, error)) {
-      result.replayPath = options_.recordPath;
-    } else {
-      result.outcome = "error";
-      result.error = error;
-    }
-  }
+  game.FinishRecording(options_.recordPath, result);
   if (onEnd) onEnd(game.world, result);
   if (!game.world.prefs().Save()) result.saveError = game.world.prefs().SaveProblem();
   return result;
@@ -273,16 +273,6 @@ void RunSimulator::RunMeta(const std::function<void(const SimRunResult&)>& onRun
   header.notes = ReplayNotes();
   SimGame game(options_, options_.seed, record ? &header : nullptr);
   // The recording ends with the last run, whichever way the runs stop.
-  auto finishRecording = [&](SimRunResult& result) {
-    if (!record) return;
-    std::string error;
-    if (game.SaveRecording(options_.recordPath, error)) {
-      result.replayPath = options_.recordPath;
-    } else {
-      result.outcome = "error";
-      result.error = error;
-    }
-  };
   ScreenPilot screens(game.backend, {.watchAds = options_.watchAds, .maxFramesPerScreen = options_.maxScreenFrames});
 
   for (int i = 0; i < options_.runs; ++i) {
@@ -311,7 +301,7 @@ void RunSimulator::RunMeta(const std::function<void(const SimRunResult&)>& onRun
     // keeps one run's worth.
     game.world.services().ForgetRecorded();
     const bool last = i + 1 == options_.runs || (result.outcome != "win" && result.outcome != "lose");
-    if (last) finishRecording(result);
+    if (last) game.FinishRecording(options_.recordPath, result);
     // The last run waits for the file; the others report what the background writes said.
     if (last ? !game.world.prefs().Save() : game.world.prefs().SaveFailing())
       result.saveError = game.world.prefs().SaveProblem();
