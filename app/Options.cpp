@@ -38,6 +38,24 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+std::string ParseLevelRange(const std::string& text, int lo, int hi, int& first, int& last) {
+  const size_t dash = text.find('-');
+  const std::string a = text.substr(0, dash);
+  const std::string b = dash == std::string::npos ? a : text.substr(dash + 1);
+  long long from = 0, to = 0;
+  // Digits only: no sign, space or second dash slips through the number reader.
+  const auto digits = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == s.npos; };
+  if (!digits(a) || !digits(b)) return "'" + text + "' is not a range of levels A-B (e.g. 1-10)";
+  const std::string outside =
+      "'" + text + "' goes outside the shipped levels " + std::to_string(lo) + " to " + std::to_string(hi);
+  if (!ParseInt(a, lo, hi, from) || !ParseInt(b, 0, 1000000000000LL, to)) return outside;
+  if (to < from) return "'" + text + "' ends before it starts (" + b + " is below " + a + ")";
+  if (to > hi) return outside;
+  first = static_cast<int>(from);
+  last = static_cast<int>(to);
+  return {};
+}
+
 Options::Options(std::string command, Usage usage, std::FILE* out, std::FILE* err)
     : command_(std::move(command)), usage_(usage), out_(out), err_(err) {}
 

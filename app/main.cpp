@@ -40,6 +40,7 @@ void PrintUsage(std::FILE* out) {
       "       blobway play --benchmark FRAMES [--level N]   frame times with the autoplay bot\n"
       "       blobway replay FILE [--verify [--json]]   plays a recorded run back, or checks it\n"
       "       blobway screenshot OUT.png [--level N] [--at SECONDS] [--bot auto|none] [--window WxH]\n"
+      "       blobway screenshot --levels A-B --dir DIR   a picture of each level, as the developer overlay's routine\n"
       "  --help     show this text\n"
       "  --version  show the version\n");
 }

@@ -181,3 +181,39 @@ TEST(Options, NumberReadersTakeOnlyWholeTextsInTheirRange) {
     EXPECT_EQ(h, c.ok ? 8192 : -7) << c.text;
   }
 }
+
+TEST(Options, ALevelRangeIsTwoWholeNumbersInTheShippedLevelsInOrder) {
+  const std::string notRange = "is not a range of levels A-B (e.g. 1-10)";
+  const std::string outside = "goes outside the shipped levels 1 to 60";
+  struct Case {
+    const char* text;
+    int first, last;      // when taken
+    std::string problem;  // after the quoted text, when refused
+  } cases[] = {
+      {"1-60", 1, 60, ""},
+      {"7-7", 7, 7, ""},
+      {"12", 12, 12, ""},
+      {"007-010", 7, 10, ""},
+      {"9-3", 0, 0, "ends before it starts (3 is below 9)"},
+      {"0-3", 0, 0, outside},
+      {"59-61", 0, 0, outside},
+      {"61", 0, 0, outside},
+      {"1-99999999999999999999", 0, 0, outside},
+      {"a-b", 0, 0, notRange},
+      {"1-", 0, 0, notRange},
+      {"-3", 0, 0, notRange},
+      {"1--3", 0, 0, notRange},
+      {"1-2-3", 0, 0, notRange},
+      {"+1-3", 0, 0, notRange},
+      {" 1-3", 0, 0, notRange},
+      {"1.5-3", 0, 0, notRange},
+      {"", 0, 0, notRange},
+  };
+  for (const Case& c : cases) {
+    int first = -7, last = -7;
+    const std::string problem = app::ParseLevelRange(c.text, 1, 60, first, last);
+    EXPECT_EQ(problem, c.problem.empty() ? "" : "'" + std::string(c.text) + "' " + c.problem) << c.text;
+    EXPECT_EQ(first, c.problem.empty() ? c.first : -7) << c.text;
+    EXPECT_EQ(last, c.problem.empty() ? c.last : -7) << c.text;
+  }
+}

@@ -43,22 +43,28 @@ namespace fs = std::filesystem;
 
 struct Shell {
   int status = -1;
-  std::string err;
+  std::string out, err;
 };
 
-// Runs the game's executable with args (the window on the tests' display); stderr captured.
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Runs the game's executable with args (the window on the tests' display); stdout and stderr
+// captured.
 Shell RunBlobway(const std::string& args, const fs::path& dir) {
-  const fs::path err = dir / "stderr.txt";
+  const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
   // A sanitized build's child reports the display libraries' leftovers at exit; not ours.
   std::string cmd = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(BLOBWAY_BINARY_DIR) + "/app/blobway' " + args +
-                    " >/dev/null 2>'" + err.string() + "'";
+                    " >'" + out.string() + "' 2>'" + err.string() + "'";
   Shell s;
   int rc = std::system(cmd.c_str());
   s.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  std::ifstream in(err);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  s.err = ss.str();
+  s.out = ReadFile(out);
+  s.err = ReadFile(err);
   return s;
 }
 
@@ -111,11 +117,39 @@ TEST_F(ScreenshotCommand, WritesAPictureOfTheWindowsSizeThatIsNotBlank) {
 TEST_F(ScreenshotCommand, BadArgumentsAreOneLineAndExitCodeTwo) {
   for (const std::string args :
        {"screenshot", "screenshot a.png --window 10x10", "screenshot a.png --at soon", "screenshot a.png --bot clever",
-        "screenshot a.txt", "screenshot a.png --level", "play --benchmark 0", "play --window 540"}) {
+        "screenshot a.txt", "screenshot a.png --level", "play --benchmark 0", "play --window 540",
+        "screenshot --levels 3-1 --dir d", "screenshot --levels 1-2", "screenshot a.png --levels 1-2 --dir d",
+        "screenshot --levels 1-2 --dir d --at 3", "screenshot a.png --dir d",
+        "screenshot --levels 1-2 --dir /proc/no"}) {
     Shell s = RunBlobway(args, dir);
     EXPECT_EQ(s.status, 2) << args;
     EXPECT_EQ(CountLines(s.err), 1) << args << ": " << s.err;
   }
+}
+
+TEST_F(ScreenshotCommand, LevelsPicturesEachLevelOfTheRangeWithALineEachAndLeavesTheProfileAlone) {
+  // A player's profile at level 5, which the pictures of levels 2 and 3 must not move.
+  const fs::path data = dir / "profile";
+  ASSERT_EQ(RunBlobway("sim --level 5 --runs 1 --data-dir '" + data.string() + "' --json", dir).status, 0);
+  const std::string prefs = ReadFile(data / "prefs.json");
+  ASSERT_FALSE(prefs.empty());
+  const fs::path shots = dir / "shots";
+  Shell s = RunBlobway(
+      "screenshot --levels 2-3 --dir '" + shots.string() + "' --window 270x480 --data-dir '" + data.string() + "'",
+      dir);
+  ASSERT_EQ(s.status, 0) << s.err;
+  const fs::path two = shots / "Screenshots" / "level_002.png", three = shots / "Screenshots" / "level_003.png";
+  EXPECT_EQ(s.out, "level 2: " + two.string() + "\nlevel 3: " + three.string() + "\n2 of 2 levels pictured in " +
+                       (shots / "Screenshots").string() + "\n");
+  World world;  // the pictures are read into texture assets, which live in a World
+  for (const fs::path& file : {two, three}) {
+    Texture2D png;
+    std::string error;
+    ASSERT_TRUE(png.LoadPng(file.string(), error)) << error;
+    EXPECT_EQ(png.width(), 270);
+    EXPECT_EQ(png.height(), 480);
+  }
+  EXPECT_EQ(ReadFile(data / "prefs.json"), prefs);
 }
 
 TEST_F(ScreenshotCommand, PlayQuitsCleanlyWhenTheWindowIsClosedAndKeepsTheProfile) {
