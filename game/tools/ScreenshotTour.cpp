@@ -55,8 +55,8 @@ std::optional<ScreenshotTour::Shot> ScreenshotTour::AfterFrame() {
   }
   Gameplay* game = Gameplay::Instance();
   GameDebug* debug = world_.FindObjectOfType<GameDebug>();
-  const bool ready = game && game != finishedRun_.Get() && game->CurrentState() == Gameplay::GameState::Init &&
-                     debug && ScreenPilot::StartControlRect(world_);
+  const bool ready = game && game != finishedRun_.Get() && game->CurrentState() == Gameplay::GameState::Init && debug &&
+                     ScreenPilot::StartControlRect(world_);
   if (!ready) {
     if (frames_ > MAX_WAIT_FRAMES) {
       done_ = true;

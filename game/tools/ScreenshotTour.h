@@ -47,8 +47,8 @@ class ScreenshotTour {
   int level_;  // the level being pictured
   int last_;
   bool done_ = false;
-  bool shooting_ = false;  // the routine runs on this level's screen
-  int frames_ = 0;         // frames spent on the current stage
+  bool shooting_ = false;              // the routine runs on this level's screen
+  int frames_ = 0;                     // frames spent on the current stage
   engine::Ref<Gameplay> finishedRun_;  // the gameplay screen of the level reported last
   std::string file_;
   std::vector<std::string> errors_;
