@@ -19,7 +19,6 @@
 #include "game/tools/GameDebug.h"
 #include "game/tools/GameStart.h"
 #include "game/tools/ScreenshotTour.h"
-#include "game/track/AssetManager.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ void PrintScreenshotUsage(std::FILE* out) {
                "  exit 1 when a level could not be loaded or its picture not written.\n"
                "  --debug shows the developer overlay (frame time, Next and Prev) in the pictures.\n"
                "  A profile in --data-dir is read, never written.\n",
-               AssetManager::levelCount);
+               ScreenshotTour::ShippedLevels());
 }
 
 constexpr const char* SCREENS[] = {"Home", "Result", "RewardSkin", "ChestRoom", "Settings", "Shop"};
@@ -116,7 +115,7 @@ int RunScreenshot(int argc, char** argv) {
   options.Flag("--debug", debug);
   int first = 0, last = 0;
   options.Value("--levels", [&first, &last](const std::string& v) -> std::string {
-    const std::string error = app::ParseLevelRange(v, 1, AssetManager::levelCount, first, last);
+    const std::string error = app::ParseLevelRange(v, 1, ScreenshotTour::ShippedLevels(), first, last);
     return error.empty() ? error : "--levels " + error;
   });
   std::string dir;

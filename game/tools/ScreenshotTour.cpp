@@ -10,6 +10,9 @@
 #include "game/run/Gameplay.h"
 #include "game/tools/GameDebug.h"
 #include "game/tools/ScreenPilot.h"
+#include "game/track/AssetManager.h"
+
+int ScreenshotTour::ShippedLevels() { return AssetManager::levelCount; }
 
 ScreenshotTour::ScreenshotTour(engine::World& world, int first, int last, std::string folder)
     : world_(world), level_(first), last_(last) {

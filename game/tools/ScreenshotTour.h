@@ -29,6 +29,9 @@ class ScreenshotTour {
     std::vector<std::string> errors;  // the error lines logged while the level loaded and played
   };
 
+  // The shipped levels the tour can picture: 1 to this.
+  static int ShippedLevels();
+
   ScreenshotTour(engine::World& world, int first, int last, std::string folder);
   ~ScreenshotTour();
   ScreenshotTour(const ScreenshotTour&) = delete;

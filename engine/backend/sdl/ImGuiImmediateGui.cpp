@@ -34,6 +34,11 @@ bool ImGuiImmediateGui::DrawButton(const GuiRect& rect, const std::string& text,
   ImGui::SetNextWindowSize(size);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  // Nearly opaque dark grey under white text: the buttons lie over the game's bright road and
+  // banners, where the default translucent blue left the white text hard to read.
+  ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.16f, 0.16f, 0.18f, 0.85f));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.26f, 0.26f, 0.30f, 0.90f));
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.36f, 0.36f, 0.42f, 0.95f));
   const std::string window = "##gui-button-" + text;
   bool clicked = false;
   if (ImGui::Begin(window.c_str(), nullptr,
@@ -43,6 +48,7 @@ bool ImGuiImmediateGui::DrawButton(const GuiRect& rect, const std::string& text,
     clicked = ImGui::Button(text.c_str(), size);
   }
   ImGui::End();
+  ImGui::PopStyleColor(3);
   ImGui::PopStyleVar(2);
   return clicked;
 }
