@@ -187,15 +187,6 @@ std::string Truncated(size_t size, const std::string& inside) {
 
 }  // namespace
 
-uint64_t Fnv1a64(const void* data, size_t size, uint64_t hash) {
-  const auto* b = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; ++i) {
-    hash ^= b[i];
-    hash *= 0x100000001b3ULL;
-  }
-  return hash;
-}
-
 std::string Hex64(uint64_t value) {
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(value));

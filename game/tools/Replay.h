@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Hash.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputFeed.h"
 
@@ -105,6 +106,6 @@ ReplayReadResult ReadReplay(const std::vector<uint8_t>& bytes);
 // The file form of replay.
 std::vector<uint8_t> WriteReplay(const Replay& replay);
 
-// FNV-1a 64 of bytes, and its 16 hex digits.
-uint64_t Fnv1a64(const void* data, size_t size, uint64_t hash = 0xcbf29ce484222325ULL);
+// FNV-1a 64 of bytes (engine/core/Hash.h), and its 16 hex digits.
+using engine::Fnv1a64;
 std::string Hex64(uint64_t value);

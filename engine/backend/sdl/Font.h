@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -49,6 +51,13 @@ class Font {
   const Glyph& GetGlyph(uint32_t codepoint, GlyphAtlas& atlas);
   // Extra advance between two codepoints, em.
   float Kerning(uint32_t left, uint32_t right) const;
+
+  // The font file's bytes as read (empty before a successful Load).
+  const std::vector<unsigned char>& fileBytes() const;
+  // The glyphs made so far, and taking over glyphs made by an earlier run of the same face
+  // into the same atlas layout (see BakedGlyphs.h).
+  const std::unordered_map<uint32_t, Glyph>& glyphs() const { return glyphs_; }
+  void AdoptGlyphs(std::unordered_map<uint32_t, Glyph> glyphs) { glyphs_ = std::move(glyphs); }
 
  private:
   struct Impl;

@@ -1,8 +1,30 @@
 #include "engine/backend/sdl/FontLibrary.h"
 
+#include "engine/backend/sdl/BakedGlyphs.h"
 #include "engine/core/Log.h"
+#include "engine/io/FileRead.h"
 
 namespace engine::gl {
+
+namespace {
+
+// Takes the glyphs baked into file; false (a damaged or unreadable file logged) when they
+// have to be made.
+bool ReadBakedFile(FontLibrary& fonts, const std::string& file) {
+  std::string text;
+  const FileReadResult read = ReadFileCapped(file, MAX_ASSET_FILE_BYTES, text);
+  if (!read.ok) {
+    Log::Warning("text: " + file + ": " + read.error + " (the glyphs are made now)");
+    return false;
+  }
+  std::string error;
+  bool stale = false;
+  if (ReadBakedGlyphs(fonts, reinterpret_cast<const uint8_t*>(text.data()), text.size(), error, stale)) return true;
+  Log::Write(stale ? LogLevel::Info : LogLevel::Warning, "text: " + file + ": " + error + " (the glyphs are made now)");
+  return false;
+}
+
+}  // namespace
 
 FontLibrary::FontLibrary(const std::string& regularPath, const std::string& boldPath) {
   std::string error;
@@ -10,7 +32,8 @@ FontLibrary::FontLibrary(const std::string& regularPath, const std::string& bold
   if (!bold_.Load(boldPath, error)) Log::Error("text: " + error + " (bold text falls back to the regular face)");
 }
 
-void FontLibrary::Prebake() {
+void FontLibrary::Prebake(const std::string& bakedFile) {
+  if (!bakedFile.empty() && ReadBakedFile(*this, bakedFile)) return;
   for (Font* f : {&regular_, &bold_}) {
     if (!f->loaded()) continue;
     for (uint32_t c = 33; c < 127; ++c) f->GetGlyph(c, atlas_);

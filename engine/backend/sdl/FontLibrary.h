@@ -19,11 +19,18 @@ class FontLibrary {
   explicit FontLibrary(const std::string& regularPath = REGULAR_PATH, const std::string& boldPath = BOLD_PATH);
 
   // Makes the printable ASCII glyphs of both faces now (about a millisecond a glyph), so the
-  // first screens do not stall while their text is first drawn.
-  void Prebake();
+  // first screens do not stall while their text is first drawn. With bakedFile (a file that
+  // WriteBakedGlyphs made, see BakedGlyphs.h) it takes them from there when that file was made
+  // from these fonts, and makes them only when it was not or cannot be read (a damaged file is
+  // logged).
+  void Prebake(const std::string& bakedFile = "");
   // The face to draw with (bold or regular, falling back to the other), or nullptr.
   Font* Get(bool bold);
+  // The face itself, loaded or not (no falling back).
+  Font& face(bool bold) { return bold ? bold_ : regular_; }
+  const Font& face(bool bold) const { return bold ? bold_ : regular_; }
   GlyphAtlas& atlas() { return atlas_; }
+  const GlyphAtlas& atlas() const { return atlas_; }
 
  private:
   Font regular_;

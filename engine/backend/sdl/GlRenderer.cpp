@@ -19,8 +19,8 @@ GlRenderer::GlRenderer() : scene_(meshes_, textures_, atlasTexture_, fonts_), ui
 
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init(bool prebakeText) {
-  if (prebakeText) fonts_.Prebake();
+bool GlRenderer::Init(bool prebakeText, const std::string& bakedGlyphs) {
+  if (prebakeText) fonts_.Prebake(bakedGlyphs);
   bool ok = scene_.Init();
   ok = ui_.Init() && ok;
   return ok;

@@ -28,9 +28,10 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Builds the shaders (and, with prebakeText, the common glyphs); false (logged) when the GL
+  // Builds the shaders (and, with prebakeText, the common glyphs, taken from bakedGlyphs when
+  // that file was made from the fonts found, see BakedGlyphs.h); false (logged) when the GL
   // driver cannot build them.
-  bool Init(bool prebakeText = true);
+  bool Init(bool prebakeText = true, const std::string& bakedGlyphs = "");
   // Draws world's current state into the bound framebuffer of width x height pixels.
   void Render(World& world, int width, int height);
   // Draws toasts from this service over the frame (none: no toasts).

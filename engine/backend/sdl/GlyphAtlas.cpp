@@ -26,4 +26,21 @@ bool GlyphAtlas::Add(int w, int h, const uint8_t* bitmap, int& x, int& y) {
   return true;
 }
 
+bool GlyphAtlas::Restore(const uint8_t* rows, size_t count, Shelf shelf) {
+  const auto width = static_cast<size_t>(size_);
+  if (count % width != 0 || count > pixels_.size()) return false;
+  // Every glyph placed so far lies above the open shelf's bottom, within the rows given.
+  const auto covered = static_cast<long long>(count / width);
+  if (shelf.x < 1 || shelf.x > size_ || shelf.y < 1 || shelf.height < 0 ||
+      static_cast<long long>(shelf.y) + shelf.height > covered)
+    return false;
+  if (count > 0) std::memcpy(pixels_.data(), rows, count);
+  std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(count), pixels_.end(), uint8_t{0});
+  shelfX_ = shelf.x;
+  shelfY_ = shelf.y;
+  shelfHeight_ = shelf.height;
+  ++version_;
+  return true;
+}
+
 }  // namespace engine::gl

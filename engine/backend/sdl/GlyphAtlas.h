@@ -3,6 +3,7 @@
 // uploads pixels() again when version() changes. Owned by the FontLibrary.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,17 @@ class GlyphAtlas {
   // Finds room for a w x h bitmap (plus a 1 pixel gutter) and copies it there; answers false
   // when the atlas is full. x, y: where its top-left corner went.
   bool Add(int w, int h, const uint8_t* bitmap, int& x, int& y);
+
+  // Where the next bitmap goes: the open shelf's left edge, top row and height so far.
+  struct Shelf {
+    int x = 1;
+    int y = 1;
+    int height = 0;
+  };
+  Shelf shelf() const { return {shelfX_, shelfY_, shelfHeight_}; }
+  // Takes over an atlas made earlier at the same size: its top rows (count bytes, a whole number
+  // of rows; the rest is cleared) and its open shelf. False, and unchanged, when they do not fit.
+  bool Restore(const uint8_t* rows, size_t count, Shelf shelf);
 
  private:
   int size_;

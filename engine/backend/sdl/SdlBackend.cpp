@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/backend/sdl/BakedGlyphs.h"
 #include "engine/backend/sdl/DesktopUrlOpener.h"
 #include "engine/backend/sdl/GlRenderTarget.h"
 #include "engine/backend/sdl/GlRenderer.h"
@@ -21,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/io/Resources.h"
 #include "engine/services/DesktopServices.h"
 #include "engine/services/RecordingAudioDevice.h"
 #include "engine/services/RecordingDisplayMode.h"
@@ -177,7 +179,9 @@ bool SdlBackend::Open(std::string& error) {
   fullscreen_ = options_.fullscreen;
 
   native_->renderer = std::make_unique<gl::GlRenderer>();
-  if (!native_->renderer->Init(options_.prebakeText)) {
+  const std::string bakedGlyphs =
+      world_.resources().FindFile(gl::baked_glyphs::ASSET_PATH, gl::baked_glyphs::EXTENSION);
+  if (!native_->renderer->Init(options_.prebakeText, bakedGlyphs)) {
     error = "the OpenGL driver cannot build the game's shaders (see the log above)";
     return false;
   }
