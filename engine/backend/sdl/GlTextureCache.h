@@ -40,6 +40,14 @@ class GlTextureCache {
   std::unordered_map<ObjectId, Entry, ObjectIdHash> entries_;
   GLuint white_ = 0;
   std::vector<uint8_t> scratch_;
+  std::vector<uint8_t> level_;
 };
+
+// The next smaller mipmap level of an RGBA8 image of w x h texels (max(1, w / 2) x max(1, h / 2)
+// texels into dst, resized), filtered as the software driver's own mipmap generation does (to
+// the bit): each texel samples the larger level bilinearly at its centre, edges clamped, in 8-bit
+// fixed point, so an even size averages 2 x 2 texels. Made on the CPU because a software driver compiles a blit shader
+// the first time it generates mipmaps, which costs far more at start than the few small textures' filtering.
+void HalveMipmapLevel(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& dst);
 
 }  // namespace engine::gl
