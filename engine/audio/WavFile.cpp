@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/io/FileRead.h"
@@ -62,12 +63,18 @@ float Sample(const uint8_t* p, const Format& f) {
   }
 }
 
-}  // namespace
+// Where a checked file's samples are and how they are stored.
+struct Layout {
+  Format fmt;
+  size_t dataOffset = 0;  // of the data chunk's body in the file
+  size_t frames = 0;
+};
 
-std::unique_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, const std::string& name, std::string& error) {
-  auto fail = [&](const std::string& what) -> std::unique_ptr<AudioClip> {
+// Checks the file image; false with error filled when it is not a WAV file this decoder reads.
+bool CheckWav(std::span<const uint8_t> bytes, const std::string& name, Layout& layout, std::string& error) {
+  auto fail = [&](const std::string& what) {
     error = name + ": " + what;
-    return nullptr;
+    return false;
   };
   const size_t size = bytes.size();
   const uint8_t* b = bytes.data();
@@ -132,10 +139,29 @@ std::unique_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, const std::
   const size_t frames = dataSize / fmt.blockAlign;  // a partial last frame is dropped
   if (frames > MAX_FRAMES)
     return fail(std::to_string(frames) + " sample frames (expected at most " + std::to_string(MAX_FRAMES) + ")");
-  std::vector<float> samples(frames * fmt.channels);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = Sample(data + i * bytesPerSample, fmt);
+  layout.fmt = fmt;
+  layout.dataOffset = static_cast<size_t>(data - b);
+  layout.frames = frames;
   error.clear();
-  return std::make_unique<AudioClip>(std::move(samples), fmt.channels, static_cast<int>(fmt.sampleRate));
+  return true;
+}
+
+// The float samples of a checked file image.
+std::vector<float> Samples(const uint8_t* file, const Layout& layout) {
+  const size_t bytesPerSample = layout.fmt.bits / 8u;
+  const uint8_t* data = file + layout.dataOffset;
+  std::vector<float> samples(layout.frames * layout.fmt.channels);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = Sample(data + i * bytesPerSample, layout.fmt);
+  return samples;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, const std::string& name, std::string& error) {
+  Layout layout;
+  if (!CheckWav(bytes, name, layout, error)) return nullptr;
+  return std::make_unique<AudioClip>(Samples(bytes.data(), layout), layout.fmt.channels,
+                                     static_cast<int>(layout.fmt.sampleRate));
 }
 
 std::unique_ptr<AudioClip> LoadWavFile(const std::string& filePath, std::string& error) {
@@ -145,7 +171,14 @@ std::unique_ptr<AudioClip> LoadWavFile(const std::string& filePath, std::string&
     error = filePath + ": cannot be read (" + read.error + ")";
     return nullptr;
   }
-  return DecodeWav(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), filePath, error);
+  Layout layout;
+  if (!CheckWav(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), filePath, layout, error))
+    return nullptr;
+  // The file is kept as it was read and converted when a device first reads the samples.
+  auto file = std::make_shared<const std::string>(std::move(bytes));
+  return std::make_unique<AudioClip>(
+      layout.frames, layout.fmt.channels, static_cast<int>(layout.fmt.sampleRate),
+      [file, layout] { return Samples(reinterpret_cast<const uint8_t*>(file->data()), layout); });
 }
 
 }  // namespace engine

@@ -215,6 +215,14 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screenPoint) {
   return hits;
 }
 
+Graphic* EventSystem::TopGraphicAtCenter(const RectTransform& rect) {
+  CollectGraphics(probe_);
+  const UiDrawItem* top = TopHit(probe_, rect.screenCenter());
+  Graphic* graphic = top ? top->graphic : nullptr;
+  probe_.clear();
+  return graphic;
+}
+
 bool EventSystem::IsPointOverGameObject(Vec2 screenPoint) {
   CollectGraphics(probe_);
   const bool over = TopHit(probe_, screenPoint) != nullptr;

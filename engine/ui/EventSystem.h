@@ -58,6 +58,9 @@ class EventSystem {
   // The raycast-target graphics under screenPoint (pixels) whose canvas groups block raycasts,
   // topmost first.
   std::vector<Graphic*> RaycastAll(Vec2 screenPoint);
+  // Lays out, then answers the topmost of those graphics at rect's centre as just laid out (the
+  // front of RaycastAll there), or nullptr: one walk where UpdateLayout and RaycastAll take two.
+  Graphic* TopGraphicAtCenter(const RectTransform& rect);
   // Whether the primary pointer is over such a graphic.
   bool IsPointerOverGameObject();
   // Whether the touch of fingerId is over such a graphic (false when there is no such touch).

@@ -114,17 +114,29 @@ float AutoPilot::ChooseTarget() const {
     if (!c || !c->registered()) continue;
     const engine::GameObject* lane = t.lane.Get();
     if (!lane) continue;
-    const engine::Bounds b = c->bounds();
+    const uint64_t colliderStamp = c->transform().changeStamp();
+    if (!t.measured || t.colliderStamp != colliderStamp || t.colliderVersion != c->version()) {
+      t.box = c->bounds();
+      t.colliderStamp = c->transform().changeStamp();  // reading the pose may not move it
+      t.colliderVersion = c->version();
+      t.laneStamp = ~uint64_t{0};
+      t.measured = true;
+    }
+    const engine::Bounds& b = t.box;
     // How far ahead (the character's own frame) and how far across the road (the lane frame).
     const float ahead = frame.InverseTransformPoint(b.center).z;
     const float depth =
         std::abs(forward.x) * b.extents.x + std::abs(forward.y) * b.extents.y + std::abs(forward.z) * b.extents.z;
     if (ahead + depth < -0.3f || ahead - depth > LOOK_AHEAD) continue;
-    const engine::Vec3 across = lane->transform().right();
-    const engine::Vec3 local{t.column ? t.columnX : lane->transform().InverseTransformPoint(b.center).x, 0.0f, ahead};
-    const float half = t.column ? t.columnHalf
-                                : std::abs(across.x) * b.extents.x + std::abs(across.y) * b.extents.y +
-                                      std::abs(across.z) * b.extents.z;
+    if (!t.column && t.laneStamp != lane->transform().changeStamp()) {
+      const engine::Vec3 across = lane->transform().right();
+      t.laneX = lane->transform().InverseTransformPoint(b.center).x;
+      t.laneHalf =
+          std::abs(across.x) * b.extents.x + std::abs(across.y) * b.extents.y + std::abs(across.z) * b.extents.z;
+      t.laneStamp = lane->transform().changeStamp();
+    }
+    const engine::Vec3 local{t.column ? t.columnX : t.laneX, 0.0f, ahead};
+    const float half = t.column ? t.columnHalf : t.laneHalf;
     // The next thing matters most; a farther one can still be reached or avoided later.
     const float near = std::max(ahead - depth, 0.0f);
     const float weight = near < 3 ? 1.0f : 3.0f / near;

@@ -6,10 +6,12 @@
 // before every frame of a run being played.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 class Collider;
@@ -59,6 +61,16 @@ class AutoPilot {
     bool column = false;
     float columnX = 0;
     float columnHalf = 0;
+    // What ChooseTarget last worked out from the collider's and the lane's poses, kept while
+    // neither transform moved and the shape stayed (most of a level stands still): the
+    // collider's world box, its place across the lane and its half width there.
+    mutable bool measured = false;
+    mutable uint64_t colliderStamp = 0;
+    mutable uint32_t colliderVersion = 0;
+    mutable uint64_t laneStamp = 0;
+    mutable engine::Bounds box;
+    mutable float laneX = 0;
+    mutable float laneHalf = 0;
   };
   // Puts the finger down at the screen centre (origins are taken by the game this frame).
   void TouchDown();

@@ -95,11 +95,9 @@ engine::RectTransform* ScreenPilot::StartControlRect(engine::World& world) {
 
 bool ScreenPilot::Reachable(engine::World& world, const engine::RectTransform& rect) {
   if (!rect.gameObject().activeInHierarchy()) return false;
-  engine::EventSystem& ui = world.ui();
-  ui.UpdateLayout();
-  const std::vector<engine::Graphic*> hits = ui.RaycastAll(rect.screenCenter());
-  if (hits.empty()) return false;
-  for (const engine::GameObject* g = &hits.front()->gameObject(); g; g = g->parent())
+  const engine::Graphic* top = world.ui().TopGraphicAtCenter(rect);
+  if (!top) return false;
+  for (const engine::GameObject* g = &top->gameObject(); g; g = g->parent())
     if (g == &rect.gameObject()) return true;
   return false;
 }

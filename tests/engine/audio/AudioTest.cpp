@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -197,6 +198,9 @@ TEST(WavFile, TheWavLoaderReadsAFileItWritesAndNamesTheFileItRejects) {
   WriteFile(path, bytes);
   EXPECT_EQ((*loader)(path.string(), error), nullptr);
   EXPECT_EQ(error, path.string() + ": truncated: chunk 'data' at byte 36 declares 6 bytes but only 5 remain");
+  // The loaded clip converts its samples on first use, from the file as it was when loaded.
+  EXPECT_EQ(clip->samples(), std::vector<float>({100 / 32768.0f, -100 / 32768.0f, 200 / 32768.0f}));
+  EXPECT_EQ(clip->sampleCount(), 3u);
   EXPECT_EQ((*loader)((path.parent_path() / "missing.wav").string(), error), nullptr);
   EXPECT_EQ(error, (path.parent_path() / "missing.wav").string() + ": cannot be read (No such file or directory)");
 }
