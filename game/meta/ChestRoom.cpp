@@ -10,6 +10,7 @@
 #include "game/frame/EventManager.h"
 #include "game/frame/SceneMaster.h"
 #include "game/frame/Utils.h"
+#include "game/meta/CoinText.h"
 #include "game/meta/LiveEventBus.h"
 #include "game/meta/ScreenModel.h"
 #include "game/meta/ShopManager.h"
@@ -20,6 +21,12 @@ namespace {
 
 void SetShown(engine::Component* c, bool on) {
   if (c) c->gameObject().SetActive(on);
+}
+
+// The keys the player holds; none without the profile.
+int HeldKeys() {
+  const Profile* profile = Profile::Instance();
+  return profile ? profile->KeyAmount() : 0;
 }
 
 }  // namespace
@@ -41,18 +48,21 @@ void ChestRoom::Awake() {
 }
 
 void ChestRoom::OnEnable() {
-  EventManager::Instance()->AddListener(GameEvent::OnCoinChange,
-                                        EventManager::OnEvent::Bind(this, &ChestRoom::OnCoinChange));
+  if (EventManager* bus = EventManager::Instance())
+    bus->AddListener(GameEvent::OnCoinChange, EventManager::OnEvent::Bind(this, &ChestRoom::OnCoinChange));
+  // Without the profile the visit has no keys to give: the chests stay shut.
   Profile* profile = Profile::Instance();
-  if (engine::Text* t = gemText.Get()) t->SetText(std::to_string(profile->Coins()));
-
-  profile->SetKeyAmount(KEYS_PER_VISIT);
+  if (profile) {
+    if (engine::Text* t = gemText.Get()) t->SetText(std::to_string(profile->Coins()));
+    profile->SetKeyAmount(KEYS_PER_VISIT);
+  }
   openCount = 0;
   bestPrizeIndex = engine::Random::Range(4, 10);
 
+  // Without the skin records the best prize is gems.
   ShopManager* shop = ShopManager::Instance();
-  rewardSkin = shop->RandomRewardSkin();
-  engine::GameObject* model = rewardSkin.empty() ? nullptr : shop->GetSkinModel(rewardSkin);
+  rewardSkin = shop ? shop->RandomRewardSkin() : std::string();
+  engine::GameObject* model = shop && !rewardSkin.empty() ? shop->GetSkinModel(rewardSkin) : nullptr;
   // A second showing in one visit must not leave the first showing's copies behind.
   if (engine::GameObject* old = itemPreview.Get()) engine::Destroy(*old);
   if (engine::GameObject* old = itemPreviewMini.Get()) engine::Destroy(*old);
@@ -80,12 +90,10 @@ void ChestRoom::OnDisable() {
     bus->RemoveEvent(GameEvent::OnCoinChange, EventManager::OnEvent::Bind(this, &ChestRoom::OnCoinChange));
 }
 
-void ChestRoom::OnCoinChange(GameEvent, engine::Component*, const std::any&) {
-  if (engine::Text* t = gemText.Get()) t->SetText(std::to_string(Profile::Instance()->Coins()));
-}
+void ChestRoom::OnCoinChange(GameEvent, engine::Component*, const std::any&) { ShowCoins(gemText.Get()); }
 
 void ChestRoom::PaintKeys() {
-  const int held = Profile::Instance()->KeyAmount();
+  const int held = HeldKeys();
   for (size_t i = 0; i < keys.size(); ++i) {
     if (engine::Image* icon = keys[i].Get())
       icon->SetColor(static_cast<int>(i) < held ? engine::Color(1, 1, 1, 1) : engine::Color(0, 0, 0, 0.2f));
@@ -95,6 +103,7 @@ void ChestRoom::PaintKeys() {
 void ChestRoom::OpenChest(ChestItemView* chest) {
   if (!chest) return;
   Profile* profile = Profile::Instance();
+  if (!profile) return;
   if (profile->KeyAmount() <= 0) {
     Zentrik::Utils::Toast("Need more key");
     return;
@@ -106,16 +115,17 @@ void ChestRoom::OpenChest(ChestItemView* chest) {
       isSpecial ? bestPrize : ChestItemView::ChestItemData{.gem = engine::Random::Range(1, 6) * 50};
   chest->SetData(prize, isSpecial);
   chest->Open();
-  if (prize.IsItem())
-    ShopManager::Instance()->Unlock(prize.itemId, true);
-  else
+  if (prize.IsItem()) {
+    if (ShopManager* shop = ShopManager::Instance()) shop->Unlock(prize.itemId, true);
+  } else {
     profile->SetCoins(engine::SaturatingAdd(profile->Coins(), prize.gem));
+  }
   ++openCount;
   RefreshButton();
 }
 
 void ChestRoom::RefreshButton() {
-  const bool moreKeys = Profile::Instance()->KeyAmount() <= 0 && openCount < CHEST_COUNT;
+  const bool moreKeys = HeldKeys() <= 0 && openCount < CHEST_COUNT;
   const bool canClose = openCount >= OPENS_BEFORE_CLOSE;
   SetShown(get3KeyButton.Get(), moreKeys);
   SetShown(closeButton.Get(), canClose);
@@ -124,11 +134,14 @@ void ChestRoom::RefreshButton() {
 
 void ChestRoom::Get3Key() {
   engine::Ref<ChestRoom> self(this);
-  Ads::Instance()->ShowRewardedAd(
+  Ads* ads = Ads::Instance();
+  if (!ads) return;
+  ads->ShowRewardedAd(
       [self](bool granted) {
         ChestRoom* room = self.Get();
         if (!granted || !room) return;
         Profile* profile = Profile::Instance();
+        if (!profile) return;
         profile->SetKeyAmount(engine::SaturatingAdd(profile->KeyAmount(), KEYS_PER_VISIT));
         room->PaintKeys();
         room->RefreshButton();
@@ -139,11 +152,12 @@ void ChestRoom::Get3Key() {
 void ChestRoom::Close() {
   if (closed_) return;
   closed_ = true;
-  SceneMaster* master = SceneMaster::Instance();
-  master->ShowLoading(CLOSE_LOADING_TIME, false);
-  master->ReloadScene(SceneID::Gameplay);
-  master->CloseScene(SceneID::ChestRoom);
-  Ads::Instance()->ShowInterstitial("none");
+  if (SceneMaster* master = SceneMaster::Instance()) {
+    master->ShowLoading(CLOSE_LOADING_TIME, false);
+    master->ReloadScene(SceneID::Gameplay);
+    master->CloseScene(SceneID::ChestRoom);
+  }
+  if (Ads* ads = Ads::Instance()) ads->ShowInterstitial("none");
 }
 
 void ChestRoom::Reflect(engine::Reflector& r) {

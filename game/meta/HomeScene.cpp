@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/frame/EventManager.h"
 #include "game/frame/SceneMaster.h"
+#include "game/meta/CoinText.h"
 #include "game/meta/LiveEventBus.h"
 #include "game/persistence/Profile.h"
 #include "game/run/StartControl.h"
@@ -40,14 +41,14 @@ engine::Task HomeScene::StartUpSequence() {
   co_await engine::WaitForSeconds{0.7f};
   SetLoadingText("VERIFYING FILES");
   co_await engine::WaitForSeconds{0.3f};
-  Ads::Instance()->LoadInterstitial();
+  if (Ads* ads = Ads::Instance()) ads->LoadInterstitial();
   SetLoadingText("WINTER MODE UNLOCKING");
   co_await engine::WaitForSeconds{0.5f};
   SetLoadingText("MODE UNLOCKED");
   co_await engine::WaitForSeconds{0.4f};
   SetLoadingText("SKIN UNLOCKING");
   co_await engine::WaitForSeconds{1.5f};
-  Ads::Instance()->LoadInterstitial();
+  if (Ads* ads = Ads::Instance()) ads->LoadInterstitial();
   SetLoadingText("SKIN UNLOCKED");
   co_await engine::WaitForSeconds{1.0f};
   SetLoadingText("TAP TO CONTINUE");
@@ -59,7 +60,7 @@ void HomeScene::SetLoadingText(const char* text) {
 }
 
 void HomeScene::Continue() {
-  Ads::Instance()->ShowInterstitialIfReady();
+  if (Ads* ads = Ads::Instance()) ads->ShowInterstitialIfReady();
   if (engine::GameObject* overlay = LoadingScreenStart.Get()) overlay->SetActive(false);
 }
 
@@ -70,9 +71,11 @@ void HomeScene::OpenSettings() {
 }
 
 void HomeScene::OnEnable() {
-  EventManager::Instance()->AddListener(GameEvent::OnCoinChange,
-                                        EventManager::OnEvent::Bind(this, &HomeScene::OnCoinChange));
-  Profile* profile = Profile::Instance();
+  if (EventManager* bus = EventManager::Instance())
+    bus->AddListener(GameEvent::OnCoinChange, EventManager::OnEvent::Bind(this, &HomeScene::OnCoinChange));
+  // Without the profile the texts keep their authored values.
+  const Profile* profile = Profile::Instance();
+  if (!profile) return;
   if (engine::Text* t = globalGemText.Get()) t->SetText(std::to_string(profile->Coins()));
   if (engine::Text* t = levelText.Get()) t->SetText("LEVEL " + std::to_string(profile->Level()));
 }
@@ -82,9 +85,7 @@ void HomeScene::OnDisable() {
     bus->RemoveEvent(GameEvent::OnCoinChange, EventManager::OnEvent::Bind(this, &HomeScene::OnCoinChange));
 }
 
-void HomeScene::OnCoinChange(GameEvent, engine::Component*, const std::any&) {
-  if (engine::Text* t = globalGemText.Get()) t->SetText(std::to_string(Profile::Instance()->Coins()));
-}
+void HomeScene::OnCoinChange(GameEvent, engine::Component*, const std::any&) { ShowCoins(globalGemText.Get()); }
 
 namespace {
 
@@ -109,7 +110,8 @@ bool HomeScene::PressedOutsideInterface() {
 
 void HomeScene::Update() {
   if (clicked_ || !PressedOutsideInterface()) return;
-  RemoteAnalytics::LogEventNoParam("TapClick_Level_" + std::to_string(Profile::Instance()->Level()));
+  if (const Profile* profile = Profile::Instance())
+    RemoteAnalytics::LogEventNoParam("TapClick_Level_" + std::to_string(profile->Level()));
   clicked_ = true;
 }
 

@@ -1,15 +1,13 @@
 #include "game/meta/ProfileUI.h"
 
-#include <string>
-
 #include "engine/ui/Text.h"
 #include "game/frame/EventManager.h"
+#include "game/meta/CoinText.h"
 #include "game/meta/LiveEventBus.h"
-#include "game/persistence/Profile.h"
 
 void ProfileUI::OnEnable() {
-  EventManager::Instance()->AddListener(GameEvent::OnCoinChange,
-                                        EventManager::OnEvent::Bind(this, &ProfileUI::OnCoinChange));
+  if (EventManager* bus = EventManager::Instance())
+    bus->AddListener(GameEvent::OnCoinChange, EventManager::OnEvent::Bind(this, &ProfileUI::OnCoinChange));
 }
 
 void ProfileUI::OnDisable() {
@@ -17,12 +15,11 @@ void ProfileUI::OnDisable() {
     bus->RemoveEvent(GameEvent::OnCoinChange, EventManager::OnEvent::Bind(this, &ProfileUI::OnCoinChange));
 }
 
-void ProfileUI::OnCoinChange(GameEvent, engine::Component*, const std::any&) {
-  if (engine::Text* text = coinText.Get()) text->SetText(std::to_string(Profile::Instance()->Coins()));
-}
+void ProfileUI::OnCoinChange(GameEvent, engine::Component*, const std::any&) { ShowCoins(coinText.Get()); }
 
 void ProfileUI::OnShow() {
   EventManager* bus = EventManager::Instance();
+  if (!bus) return;
   bus->PostNotification(GameEvent::OnCoinChange, this);
   bus->PostNotification(GameEvent::OnLevelChange, this);
 }

@@ -18,8 +18,10 @@ void Light(engine::GameObject& star, bool on) {
 bool Rate::Answered() { return engine::World::Current().prefs().GetInt(RATE_SHOWED_KEY, -1) > 0; }
 
 void Rate::Start() {
-  if (engine::GameObject* panel = content.Get())
-    panel->SetActive(Profile::Instance()->Level() == levelRequire && !Answered());
+  if (engine::GameObject* panel = content.Get()) {
+    const Profile* profile = Profile::Instance();
+    panel->SetActive(profile && profile->Level() == levelRequire && !Answered());
+  }
 }
 
 void Rate::OnStarClick(int index) {

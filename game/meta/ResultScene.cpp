@@ -60,12 +60,12 @@ void ResultScene::ShowGemTotal(int coins) {
 }
 
 void ResultScene::OnEnable() {
-  Ads::Instance()->ShowInterstitial("none");
+  if (Ads* ads = Ads::Instance()) ads->ShowInterstitial("none");
 
-  EventManager::Instance()->AddListener(GameEvent::OnCoinChange,
-                                        EventManager::OnEvent::Bind(this, &ResultScene::OnCoinChange));
+  if (EventManager* bus = EventManager::Instance())
+    bus->AddListener(GameEvent::OnCoinChange, EventManager::OnEvent::Bind(this, &ResultScene::OnCoinChange));
   Profile* profile = Profile::Instance();
-  ShowGemTotal(profile->Coins());
+  if (profile) ShowGemTotal(profile->Coins());
 
   Gameplay* run = Gameplay::Instance();
   // A run lost after its landing began (the blob shrank away on the finish) is still lost.
@@ -79,11 +79,14 @@ void ResultScene::OnEnable() {
   SetActive(loseGroup, !finished);
   PopIn(gemButton);
   PopIn(gemButton2);
+  // The level, the skin's progress and the texts below are the profile's: without it the screen
+  // keeps its authored texts and only offers its buttons.
+  if (!profile) return;
 
   currentLevel_ = profile->Level();
   ShopManager* shop = ShopManager::Instance();
-  const std::string skin = shop->SkinInProgress(profile->UnlockSkinIndex());
-  engine::Texture2D* preview = skin.empty() ? nullptr : shop->GetSkinPreview(skin);
+  const std::string skin = shop ? shop->SkinInProgress(profile->UnlockSkinIndex()) : std::string();
+  engine::Texture2D* preview = shop && !skin.empty() ? shop->GetSkinPreview(skin) : nullptr;
 
   if (finished)
     RemoteAnalytics::LogEventNoParam("Win_Level_" + std::to_string(currentLevel_ - 1));
@@ -128,9 +131,11 @@ void ResultScene::OnProgressStep(float value) {
 }
 
 void ResultScene::OnProgressDone() {
-  if (Profile::Instance()->SkinProgress() < 1) return;
-  if (engine::Text* t = percentText.Get())
-    t->SetText(ShopManager::Instance()->IsFullSkin() ? "COMING SOON" : "NEW SKIN");
+  const Profile* profile = Profile::Instance();
+  if (!profile || profile->SkinProgress() < 1) return;
+  if (engine::Text* t = percentText.Get()) {
+    if (ShopManager* shop = ShopManager::Instance()) t->SetText(shop->IsFullSkin() ? "COMING SOON" : "NEW SKIN");
+  }
 }
 
 void ResultScene::OnDisable() {
@@ -139,7 +144,7 @@ void ResultScene::OnDisable() {
 }
 
 void ResultScene::OnCoinChange(GameEvent, engine::Component*, const std::any&) {
-  ShowGemTotal(Profile::Instance()->Coins());
+  if (const Profile* profile = Profile::Instance()) ShowGemTotal(profile->Coins());
 }
 
 void ResultScene::OnCloseClicked() { TakePlainGems(true, "Win_Close_NoThanks" + std::to_string(currentLevel_ - 1)); }
@@ -159,9 +164,9 @@ void ResultScene::TakePlainGems(bool withEffect, const std::string& eventName) {
       [self] {
         ResultScene* s = self.Get();
         if (!s) return;
-        Ads::Instance()->ShowInterstitial("none");
-        Profile* profile = Profile::Instance();
-        profile->SetCoins(engine::SaturatingAdd(profile->Coins(), EarnedGem()));
+        if (Ads* ads = Ads::Instance()) ads->ShowInterstitial("none");
+        if (Profile* profile = Profile::Instance())
+          profile->SetCoins(engine::SaturatingAdd(profile->Coins(), EarnedGem()));
         s->Close();
       },
       true);
@@ -170,12 +175,14 @@ void ResultScene::TakePlainGems(bool withEffect, const std::string& eventName) {
 
 void ResultScene::OnXGemClicked() {
   engine::Ref<ResultScene> self(this);
-  Ads::Instance()->ShowRewardedAd(
-      [self](bool granted) {
-        if (!granted) return;
-        if (ResultScene* s = self.Get()) s->OnXGemRewarded();
-      },
-      "");
+  if (Ads* ads = Ads::Instance()) {
+    ads->ShowRewardedAd(
+        [self](bool granted) {
+          if (!granted) return;
+          if (ResultScene* s = self.Get()) s->OnXGemRewarded();
+        },
+        "");
+  }
   RemoteAnalytics::LogEventNoParam("Win_AdButton_" + std::to_string(currentLevel_ - 1));
 }
 
@@ -191,8 +198,7 @@ void ResultScene::OnXGemRewarded() {
   auto bank = [self, amount] {
     ResultScene* s = self.Get();
     if (!s) return;
-    Profile* profile = Profile::Instance();
-    profile->SetCoins(engine::SaturatingAdd(profile->Coins(), amount));
+    if (Profile* profile = Profile::Instance()) profile->SetCoins(engine::SaturatingAdd(profile->Coins(), amount));
     s->Close();
   };
   CollectAnimation* collect = collectAnimation.Get();
@@ -206,8 +212,9 @@ void ResultScene::OnXGemRewarded() {
       [self, amount](float p) {
         ResultScene* s = self.Get();
         if (!s) return;
-        const float shown =
-            static_cast<float>(Profile::Instance()->Coins()) + engine::Clamp01(p) * static_cast<float>(amount);
+        const Profile* profile = Profile::Instance();
+        if (!profile) return;
+        const float shown = static_cast<float>(profile->Coins()) + engine::Clamp01(p) * static_cast<float>(amount);
         s->ShowGemTotal(static_cast<int>(std::ceil(shown)));
       },
       X_GEM_MOVE_SPEED);
@@ -219,30 +226,31 @@ void ResultScene::OnReplayClicked() {
   RemoteAnalytics::LogEventNoParam("Fail_Replay_" + std::to_string(currentLevel_));
   SetInteractable(gemButton, false);
   SetInteractable(xGemButton, false);
-  Ads::Instance()->ShowInterstitial("none");
-  Profile* profile = Profile::Instance();
-  profile->SetCoins(engine::SaturatingAdd(profile->Coins(), EarnedGem()));
-  SceneMaster* master = SceneMaster::Instance();
-  master->ReloadScene(SceneID::Gameplay);
-  master->CloseScene(SceneID::Result);
+  if (Ads* ads = Ads::Instance()) ads->ShowInterstitial("none");
+  if (Profile* profile = Profile::Instance()) profile->SetCoins(engine::SaturatingAdd(profile->Coins(), EarnedGem()));
+  if (SceneMaster* master = SceneMaster::Instance()) {
+    master->ReloadScene(SceneID::Gameplay);
+    master->CloseScene(SceneID::Result);
+  }
 }
 
 void ResultScene::OnSkipLevelClicked() {
   engine::Ref<ResultScene> self(this);
-  Ads::Instance()->ShowRewardedAd(
-      [self](bool granted) {
-        if (!granted) return;
-        if (ResultScene* s = self.Get()) s->OnSkipRewarded();
-      },
-      "");
+  if (Ads* ads = Ads::Instance()) {
+    ads->ShowRewardedAd(
+        [self](bool granted) {
+          if (!granted) return;
+          if (ResultScene* s = self.Get()) s->OnSkipRewarded();
+        },
+        "");
+  }
   RemoteAnalytics::LogEventNoParam("Fail_Skip_" + std::to_string(currentLevel_));
 }
 
 void ResultScene::OnSkipRewarded() {
   if (leaving_) return;
   leaving_ = true;
-  Profile* profile = Profile::Instance();
-  profile->SetLevel(engine::SaturatingAdd(profile->Level(), 1));
+  if (Profile* profile = Profile::Instance()) profile->SetLevel(engine::SaturatingAdd(profile->Level(), 1));
   Close();
 }
 
@@ -250,13 +258,16 @@ void ResultScene::Close() {
   Profile* profile = Profile::Instance();
   ShopManager* shop = ShopManager::Instance();
   SceneMaster* master = SceneMaster::Instance();
-  if (profile->SkinProgress() >= 1 && !shop->IsFullSkin())
-    master->OpenScene(SceneID::RewardSkin);
-  else if (profile->KeyAmount() < 3)
-    master->ReloadScene(SceneID::Gameplay);
-  else
-    master->OpenScene(SceneID::ChestRoom);
-  master->CloseScene(SceneID::Result);
+  // Without the profile or the skin records the next run follows.
+  if (master) {
+    if (profile && shop && profile->SkinProgress() >= 1 && !shop->IsFullSkin())
+      master->OpenScene(SceneID::RewardSkin);
+    else if (profile && profile->KeyAmount() >= 3)
+      master->OpenScene(SceneID::ChestRoom);
+    else
+      master->ReloadScene(SceneID::Gameplay);
+    master->CloseScene(SceneID::Result);
+  }
   RemoteAnalytics::LogEventNoParam("CloseResultPanel");
 }
 

@@ -9,6 +9,7 @@
 void ShopButton::OpenShop() {
   RemoteAnalytics::LogEventNoParam("ShopButton");
   SceneMaster* master = SceneMaster::Instance();
+  if (!master) return;
   master->ShowLoading(OPEN_LOADING_TIME, true);
   master->OpenScene(SceneID::Shop);
 }
@@ -16,7 +17,8 @@ void ShopButton::OpenShop() {
 void ShopButton::UpdateNotice() {
   engine::GameObject* badge = noticeAnimation.Get();
   if (!badge) return;
-  const bool show = ShopManager::Instance()->HasNew();
+  ShopManager* shop = ShopManager::Instance();
+  const bool show = shop && shop->HasNew();
   badge->SetActive(show);
   engine::Tween::Kill(*badge);
   if (!show) return;

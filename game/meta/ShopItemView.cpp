@@ -15,23 +15,31 @@ void Show(const engine::Ref<engine::GameObject>& obj, bool on) {
 void ShopItemView::Init(const std::string& id) {
   id_ = id;
   if (engine::Image* image = icon.Get()) {
-    if (engine::Texture2D* preview = ShopManager::Instance()->GetSkinPreview(id)) image->SetSprite(preview);
+    ShopManager* shop = ShopManager::Instance();
+    if (engine::Texture2D* preview = shop ? shop->GetSkinPreview(id) : nullptr) image->SetSprite(preview);
   }
   Refresh();
 }
 
+// Without the skin records (the shop manager gone) the slot keeps the look it has.
 void ShopItemView::Refresh() {
   ShopManager* shop = ShopManager::Instance();
+  if (!shop) return;
   const bool owned = shop->Owned(id_);
   Show(ownedObject, owned);
   Show(lockedObject, !owned);
   Show(selectedObject, IsSelected());
 }
 
-bool ShopItemView::IsSelected() const { return !id_.empty() && ShopManager::Instance()->CurrentSkin() == id_; }
+bool ShopItemView::IsSelected() const {
+  if (id_.empty()) return false;
+  ShopManager* shop = ShopManager::Instance();
+  return shop && shop->CurrentSkin() == id_;
+}
 
 void ShopItemView::Unlock() {
   ShopManager* shop = ShopManager::Instance();
+  if (!shop) return;
   shop->Unlock(id_, true);
   shop->SetCurrentSkin(id_);
   if (OnSelect) OnSelect(id_);
@@ -39,7 +47,7 @@ void ShopItemView::Unlock() {
 
 void ShopItemView::OnClick() {
   ShopManager* shop = ShopManager::Instance();
-  if (!shop->Owned(id_)) return;
+  if (!shop || !shop->Owned(id_)) return;
   shop->SetCurrentSkin(id_);
   if (OnSelect) OnSelect(id_);
 }

@@ -41,15 +41,16 @@ void ShopScene::OnEnable() {
   itemViews.clear();
   for (ShopItemView* view : GetComponentsInChildren<ShopItemView>(true)) itemViews.emplace_back(view);
 
-  // 2-3. A model copy per catalogue skin, named by its id, under the stage.
+  // 2-3. A model copy per catalogue skin, named by its id, under the stage. Without the skin
+  // records (the shop manager gone) there is no skin to show.
   ShopManager* shop = ShopManager::Instance();
   playerSkins.clear();
-  if (const ShopData* data = shop->Data()) playerSkins = data->skinList;
+  if (const ShopData* data = shop ? shop->Data() : nullptr) playerSkins = data->skinList;
   engine::GameObject* stage = previewTransform.Get();
   if (!stage) engine::Log::Error("ShopScene: no previewTransform authored; the shop shows no skins");
   // The shop is loaded afresh for every visit; shown again without a reload it keeps its copies.
   const size_t slots = previewModels.empty() ? std::min(playerSkins.size(), itemViews.size()) : 0;
-  for (size_t i = 0; stage && i < slots; ++i) {
+  for (size_t i = 0; shop && stage && i < slots; ++i) {
     const std::string& id = playerSkins[i];
     engine::GameObject* model = shop->GetSkinModel(id);
     if (!model) continue;
@@ -70,15 +71,15 @@ void ShopScene::OnEnable() {
     view->OnSelect = [self](const std::string& id) {
       if (ShopScene* s = self.Get()) s->OnItemSelected(id);
     };
-    if (view->Id() == shop->CurrentSkin()) ShowPreview(view->Id());
+    if (shop && view->Id() == shop->CurrentSkin()) ShowPreview(view->Id());
   }
 
   // 6-9.
   if (engine::Text* t = priceText.Get()) t->SetText(std::to_string(ShopManager::UNLOCK_RANDOM_PRICE));
   RefreshUI();
   InitScroll();
-  EventManager::Instance()->AddListener(GameEvent::OnCoinChange,
-                                        EventManager::OnEvent::Bind(this, &ShopScene::OnCoinChange));
+  if (EventManager* bus = EventManager::Instance())
+    bus->AddListener(GameEvent::OnCoinChange, EventManager::OnEvent::Bind(this, &ShopScene::OnCoinChange));
 }
 
 void ShopScene::OnDisable() {
@@ -102,8 +103,10 @@ void ShopScene::InitScroll() {
 }
 
 void ShopScene::RefreshUI() {
-  const int coins = Profile::Instance()->Coins();
-  if (engine::Text* t = globalGemText.Get()) t->SetText(std::to_string(coins));
+  // Without the profile there is nothing to pay with: the gem text keeps its value.
+  const Profile* profile = Profile::Instance();
+  const int coins = profile ? profile->Coins() : 0;
+  if (engine::Text* t = globalGemText.Get(); t && profile) t->SetText(std::to_string(coins));
   if (engine::Button* b = unlockButton.Get()) b->SetInteractable(coins >= ShopManager::UNLOCK_RANDOM_PRICE);
 
   engine::Canvas::ForceUpdateCanvases();
@@ -124,7 +127,9 @@ void ShopScene::RefreshUI() {
 }
 
 void ShopScene::OnItemSelected(const std::string& id) {
-  const std::string& current = ShopManager::Instance()->CurrentSkin();
+  ShopManager* shop = ShopManager::Instance();
+  if (!shop) return;
+  const std::string& current = shop->CurrentSkin();
   for (const engine::Ref<ShopItemView>& ref : itemViews) {
     ShopItemView* view = ref.Get();
     if (!view) continue;
@@ -144,8 +149,9 @@ void ShopScene::ShowPreview(const std::string& id) {
 void ShopScene::UnlockRandom() {
   Profile* profile = Profile::Instance();
   const int price = ShopManager::UNLOCK_RANDOM_PRICE;
-  if (profile->Coins() < price) return;
+  if (!profile || profile->Coins() < price) return;
   ShopManager* shop = ShopManager::Instance();
+  if (!shop) return;
   std::vector<std::string> locked;
   for (const std::string& id : playerSkins)
     if (!shop->Owned(id)) locked.push_back(id);
@@ -164,20 +170,22 @@ void ShopScene::UnlockRandom() {
 
 void ShopScene::GetCoin() {
   const int amount = rewardCoinAmount;
-  Ads::Instance()->ShowRewardedAd(
-      [amount](bool granted) {
-        if (!granted) return;
-        Profile* profile = Profile::Instance();
-        profile->SetCoins(profile->Coins() + amount);
-      },
-      "coin_in_shop");
+  if (Ads* ads = Ads::Instance()) {
+    ads->ShowRewardedAd(
+        [amount](bool granted) {
+          if (!granted) return;
+          if (Profile* profile = Profile::Instance()) profile->SetCoins(profile->Coins() + amount);
+        },
+        "coin_in_shop");
+  }
   RemoteAnalytics::LogEventNoParam("Shop_Get_Coin");
 }
 
 void ShopScene::Close() {
-  SceneMaster* master = SceneMaster::Instance();
-  master->ReloadScene(SceneID::Gameplay);
-  master->CloseScene(SceneID::Shop);
+  if (SceneMaster* master = SceneMaster::Instance()) {
+    master->ReloadScene(SceneID::Gameplay);
+    master->CloseScene(SceneID::Shop);
+  }
 }
 
 int ShopScene::CurrentPage() const {

@@ -32,7 +32,10 @@ void ShowChild(engine::GameObject& dot, size_t index, bool on) {
 
 }  // namespace
 
-void LevelBar::Start() { Init(Profile::Instance()->Level()); }
+// Without the profile the bar stays as authored.
+void LevelBar::Start() {
+  if (const Profile* profile = Profile::Instance()) Init(profile->Level());
+}
 
 bool LevelBar::ScreenOverRun() {
   const engine::SceneManager& scenes = engine::World::Current().scenes();
@@ -85,6 +88,7 @@ void LevelBar::SetSpecial(engine::GameObject& dot, bool isSpecial) {
 
 void LevelBar::OnEnable() {
   EventManager* bus = EventManager::Instance();
+  if (!bus) return;
   bus->AddListener(GameEvent::OnLevelWarmup, EventManager::OnEvent::Bind(this, &LevelBar::OnLevelWarmup));
   bus->AddListener(GameEvent::OnLevelStart, EventManager::OnEvent::Bind(this, &LevelBar::OnLevelStart));
   bus->AddListener(GameEvent::OnLevelEnd, EventManager::OnEvent::Bind(this, &LevelBar::OnLevelEnd));

@@ -8,6 +8,6 @@
 class StartControl : public engine::Component {
   ENGINE_COMPONENT(StartControl)
  public:
-  // Gameplay::Instance()->Play(); a warning when no run controller is live.
+  // Starts the live run controller's run; a warning when none is live.
   void Play();
 };

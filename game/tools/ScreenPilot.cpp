@@ -1,5 +1,7 @@
 #include "game/tools/ScreenPilot.h"
 
+#include <string>
+
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -73,6 +75,13 @@ engine::RectTransform* LaterButtonOf(engine::World& world, const Rate* rate) {
 
 engine::RectTransform* RectOf(const StartControl* control) {
   return control ? control->GetComponent<engine::RectTransform>() : nullptr;
+}
+
+// The profile the screens between runs read, or nullptr with the error said: the pilot stops.
+const Profile* LiveProfile(std::string& error) {
+  const Profile* profile = Profile::Instance();
+  if (!profile) error = "the player's profile is gone";
+  return profile;
 }
 
 }  // namespace
@@ -158,9 +167,10 @@ bool ScreenPilot::PlayBetweenRuns(std::string& error) {
   // At most a reward skin screen or a chest room follows, then the next run's home screen.
   for (int screen = 0; screen < 3; ++screen) {
     bool next = Wait([&] {
-      return world().FindObjectOfType<RewardSkin>() != nullptr || world().FindObjectOfType<ChestRoom>() != nullptr ||
-             (StartControlRect(world()) && Gameplay::Instance() &&
-              Gameplay::Instance()->CurrentState() == Gameplay::GameState::Init);
+      if (world().FindObjectOfType<RewardSkin>() != nullptr || world().FindObjectOfType<ChestRoom>() != nullptr)
+        return true;
+      const Gameplay* run = StartControlRect(world()) ? Gameplay::Instance() : nullptr;
+      return run && run->CurrentState() == Gameplay::GameState::Init;
     });
     if (!next) {
       error = "no screen followed the " + visited_.back() + " screen";
@@ -211,9 +221,13 @@ bool ScreenPilot::PlayHome(std::string& error) {
   if (!WaitForStartControl(error)) return false;
 
   // With the price of a skin and a skin left to buy, a visit to the shop.
+  // Without the skin records there is nothing to buy.
   ShopManager* shop = ShopManager::Instance();
   ShopButton* button = world().FindObjectOfType<ShopButton>();
-  if (!button || Profile::Instance()->Coins() < ShopManager::UNLOCK_RANDOM_PRICE || shop->IsFullSkin()) return true;
+  if (!button) return true;
+  const Profile* profile = LiveProfile(error);
+  if (!profile) return false;
+  if (!shop || profile->Coins() < ShopManager::UNLOCK_RANDOM_PRICE || shop->IsFullSkin()) return true;
   if (!TapWhenReady(button->GetComponent<engine::Button>(), "home screen's shop button", error)) return false;
   if (!Wait([&] { return world().FindObjectOfType<ShopScene>() != nullptr; })) {
     error = "the shop did not open";
@@ -221,9 +235,11 @@ bool ScreenPilot::PlayHome(std::string& error) {
   }
   visited_.push_back("Shop");
   engine::Ref<ShopScene> s(world().FindObjectOfType<ShopScene>());
-  const int coins = Profile::Instance()->Coins();
+  const int coins = profile->Coins();
   if (!TapWhenReady(s->unlockButton.Get(), "shop's unlock button", error)) return false;
-  if (Profile::Instance()->Coins() != coins - ShopManager::UNLOCK_RANDOM_PRICE) {
+  profile = LiveProfile(error);
+  if (!profile) return false;
+  if (profile->Coins() != coins - ShopManager::UNLOCK_RANDOM_PRICE) {
     error = "a tap on the shop's unlock button bought nothing";
     return false;
   }
@@ -285,13 +301,18 @@ bool ScreenPilot::PlayRewardSkin(std::string& error) {
 bool ScreenPilot::PlayChestRoom(std::string& error) {
   engine::Ref<ChestRoom> room(world().FindObjectOfType<ChestRoom>());
   // One closed chest per key, in the order they lie.
-  for (size_t i = 0; room && i < room->chests.size() && Profile::Instance()->KeyAmount() > 0; ++i) {
+  for (size_t i = 0; room && i < room->chests.size(); ++i) {
+    const Profile* profile = LiveProfile(error);
+    if (!profile) return false;
+    if (profile->KeyAmount() <= 0) break;
     ChestItemView* chest = room->chests[i].Get();
     engine::GameObject* closed = chest ? chest->chest() : nullptr;
     if (!Shown(closed)) continue;
-    const int keys = Profile::Instance()->KeyAmount();
+    const int keys = profile->KeyAmount();
     backend_.TapRect(*closed->GetComponent<engine::RectTransform>());
-    if (Profile::Instance()->KeyAmount() != keys - 1) {
+    profile = LiveProfile(error);
+    if (!profile) return false;
+    if (profile->KeyAmount() != keys - 1) {
       error = "a tap on a closed chest did not open it";
       return false;
     }

@@ -13,7 +13,10 @@
 //   level map, which draws a built level with the backend's fonts, also reads the track's and
 //   the elements' headers: it can live neither in the game nor in the backend);
 //   and it includes no SDL, GL or ImGui header.
-// Prints every offending include as "file:line: include -- rule" and exits 1 when there is one.
+// It also reads the code of game/ and app/ (comments left out) for a singleton's answer used
+// unchecked, "X::Instance()->": Instance() answers none once X has shut down, so callers take
+// the pointer in a condition (docs/DESIGN.md, section 4).
+// Prints every offending include or use as "file:line: what -- rule" and exits 1 when there is one.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -114,21 +117,34 @@ int Run(int argc, char** argv) {
   std::sort(files.begin(), files.end());
 
   const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+  const std::regex unchecked(R"((\w+(::\w+)*::)?Instance\(\)\s*->)");
   int broken = 0;
+  int uncheckedUses = 0;
   for (const std::string& file : files) {
+    const bool gameOrApp = StartsWith(file, "game/") || StartsWith(file, "app/");
     std::ifstream in(root / file);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
       std::smatch m;
-      if (!std::regex_search(line, m, include)) continue;
-      const std::string rule = Broken(file, m[1].str(), layers, order);
-      if (rule.empty()) continue;
-      std::cout << file << ":" << number << ": " << m[1].str() << " -- " << rule << "\n";
-      ++broken;
+      if (std::regex_search(line, m, include)) {
+        const std::string rule = Broken(file, m[1].str(), layers, order);
+        if (rule.empty()) continue;
+        std::cout << file << ":" << number << ": " << m[1].str() << " -- " << rule << "\n";
+        ++broken;
+        continue;
+      }
+      if (!gameOrApp) continue;
+      const std::string code = line.substr(0, line.find("//"));
+      if (!std::regex_search(code, m, unchecked)) continue;
+      std::cout << file << ":" << number << ": " << m[0].str()
+                << " -- a singleton answers none once it has shut down: take the pointer in a condition"
+                   " (docs/DESIGN.md, section 4)\n";
+      ++uncheckedUses;
     }
   }
-  if (broken > 0) {
-    std::cout << "layers: " << broken << " include(s) break the layers (" << files.size() << " files checked)\n";
+  if (broken > 0 || uncheckedUses > 0) {
+    std::cout << "layers: " << broken << " include(s) break the layers, " << uncheckedUses
+              << " singleton answer(s) used unchecked (" << files.size() << " files checked)\n";
     return 1;
   }
   std::cout << "layers: " << files.size() << " files follow the layers\n";

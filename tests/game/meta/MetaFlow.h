@@ -144,6 +144,17 @@ struct MetaGame {
     return WinAndLeaveResult() ? WaitFor<ChestRoom>(2) : nullptr;
   }
 
+  // Destroys T's manager as the app's quitting does; from the next frame T::Instance() answers
+  // none. True when it did.
+  template <class T>
+  bool ShutDown() {
+    T* manager = T::Instance();
+    if (!manager) return false;
+    engine::Destroy(manager->gameObject());
+    backend.RunFrame();
+    return T::Instance() == nullptr;
+  }
+
   static std::string TextOf(const engine::Ref<engine::Text>& t) { return t ? t->text() : "<none>"; }
 };
 

@@ -315,3 +315,24 @@ TEST(ResultFlow, TheGemButtonsOfTheWinLayoutShowOnlyAfterAWin) {
   ASSERT_TRUE(g.Tap(r->gemButton2.Get())) << "CONTINUE";
   EXPECT_EQ(g.remote().Count("Win_Close_Percentage_1"), 1);
 }
+
+TEST(ResultFlow, WithTheAdManagerGoneTheAdButtonsDoNothingAndReplayStillBanksAndLeads) {
+  MetaGame g;
+  ASSERT_TRUE(g.StartRun());
+  g.profile().SetCoins(10);
+  ASSERT_TRUE(g.ShutDown<Ads>());
+  ResultScene* result = g.LoseRun(24);
+  ASSERT_NE(result, nullptr);
+  g.WaitForPopIns();
+
+  ASSERT_TRUE(g.Tap(LoseButton(*result, "SkipButton")));
+  g.backend.RunSeconds(1);
+  EXPECT_TRUE(g.Loaded("Result")) << "no ad, no skip";
+  EXPECT_EQ(g.profile().Level(), 1);
+  EXPECT_EQ(g.profile().Coins(), 10);
+
+  ASSERT_TRUE(g.Tap(LoseButton(*result, "ReplayButton")));
+  EXPECT_EQ(g.profile().Coins(), 34);
+  EXPECT_NE(g.WaitFor<HomeScene>(3), nullptr);
+  EXPECT_FALSE(g.Loaded("Result"));
+}

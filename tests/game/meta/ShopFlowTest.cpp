@@ -3,6 +3,7 @@
 #include <string>
 
 #include "MetaFlow.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/frame/GameConstanst.h"
@@ -231,4 +232,30 @@ TEST(ShopFlow, TheArrowsTurnThePagesAndEachHidesAtItsEnd) {
   ASSERT_TRUE(g.Tap(g.shop->navs[0].Get()));
   g.backend.RunFrames(2);
   EXPECT_EQ(g.shop->CurrentPage(), 1);
+}
+
+TEST(ShopFlow, WithTheShopManagerGoneTheShopOpensWithoutSkinsSellsNothingAndClosesToTheHomeScreen) {
+  MetaGame g;
+  g.profile().SetCoins(5000);
+  ASSERT_TRUE(g.PassStartUpOverlay());
+  ShopButton* button = g.WaitFor<ShopButton>();
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(g.ShutDown<ShopManager>());
+
+  engine::LogCapture cap;
+  ASSERT_TRUE(g.Tap(button));
+  ShopScene* shop = g.WaitFor<ShopScene>();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_TRUE(shop->previewModels.empty());
+  EXPECT_EQ(MetaGame::TextOf(shop->globalGemText), "5000");
+  engine::Button* unlock = shop->unlockButton.Get();
+  ASSERT_TRUE(g.WaitUntil([&] { return unlock->IsInteractable() && g.Tap(unlock); }, 3));
+  EXPECT_EQ(g.profile().Coins(), 5000) << "nothing to buy, nothing paid";
+  EXPECT_EQ(g.remote().Count("Shop_Unlock_Random"), 0);
+
+  ASSERT_TRUE(g.Tap(ButtonCalling(shop->gameObject(), "ShopScene", "Close")));
+  EXPECT_TRUE(g.WaitUntil([&] { return !g.Loaded("Shop"); }, 3));
+  EXPECT_NE(g.WaitFor<StartControl>(3), nullptr);
+  EXPECT_GT(
+      cap.Count(engine::LogLevel::Warning, "[Singleton] Instance 'ShopManager' already destroyed. Returning null."), 0);
 }
