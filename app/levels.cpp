@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "app/Options.h"
+#include "app/heap.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -248,6 +249,7 @@ int RunCheck(int argc, char** argv) {
   if (const std::optional<int> exit = options.Parse(argc, argv)) return *exit;
 
   engine::Log::SetEchoLevel(engine::LogLevel::Error);
+  app::KeepHeapForReuse();  // each worker plays many runs, a World each
   std::vector<int> levels;
   for (int n = first; n <= last; ++n) levels.push_back(n);
   jobs = std::min<int>(jobs, static_cast<int>(levels.size()));

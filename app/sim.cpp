@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/heap.h"
 #include "engine/core/Log.h"
 #include "game/tools/RunSimulator.h"
 
@@ -72,6 +73,7 @@ int RunSim(int argc, char** argv) {
     return args.Fail("--record keeps one game: give --runs 1, or --meta to record all the runs in one game");
   if (args.Given("--ads") && !meta) return args.Fail("--ads needs --meta (only the screens between runs offer ads)");
 
+  app::KeepHeapForReuse();
   // The runs' own log goes nowhere but its errors and what concerns the player's files (a
   // preferences file kept aside, a record that could not be read): the JSON lines are the output.
   engine::Log::SetEchoLevel(engine::LogLevel::Error);

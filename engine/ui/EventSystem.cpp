@@ -43,7 +43,10 @@ class DrawCollector {
     return es_.layerCount_++;
   }
 
-  void Walk(GameObject& g, size_t layer, CanvasGroup::Effect effect, bool clipped, Rect clip, bool isRoot) {
+  // parentRect: what g's RectTransform would find as its parent's rectangle (the walk works it
+  // out once per object for all of its children); nullptr for the root canvas's object.
+  void Walk(GameObject& g, size_t layer, CanvasGroup::Effect effect, bool clipped, Rect clip, bool isRoot,
+            const Rect* parentRect) {
     if (!g.activeInHierarchy()) return;
     // One pass over the object's components, each sorted by what its type is to the interface
     // (exact types for the layout pieces, any kind of Graphic), remembered per type.
@@ -78,7 +81,14 @@ class DrawCollector {
       if (!canvas->enabled()) return;  // a disabled canvas draws nothing of its subtree
       if (canvas->overrideSorting) layer = AddLayer(canvas->sortingOrder);
     }
-    if (rt) rt->ApplyLayout();
+    // An object without a Canvas lays out in the rectangle handed down; a canvas finds its own.
+    const bool ownParent = canvas || !parentRect;
+    if (rt) {
+      if (ownParent)
+        rt->ApplyLayout();
+      else
+        rt->ApplyLayoutIn(*parentRect);
+    }
     if (cg && cg->enabled()) {
       if (cg->ignoreParentGroups()) effect = {};
       effect.alpha *= cg->alpha();
@@ -108,7 +118,15 @@ class DrawCollector {
         es_.layers_[layer].items.push_back(item);
       }
     }
-    for (size_t i = 0; i < g.childCount(); ++i) Walk(g.child(i), layer, effect, clipped, clip, false);
+    const size_t children = g.childCount();
+    if (children == 0) return;
+    // The children's parent rectangle, as RectTransform::ParentRect answers it.
+    Rect inner{};
+    if (rt)
+      inner = ownParent ? rt->rect() : rt->RectIn(*parentRect);
+    else if (canvas && canvas->isRootCanvas())
+      inner = {-0.5f * canvas->canvasSize(), canvas->canvasSize()};
+    for (size_t i = 0; i < children; ++i) Walk(g.child(i), layer, effect, clipped, clip, false, &inner);
   }
 
  private:
@@ -179,7 +197,7 @@ void EventSystem::Walk(std::vector<UiDrawItem>* out) {
     CanvasGroup::Effect above = obj.parent() ? CanvasGroup::Combined(*obj.parent()) : CanvasGroup::Effect{};
     // After ApplyScreen, which sizes the root: below it only Transforms move.
     const RectTransform::LayoutPass pass;
-    collector.Walk(obj, layer, above, false, {}, true);
+    collector.Walk(obj, layer, above, false, {}, true, nullptr);
   }
   if (!out) return;
   // Nested canvases with their own order were appended as layers; order them with the roots

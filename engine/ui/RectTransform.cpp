@@ -37,15 +37,10 @@ RectTransform::LayoutPass::~LayoutPass() { g_layoutPass = 0; }
 
 Rect RectTransform::rect() const {
   if (g_layoutPass != 0 && memo_.pass == g_layoutPass) return memo_.rect;
-  Rect r;
-  if (const Canvas* c = OwnRootCanvas()) {
-    Vec2 size = c->canvasSize();
-    r = {-pivot_ * size, size};
-  } else {
-    Rect parent = ParentRect();
-    Vec2 size = (anchorMax_ - anchorMin_) * parent.size + sizeDelta_;
-    r = {-pivot_ * size, size};
-  }
+  const Canvas* c = OwnRootCanvas();
+  if (!c) return RectIn(ParentRect());
+  Vec2 size = c->canvasSize();
+  Rect r{-pivot_ * size, size};
   if (g_layoutPass != 0) {
     memo_.pass = g_layoutPass;
     memo_.rect = r;
@@ -53,8 +48,18 @@ Rect RectTransform::rect() const {
   return r;
 }
 
-Vec2 RectTransform::LayoutPosition() const {
-  Rect parent = ParentRect();
+Rect RectTransform::RectIn(const Rect& parent) const {
+  if (g_layoutPass != 0 && memo_.pass == g_layoutPass) return memo_.rect;
+  Vec2 size = (anchorMax_ - anchorMin_) * parent.size + sizeDelta_;
+  Rect r{-pivot_ * size, size};
+  if (g_layoutPass != 0) {
+    memo_.pass = g_layoutPass;
+    memo_.rect = r;
+  }
+  return r;
+}
+
+Vec2 RectTransform::LayoutPositionIn(const Rect& parent) const {
   Vec2 aMin = parent.min + parent.size * anchorMin_;
   Vec2 aMax = parent.min + parent.size * anchorMax_;
   return aMin + (aMax - aMin) * pivot_ + anchoredPosition_;
@@ -63,11 +68,17 @@ Vec2 RectTransform::LayoutPosition() const {
 void RectTransform::Adopt() const {
   if (!synced_) return;
   const Vec3& lp = transform().localPosition();
+  if (Vec2(lp.x, lp.y) != written_) AdoptIn(ParentRect());
+}
+
+void RectTransform::AdoptIn(const Rect& parent) const {
+  if (!synced_) return;
+  const Vec3& lp = transform().localPosition();
   Vec2 local(lp.x, lp.y);
   if (local == written_) return;
   // The Transform was moved (a tween, SetPosition, a re-parent keeping the world place): the
   // rectangle stays where the Transform put it, relative to the current anchors.
-  anchoredPosition_ = local - (LayoutPosition() - anchoredPosition_);
+  anchoredPosition_ = local - (LayoutPositionIn(parent) - anchoredPosition_);
   written_ = local;
 }
 
@@ -78,8 +89,12 @@ Vec2 RectTransform::anchoredPosition() const {
 
 void RectTransform::ApplyLayout() {
   if (OwnRootCanvas()) return;
-  Adopt();
-  Vec2 want = LayoutPosition();
+  ApplyLayoutIn(ParentRect());
+}
+
+void RectTransform::ApplyLayoutIn(const Rect& parent) {
+  AdoptIn(parent);
+  Vec2 want = LayoutPositionIn(parent);
   const Vec3 lp = transform().localPosition();
   if (!synced_ || lp.x != want.x || lp.y != want.y) transform().SetLocalPosition({want.x, want.y, lp.z});
   written_ = want;

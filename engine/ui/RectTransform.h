@@ -58,6 +58,11 @@ class RectTransform : public Component {
   // the Transform made since the last write. The root canvas's own rectangle is placed by its
   // Canvas instead.
   void ApplyLayout();
+  // ApplyLayout for a rectangle on an object without a Canvas whose parent's rectangle
+  // (ParentRect) the caller already knows: the layout walk hands it down.
+  void ApplyLayoutIn(const Rect& parent);
+  // rect() for such a rectangle, given its parent's.
+  Rect RectIn(const Rect& parent) const;
 
   // A new or newly instantiated rectangle takes its place at once, before any layout pass.
   void Awake() override { ApplyLayout(); }
@@ -67,11 +72,13 @@ class RectTransform : public Component {
   // The parent's rectangle in the parent's local space (zero without a parent rectangle).
   Rect ParentRect() const;
   // Where the pivot goes in the parent's local space for the current anchoredPosition.
-  Vec2 LayoutPosition() const;
+  Vec2 LayoutPosition() const { return LayoutPositionIn(ParentRect()); }
+  Vec2 LayoutPositionIn(const Rect& parent) const;
   // The root canvas on this same object, or nullptr.
   const Canvas* OwnRootCanvas() const;
   // Folds a move of the Transform since the last write into anchoredPosition_.
   void Adopt() const;
+  void AdoptIn(const Rect& parent) const;
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};
