@@ -3,21 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/backend/sdl/FontLibrary.h"
 #include "engine/backend/sdl/PngWriter.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/World.h"
-#include "engine/io/Resources.h"
-#include "game/elements/Element.h"
-#include "game/track/AirLine.h"
-#include "game/track/AssetManager.h"
-#include "game/track/FinishLine.h"
-#include "game/track/FinishLinePlus.h"
-#include "game/track/GroupPath.h"
-#include "game/track/Level.h"
+#include "engine/core/Math.h"
+#include "game/tools/LevelLayout.h"
 
 namespace {
 
@@ -211,40 +205,9 @@ void Mark(Canvas& c, float x, float y, float s, Shape shape, Rgb colour, float a
 }  // namespace
 
 bool DrawLevelMap(int level, const std::string& path, std::string& error) {
-  const std::string templatePath = AssetManager::LevelPath(level);
-  engine::World& world = engine::World::Current();
-  const engine::GameObject* templ = world.resources().LoadTemplate(templatePath);
-  if (!templ) {
-    error = "no level template \"" + templatePath + "\" (missing or failed to load)";
-    return false;
-  }
-  engine::GameObject& built = engine::Instantiate(*templ);
-  Level* runner = built.GetComponent<Level>();
-  if (!runner) {
-    world.DestroyImmediate(built);
-    error = "level template \"" + templatePath + "\" has no Level component at its root";
-    return false;
-  }
-  runner->Init();
-
-  // The road of each part in world x/z, in travel order.
-  struct Track {
-    std::vector<engine::Vec3> points;
-    bool flight = false;
-    bool finish = false;
-  };
-  std::vector<Track> tracks;
-  for (const engine::Ref<LevelPart>& ref : runner->LevelParts()) {
-    LevelPart* part = ref.Get();
-    if (!part) continue;
-    Track t;
-    t.finish = dynamic_cast<FinishLine*>(part) || dynamic_cast<FinishLinePlus*>(part);
-    t.flight = !dynamic_cast<RoadCreator::GroupPath*>(part);
-    const int steps = t.flight ? 2 : std::max(2, static_cast<int>(part->Length() / 1.5f));
-    for (int i = 0; i <= steps; ++i) t.points.push_back(part->GetPointAtTime(static_cast<float>(i) / steps));
-    if (t.flight) t.points = {part->transform().position(), part->EndPoint()};
-    tracks.push_back(std::move(t));
-  }
+  LevelLayout layout;
+  if (!ReadLevelLayout(level, layout, error)) return false;
+  const std::vector<LevelLayout::Track>& tracks = layout.tracks;
   struct Mk {
     engine::Vec3 at;
     engine::Vec3 forward;
@@ -252,25 +215,15 @@ bool DrawLevelMap(int level, const std::string& path, std::string& error) {
   };
   std::vector<Mk> marks;
   std::map<std::string, int> counts;
-  for (const Element* e : built.GetComponentsInChildren<Element>(true)) {
-    const KindStyle* style = StyleOf(e->TypeName());
+  for (const LevelLayout::Mark& m : layout.marks) {
+    const KindStyle* style = StyleOf(m.kind);
     if (!style) continue;
-    // The shared finish's gates are the finish itself; they are drawn as the finish.
-    if (dynamic_cast<const FinishLine*>(e->GetComponentInParent<LevelPart>(true))) continue;
-    // Elements keep their sideways place on a child: the mark goes where their model stands.
-    engine::Vec3 at = e->transform().position();
-    const engine::GameObject& g = e->gameObject();
-    if (g.childCount() > 0 && !e->GetComponentsInChildren<Element>(true).empty())
-      at = g.child(0).transform().position();
-    marks.push_back({at, e->transform().TransformDirection(engine::VEC3_FORWARD), style});
+    marks.push_back({m.at, m.forward, style});
     ++counts[style->kind];
   }
-  const EnvironmentTheme levelTheme = runner->theme;
-  const float levelLength = runner->Length();
-  world.DestroyImmediate(built);
 
   float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
-  for (const Track& t : tracks) {
+  for (const LevelLayout::Track& t : tracks) {
     for (const engine::Vec3& p : t.points) {
       minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
     }
@@ -292,7 +245,7 @@ bool DrawLevelMap(int level, const std::string& path, std::string& error) {
   auto py = [&](const engine::Vec3& p) { return 40 + (maxZ - p.z) * scale; };
 
   const float roadWidth = 2 * 3 * scale;
-  for (const Track& t : tracks) {
+  for (const LevelLayout::Track& t : tracks) {
     for (size_t i = 1; i < t.points.size(); ++i) {
       const engine::Vec3 &a = t.points[i - 1], &b = t.points[i];
       if (t.flight) {
@@ -318,7 +271,7 @@ bool DrawLevelMap(int level, const std::string& path, std::string& error) {
   TextPen pen;
   // Part boundaries: a bar across the road where each part starts, with its index.
   for (size_t i = 0; i < tracks.size(); ++i) {
-    const Track& t = tracks[i];
+    const LevelLayout::Track& t = tracks[i];
     if (t.points.size() < 2) continue;
     const engine::Vec3 a = t.points[0];
     engine::Vec3 dir = t.points[1] - a;
@@ -350,11 +303,9 @@ bool DrawLevelMap(int level, const std::string& path, std::string& error) {
   const float lx = static_cast<float>(mapW) + 16;
   canvas.Rect(static_cast<float>(mapW), 0, static_cast<float>(canvas.width()), static_cast<float>(canvas.height()),
               {38, 40, 50});
-  const engine::EnumNames& themes = engine::EnumNamesOf<EnvironmentTheme>();
-  const size_t theme = static_cast<size_t>(levelTheme);
   char title[160];
-  std::snprintf(title, sizeof title, "%s, length %.0f, %zu parts", theme < themes.count ? themes.names[theme] : "?",
-                static_cast<double>(levelLength), tracks.size());
+  std::snprintf(title, sizeof title, "%s, length %.0f, %zu parts", layout.theme.c_str(),
+                static_cast<double>(layout.length), tracks.size());
   pen.Draw(canvas, lx, 30, 20, "Level " + std::to_string(level), {250, 250, 250});
   pen.Draw(canvas, lx, 52, 13, title, {210, 210, 220});
   float y = 110;

@@ -26,7 +26,7 @@
 #include "engine/io/Resources.h"
 #include "game/tools/LevelAuthoring.h"
 #include "game/tools/LevelCheck.h"
-#include "game/track/AssetManager.h"
+#include "game/tools/LevelLayout.h"
 
 namespace {
 
@@ -229,7 +229,7 @@ int RunCheck(int argc, char** argv) {
   int runs = 5;
   bool json = false;
   int first = 1;
-  int last = AssetManager::levelCount;
+  int last = LevelTemplateCount();
   const unsigned cores = std::thread::hardware_concurrency();
   int jobs = static_cast<int>(std::clamp(cores ? cores : 1u, 1u, 16u));
   options.Count("--runs", 1, 1000, runs);
@@ -325,7 +325,7 @@ int RunCheck(int argc, char** argv) {
     LevelCheckResult missing;
     missing.level = n;
     missing.runs = runs;
-    missing.templatePath = AssetManager::LevelPath(n);
+    missing.templatePath = LevelTemplatePath(n);
     missing.problems.push_back("the check of this level did not finish (its worker process failed)");
     results.push_back(missing);
   }
@@ -338,7 +338,7 @@ int RunCheck(int argc, char** argv) {
     std::vector<LevelCheckResult> earlier;
     for (int n = 1; n < first; ++n) {
       LevelCheckResult r;
-      if (const engine::GameObject* t = world.resources().LoadTemplate(AssetManager::LevelPath(n)))
+      if (const engine::GameObject* t = world.resources().LoadTemplate(LevelTemplatePath(n)))
         r.kinds = LevelCheck::KindsOf(*t);
       earlier.push_back(std::move(r));
     }

@@ -9,10 +9,8 @@
 // - nothing outside engine/ includes the engine's internal headers (engine/.../internal/);
 // - the window backend's public header (engine/backend/sdl/SdlBackend.h) includes no SDL, GL or
 //   ImGui header;
-// - app/ reaches the game through its entry points only: game/GameTypes.h and game/tools/ (the
-//   level map, which draws a built level with the backend's fonts, also reads the track's and
-//   the elements' headers: it can live neither in the game nor in the backend);
-//   and it includes no SDL, GL or ImGui header.
+// - app/ reaches the game through its entry points only: game/GameTypes.h and game/tools/; and
+//   it includes no SDL, GL or ImGui header.
 // It also reads the code of game/ and app/ (comments left out) for a singleton's answer used
 // unchecked, "X::Instance()->": Instance() answers none once X has shut down, so callers take
 // the pointer in a condition (docs/DESIGN.md, section 4).
@@ -81,8 +79,6 @@ std::string Broken(const std::string& file, const std::string& inc, const std::v
   if (StartsWith(file, "app/")) {
     if (Windowing(inc)) return "SDL, GL and ImGui are the window backend's";
     if (!StartsWith(inc, "game/") || inc == "game/GameTypes.h" || StartsWith(inc, "game/tools/")) return "";
-    const bool levelReader = file == "app/level_map.cpp" || file == "app/levels.cpp";
-    if (levelReader && (StartsWith(inc, "game/track/") || StartsWith(inc, "game/elements/"))) return "";
     return "the app uses the game through its entry points: game/GameTypes.h and game/tools/";
   }
   return "";
