@@ -22,6 +22,8 @@ class Camera : public Component {
   float farClipPlane = 1000.0f;
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};  // used by SolidColor
+  // A request for the scene's depth as a texture. No shader samples one, so the renderer reads
+  // no such request and draws with its depth buffer only: Depth costs nothing until one does.
   DepthTextureMode depthTextureMode = DepthTextureMode::None;
   float depth = 0.0f;                  // draw order: lower depths draw first
   LayerMask cullingMask{0xFFFFFFFFu};  // object layers this camera draws

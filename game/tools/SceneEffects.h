@@ -2,7 +2,8 @@
 //   SpawnGroundParticle  plays the dust effect of its child 0 while a "Foot" stays in its trigger
 //   BillboardObject      faces the main camera every frame
 //   RandomColor          tints its object's mesh with one of the first four authored colours
-//   EnableDepth          makes its camera keep a depth texture
+//   EnableDepth          asks its camera for a depth texture (the renderer makes none while no
+//                        shader samples one, so the request costs nothing)
 //   CustomCursor         keeps a cursor image at the pointer (hidden until something shows it)
 //   ColorBlock, ControlTutorial  markers without behaviour (a coloured block, the steering hint)
 #pragma once
