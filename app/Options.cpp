@@ -47,7 +47,7 @@ std::string ParseLevelRange(const std::string& text, int lo, int hi, int& first,
   const auto digits = [](const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == s.npos; };
   if (!digits(a) || !digits(b)) return "'" + text + "' is not a range of levels A-B (e.g. 1-10)";
   const std::string outside =
-      "'" + text + "' goes outside the shipped levels " + std::to_string(lo) + " to " + std::to_string(hi);
+      "'" + text + "' goes outside the levels " + std::to_string(lo) + " to " + std::to_string(hi);
   if (!ParseInt(a, lo, hi, from) || !ParseInt(b, 0, 1000000000000LL, to)) return outside;
   if (to < from) return "'" + text + "' ends before it starts (" + b + " is below " + a + ")";
   if (to > hi) return outside;

@@ -21,7 +21,7 @@ bool ParseInt(const std::string& text, long long lo, long long hi, long long& ou
 bool ParseSeconds(const std::string& text, double& out);
 // "540x960" -> width, height, each from 64 to 8192; false otherwise (both untouched).
 bool ParseWindowSize(const std::string& text, int& width, int& height);
-// "A-B" (or "A" for A-A), each a whole number from lo to hi and B not below A -> first, last;
+// "A-B" (or "A" for A-A), digits only, each from lo to hi and B not below A -> first, last;
 // answers what is wrong with the text (empty when it was taken; both untouched otherwise).
 std::string ParseLevelRange(const std::string& text, int lo, int hi, int& first, int& last);
 

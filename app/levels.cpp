@@ -235,16 +235,10 @@ int RunCheck(int argc, char** argv) {
   options.Count("--runs", 1, 1000, runs);
   options.Flag("--json", json);
   options.Count("--jobs", 1, 256, jobs);
+  // Beyond the shipped levels too: a generated level can be checked before it ships.
   options.Value("--levels", [&](const std::string& v) -> std::string {
-    const size_t dash = v.find('-');
-    long long a = 0, b = 0;
-    const bool range = dash != std::string::npos;
-    if (!app::ParseInt(range ? v.substr(0, dash) : v, 1, 1000000, a) ||
-        !app::ParseInt(range ? v.substr(dash + 1) : v, 1, 1000000, b) || b < a)
-      return "--levels '" + v + "' is not a level N or a range A-B with 1 <= A <= B";
-    first = static_cast<int>(a);
-    last = static_cast<int>(b);
-    return {};
+    const std::string error = app::ParseLevelRange(v, 1, 1000000, first, last);
+    return error.empty() ? error : "--levels " + error;
   });
   if (const std::optional<int> exit = options.Parse(argc, argv)) return *exit;
 

@@ -1,11 +1,14 @@
 // blobway replay FILE [--verify [--json]]: plays a replay back in a window at its recorded frame
-// rate, or re-simulates it headless and compares the state of every frame. Exit codes: 0 the
-// replay matches, 1 a frame differs, 2 bad arguments or a file that is no readable replay.
+// rate, or re-simulates it headless and compares the state of every frame (--verify takes several
+// files, one after another). Exit codes: 0 the replays match, 1 a frame differs, 2 bad arguments
+// or a file that is no readable replay.
 #include "app/replay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +24,7 @@ namespace {
 void PrintReplayUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: blobway replay FILE [--verify [--json]]\n"
+               "       blobway replay FILE... --verify [--json]\n"
                "  plays the replay FILE (written by blobway sim or play with --record FILE) back in a\n"
                "  window of its recorded screen size, then says whether every frame came out as recorded.\n"
                "  --verify re-simulates it headless instead, frame by frame, and compares the state after\n"
@@ -28,7 +32,8 @@ void PrintReplayUsage(std::FILE* out) {
                "  part and the distance in it). A match prints one line with the frame count and exits 0;\n"
                "  a difference prints the first frame that differs and its fields, and exits 1. A file that\n"
                "  is no replay, is cut short or has a newer format prints one line and exits 2.\n"
-               "  --json prints the check as one JSON object instead.\n");
+               "  --json prints the check as one JSON object instead. --verify checks several files in\n"
+               "  turn, a line (or object) each, and exits with the worst of their codes.\n");
 }
 
 nlohmann::json CheckJson(const std::string& file, const ReplayCheck& c) {
@@ -92,26 +97,34 @@ int Watch(const std::string& file, const Replay& replay, bool json) {
 }  // namespace
 
 int RunReplay(int argc, char** argv) {
-  std::string file;
+  std::vector<std::string> files;
   bool verify = false;
   bool json = false;
   app::Options args("replay", PrintReplayUsage);
   args.Flag("--verify", verify);
   args.Flag("--json", json);
-  args.Words([&file](const std::string& word) -> std::string {
-    if (!file.empty() || (word.size() > 1 && word[0] == '-')) return app::Options::Unknown(word);
-    file = word;
+  args.Words([&files](const std::string& word) -> std::string {
+    if (word.size() > 1 && word[0] == '-') return app::Options::Unknown(word);
+    files.push_back(word);
     return {};
   });
   if (const std::optional<int> exit = args.Parse(argc, argv)) return *exit;
-  if (file.empty()) return args.Fail("missing the replay FILE");
+  if (files.empty()) return args.Fail("missing the replay FILE");
+  if (!verify && files.size() > 1)
+    return args.Fail("one replay at a time plays in a window ('" + files[0] + "' and '" + files[1] + "')");
 
-  const ReplayReadResult read = LoadReplay(file);
-  if (!read.ok()) {
-    std::fprintf(stderr, "blobway replay: %s\n", read.error.c_str());
-    return 2;
-  }
   engine::Log::SetEchoLevel(engine::LogLevel::Error);
-  if (!verify) return Watch(file, read.replay, json);
-  return Report(file, VerifyReplay(read.replay), json);
+  int worst = 0;
+  for (const std::string& file : files) {
+    const ReplayReadResult read = LoadReplay(file);
+    if (!read.ok()) {
+      std::fprintf(stderr, "blobway replay: %s\n", read.error.c_str());
+      worst = 2;
+      continue;
+    }
+    if (!verify) return Watch(file, read.replay, json);
+    worst = std::max(worst, Report(file, VerifyReplay(read.replay), json));
+    std::fflush(stdout);
+  }
+  return worst;
 }

@@ -184,7 +184,7 @@ TEST(Options, NumberReadersTakeOnlyWholeTextsInTheirRange) {
 
 TEST(Options, ALevelRangeIsTwoWholeNumbersInTheShippedLevelsInOrder) {
   const std::string notRange = "is not a range of levels A-B (e.g. 1-10)";
-  const std::string outside = "goes outside the shipped levels 1 to 60";
+  const std::string outside = "goes outside the levels 1 to 60";
   struct Case {
     const char* text;
     int first, last;      // when taken
