@@ -67,7 +67,7 @@ class Reader {
   size_t pos_ = 0;
 };
 
-uint64_t FileHash(const Font& face) { return Fnv1a64(face.fileBytes().data(), face.fileBytes().size()); }
+uint64_t FileHash(const Font& face) { return Fnv1a64(face.bytes().data(), face.bytes().size()); }
 
 // The atlas rows that hold glyphs: down to the open shelf's bottom and its gutter.
 size_t UsedRows(const GlyphAtlas& atlas) {
@@ -91,7 +91,7 @@ std::vector<uint8_t> WriteBakedGlyphs(const FontLibrary& fonts) {
   for (bool bold : {false, true}) {
     const Font& face = fonts.face(bold);
     w.U(face.loaded() ? 1 : 0, 1);
-    w.U(face.loaded() ? face.fileBytes().size() : 0, 8);
+    w.U(face.loaded() ? face.bytes().size() : 0, 8);
     w.U(face.loaded() ? FileHash(face) : 0, 8);
     // In codepoint order, so the same fonts always give the same file.
     std::vector<std::pair<uint32_t, Glyph>> glyphs(face.glyphs().begin(), face.glyphs().end());
@@ -154,7 +154,7 @@ bool ReadBakedGlyphs(FontLibrary& fonts, const uint8_t* data, size_t size, std::
     const auto count = static_cast<uint32_t>(r.U(4));
     if (!r.ok) break;
     // Cheap checks first: the hash of a font file that is there costs a pass over its bytes.
-    if (loaded != face.loaded() || (loaded && (fileSize != face.fileBytes().size() || hash != FileHash(face)))) {
+    if (loaded != face.loaded() || (loaded && (fileSize != face.bytes().size() || hash != FileHash(face)))) {
       why = std::string("made from another ") + (f == 1 ? "bold" : "regular") + " font file";
       stale = true;
       return false;

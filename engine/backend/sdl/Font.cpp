@@ -87,7 +87,7 @@ float Font::Kerning(uint32_t left, uint32_t right) const {
          impl_->emScale;
 }
 
-const std::vector<unsigned char>& Font::fileBytes() const { return impl_->data; }
+const std::vector<unsigned char>& Font::bytes() const { return impl_->data; }
 
 uint32_t NextCodepoint(const std::string& text, size_t& i) {
   const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };

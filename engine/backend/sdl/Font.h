@@ -52,8 +52,8 @@ class Font {
   // Extra advance between two codepoints, em.
   float Kerning(uint32_t left, uint32_t right) const;
 
-  // The font file's bytes as read (empty before a successful Load).
-  const std::vector<unsigned char>& fileBytes() const;
+  // The face's file as read (empty before a successful Load).
+  const std::vector<unsigned char>& bytes() const;
   // The glyphs made so far, and taking over glyphs made by an earlier run of the same face
   // into the same atlas layout (see BakedGlyphs.h).
   const std::unordered_map<uint32_t, Glyph>& glyphs() const { return glyphs_; }
