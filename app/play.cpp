@@ -44,7 +44,7 @@ void PrintPlayUsage(std::FILE* out) {
                "  --benchmark FRAMES plays FRAMES frames with the autoplay bot, without vsync or frame cap,\n"
                "  on a temporary profile, and prints the frame-time median, 95th and 99th percentiles, the\n"
                "  worst frame and the frames over 16.7 ms, then how long after the process started its first\n"
-               "  frame was presented.\n");
+               "  frame was presented and what that time went to.\n");
 }
 
 struct PlayArgs {
@@ -83,6 +83,13 @@ double ProcessAgeSeconds() {
 }
 
 int Benchmark(const PlayArgs& args) {
+  using Clock = std::chrono::steady_clock;
+  const auto msSince = [](Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  };
+  // The steps of the start, for the start line's breakdown.
+  const double enteredAge = ProcessAgeSeconds();
+  const Clock::time_point entered = Clock::now();
   // An empty data folder is a temporary profile, removed afterwards; a given one is read but
   // never written (the benchmark's bot must not play the player's profile on).
   engine::World world(
@@ -93,16 +100,23 @@ int Benchmark(const PlayArgs& args) {
     std::fprintf(stderr, "blobway play: %s\n", error.c_str());
     return 1;
   }
+  const double openMs = msSince(entered);
   engine::Log::SetEchoLevel(engine::LogLevel::Warning);
   StartGame(world, args.level.value_or(1));
   ScriptedPlayer player(world, true);
   // Frames up to the start tap (loading the screens) are not counted.
-  double firstFrameAge = -1;
+  double firstFrameAge = -1, firstFrameMs = 0, firstDrawMs = 0, firstSwapMs = 0;
   for (int i = 0; i < 600 && !player.started(); ++i) {
+    const Clock::time_point frameStart = Clock::now();
     backend.PumpEvents();
     player.BeforeFrame();
     backend.RunFrame(1.0 / 60.0);
-    if (i == 0) firstFrameAge = ProcessAgeSeconds();
+    if (i == 0) {
+      firstFrameAge = ProcessAgeSeconds();
+      firstFrameMs = msSince(frameStart);
+      firstDrawMs = backend.lastRenderSeconds() * 1000.0;
+      firstSwapMs = backend.lastSwapSeconds() * 1000.0;
+    }
   }
   if (!player.started()) {
     std::fprintf(stderr, "blobway play: the home screen's start control never appeared\n");
@@ -110,7 +124,6 @@ int Benchmark(const PlayArgs& args) {
   }
   engine::FrameTimeStats total, render, swap;
   double drawCalls = 0, triangles = 0, flushes = 0, chunksCulled = 0;
-  using Clock = std::chrono::steady_clock;
   for (int i = 0; i < args.benchmarkFrames; ++i) {
     const Clock::time_point t0 = Clock::now();
     if (!backend.PumpEvents()) break;
@@ -136,8 +149,14 @@ int Benchmark(const PlayArgs& args) {
       triangles / n);
   std::printf("scene: per frame %.1f hand-overs to the driver, %.0f parts of long meshes left out\n", flushes / n,
               chunksCulled / n);
-  if (firstFrameAge >= 0)
+  if (firstFrameAge >= 0) {
     std::printf("start: first frame presented %.0f ms after the process started\n", firstFrameAge * 1000.0);
+    // The process's start time is known to about 10 ms, so the first step is as rough.
+    std::printf(
+        "start steps: %.0f ms loading the program, %.0f ms opening the window and the renderer, %.0f ms the first "
+        "frame (%.0f ms updating the game, %.0f ms drawing, %.0f ms presenting)\n",
+        enteredAge * 1000.0, openMs, firstFrameMs, firstFrameMs - firstDrawMs - firstSwapMs, firstDrawMs, firstSwapMs);
+  }
   world.Quit();
   return 0;
 }
