@@ -47,7 +47,19 @@ ScriptedPlayer::~ScriptedPlayer() = default;
 
 void ScriptedPlayer::BeforeFrame() {
   engine::Input& input = world_.input();
+  if (laterPressed_) {
+    input.SetPointer(input.pointerPosition(), false);
+    laterPressed_ = false;
+    return;
+  }
   if (tapStage_ == 0) {
+    // A rating prompt over the start is put off unanswered first, as the simulator does: its
+    // backdrop takes the start tap, and the run would never begin.
+    if (engine::RectTransform* later = ScreenPilot::RatePromptLaterButton(world_)) {
+      input.SetPointer(later->screenCenter(), true);
+      laterPressed_ = true;
+      return;
+    }
     engine::RectTransform* rect = ScreenPilot::StartControlRect(world_);
     if (!rect) return;
     world_.ui().UpdateLayout();

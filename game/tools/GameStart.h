@@ -31,7 +31,8 @@ bool ScreenHasController(engine::World& world, const std::string& name);
 // A scripted player: taps the home screen's start control through the World's input as soon as
 // it shows, then, with the bot, steers with the autoplay bot every frame, as a player would. Made
 // before the start-up screen loads, it also skips the home screen's once-per-game start-up
-// overlay, which would hold the start control back for six seconds.
+// overlay, which would hold the start control back for six seconds, and puts off a rating prompt
+// shown over the start control (its "later" button) before the start tap.
 class ScriptedPlayer {
  public:
   ScriptedPlayer(engine::World& world, bool bot);
@@ -47,7 +48,8 @@ class ScriptedPlayer {
  private:
   engine::World& world_;
   bool bot_;
-  int tapStage_ = 0;  // 0 waiting for the start control, 1 pressed, 2 released
+  int tapStage_ = 0;           // 0 waiting for the start control, 1 pressed, 2 released
+  bool laterPressed_ = false;  // the rating prompt's "later" is held down this frame
   std::unique_ptr<AutoPilot> pilot_;
   engine::Ref<Gameplay> run_;  // the run the bot was set up for
 };
