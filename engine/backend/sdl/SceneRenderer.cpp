@@ -62,12 +62,13 @@ bool SceneRenderer::BuildMeshProgram(MeshProgram& p, int variant) {
   if (variant & VARIANT_SKY_FOG) defines += "#define SKY_FOG 1\n", name += " sky";
   GlShader& m = p.shader;
   bool ok = m.Build(name, shaders::MESH_VERTEX, shaders::MESH_FRAGMENT, defines.c_str());
-  p.u = {
-      m.Location("uModel"),         m.Location("uNormalMatrix"),  m.Location("uViewProj"),   m.Location("uCameraPos"),
-      m.Location("uCameraForward"), m.Location("uUvTransform"),   m.Location("uColor"),      m.Location("uRim"),
-      m.Location("uRimColor"),      m.Location("uEmission"),      m.Location("uLightDir"),   m.Location("uLightColor"),
-      m.Location("uAmbientSky"),    m.Location("uAmbientGround"), m.Location("uFogParams"),  m.Location("uFogColor"),
-      m.Location("uTexture"),       m.Location("uSkyTop"),        m.Location("uSkyHorizon"), m.Location("uSkyGround")};
+  p.u = {m.Location("uModel"),      m.Location("uNormalMatrix"),  m.Location("uViewProj"),
+         m.Location("uCameraPos"),  m.Location("uCameraForward"), m.Location("uUvTransform"),
+         m.Location("uColor"),      m.Location("uRim"),           m.Location("uRimColor"),
+         m.Location("uEmission"),   m.Location("uLightDir"),      m.Location("uLightColor"),
+         m.Location("uAmbientSky"), m.Location("uAmbientGround"), m.Location("uFogParams"),
+         m.Location("uFogColor"),   m.Location("uTexture"),       m.Location("uSkyTop"),
+         m.Location("uSkyHorizon"), m.Location("uSkyGround"),     m.Location("uTwoSided")};
   return ok;
 }
 
@@ -186,9 +187,9 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t
         case DrawKind::Mesh:
           if (p.culled) break;
           if (p.group < 0) {
-            DrawMesh(list.meshes()[ref.index], *p.mesh, p.mirrored);
+            DrawMesh(list.meshes()[ref.index], *p.mesh, p.mirrored, p.fogReached);
           } else if (p.lead) {
-            DrawInstanced(groups_[static_cast<size_t>(p.group)], *p.mesh, p.mirrored);
+            DrawInstanced(groups_[static_cast<size_t>(p.group)], *p.mesh, p.mirrored, p.fogReached);
           }
           break;
         case DrawKind::Text:
@@ -238,8 +239,10 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
   skyGround_ = Lerp(skyHorizon_, Color(0.35f, 0.38f, 0.42f), 0.35f);
   skyFog_ = settings.fog && cam.camera->clearFlags == CameraClearFlags::Skybox;
   fullFogDepth_ = 1e30f;
+  clearDepth_ = fog_.mode == 0 ? 1e30f : 0.0f;
   if (fog_.mode == 1) {
     fullFogDepth_ = std::max(settings.fogEndDistance, settings.fogStartDistance);
+    clearDepth_ = settings.fogStartDistance;
   } else if (fog_.mode > 1 && settings.fogDensity > 0) {
     // Where the fog leaves less than 1/512 of the colour: exp(-6.24) and exp(-2.5 squared).
     fullFogDepth_ = (fog_.mode == 2 ? 6.24f : 2.5f) / settings.fogDensity;
@@ -315,9 +318,10 @@ void SceneRenderer::UseMeshProgram(MeshProgram& p) {
   glUniform3f(u.skyGround, skyGround_.r, skyGround_.g, skyGround_.b);
 }
 
-void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride, const Mesh& mesh, bool instanced) {
+void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride, const Mesh& mesh, bool instanced,
+                                  bool fogReached) {
   const Texture2D* tex = m.mainTexture.Get();
-  const int fogMode = m.fog ? fog_.mode : 0;
+  const int fogMode = m.fog && fogReached ? fog_.mode : 0;
   const int variant = (tex ? VARIANT_TEXTURED : 0) | (instanced ? VARIANT_INSTANCED : 0) |
                       (mesh.colors.empty() ? 0 : VARIANT_COLORED) | (m.lit ? VARIANT_LIT : 0) |
                       (fogMode << VARIANT_FOG_SHIFT) | (fogMode != 0 && skyFog_ ? VARIANT_SKY_FOG : 0);
@@ -328,6 +332,7 @@ void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride,
   const Color c = colorOverride ? *colorOverride : m.color;
   glUniform4f(u.color, c.r, c.g, c.b, c.a);
   glUniform1f(u.rim, m.rim);
+  glUniform1f(u.twoSided, m.doubleSided ? 1.0f : 0.0f);
   glUniform3f(u.rimColor, m.rimColor.r, m.rimColor.g, m.rimColor.b);
   glUniform3f(u.emission, m.emission.r, m.emission.g, m.emission.b);
   if (tex) {
@@ -339,12 +344,19 @@ void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride,
   SetBlend(m.isTransparent());
 }
 
-void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model, bool fogged, bool culled) {
+void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model, bool fogged, bool culled,
+                               const Material* fogByChunk) {
   const GpuMesh& gpu = meshes_.Get(mesh, frame_);
   if (subMesh >= gpu.subMeshes.size() || gpu.subMeshes[subMesh].count == 0) return;
   const Mat4 normalMatrix = glm::transpose(glm::inverse(model));
-  glUniformMatrix4fv(bound_->u.model, 1, GL_FALSE, &model[0][0]);
-  glUniformMatrix4fv(bound_->u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+  const MeshProgram* placed = nullptr;  // the program that holds this model matrix
+  auto place = [&] {
+    if (placed == bound_) return;
+    placed = bound_;
+    glUniformMatrix4fv(bound_->u.model, 1, GL_FALSE, &model[0][0]);
+    glUniformMatrix4fv(bound_->u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+  };
+  place();
   const GpuMesh::Range& r = gpu.subMeshes[subMesh];
   glBindVertexArray(gpu.vao);
   if (r.chunks.empty()) {
@@ -357,8 +369,14 @@ void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& m
   const glm::mat3 turn(model);
   const bool cones = culled && IsSimilarity(turn);
   GLsizei runFirst = -1, runEnd = 0;
+  bool runFog = false;
   auto endRun = [&] {
     if (runFirst < 0) return;
+    if (fogByChunk) {
+      // The run's chunks all lie nearer than the fog's start, or not: the program to match.
+      ApplyMaterial(*fogByChunk, nullptr, mesh, false, runFog);
+      place();
+    }
     DrawRange(r.offset + static_cast<size_t>(runFirst) * sizeof(uint32_t), runEnd - runFirst);
     runFirst = -1;
   };
@@ -381,7 +399,9 @@ void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& m
       endRun();
       continue;
     }
-    if (runFirst < 0) runFirst = c.first;
+    const bool chunkFog = nearest + 2.0f * Dot(f, b.extents) > clearDepth_;
+    if (runFirst >= 0 && fogByChunk && chunkFog != runFog) endRun();
+    if (runFirst < 0) runFirst = c.first, runFog = chunkFog;
     runEnd = c.first + c.count;
   }
   endRun();
@@ -427,11 +447,9 @@ const Mesh& SceneRenderer::LodMesh(const MeshDraw& d, float depth) {
   switch (set.def.shape) {
     case PrimitiveShape::Cube:
     case PrimitiveShape::Quad:
-      return *d.mesh;
     case PrimitiveShape::Plane:
-      // A plane's inner cuts change nothing that is shaded per pixel.
-      detail = 0;
-      break;
+      // A plane keeps its inner cuts: the light and the fog's colour are worked out at them.
+      return *d.mesh;
     case PrimitiveShape::RoundedBox: {
       const Mat4& m = d.localToWorld;
       const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
@@ -509,11 +527,13 @@ void SceneRenderer::PlanDraws(const RenderList& list) {
     if (ref.kind == DrawKind::Mesh) {
       const MeshDraw& d = list.meshes()[ref.index];
       const Bounds& b = d.worldBounds;
-      const float nearest = ref.depth - (f.x * b.extents.x + f.y * b.extents.y + f.z * b.extents.z);
+      const float reach = f.x * b.extents.x + f.y * b.extents.y + f.z * b.extents.z;
+      const float nearest = ref.depth - reach;
       if (d.material->fog && FullyFogged(nearest)) {
         p.culled = true;
         ++stats_.fogCulled;
       } else {
+        p.fogReached = ref.depth + reach > clearDepth_;
         p.mesh = &LodMesh(d, ref.depth);
         p.mirrored = glm::determinant(glm::mat3(d.localToWorld)) < 0;
         if (!d.material->isTransparent()) {
@@ -529,6 +549,7 @@ void SceneRenderer::PlanDraws(const RenderList& list) {
               groups_[static_cast<size_t>(lead.group)].push_back(&list.meshes()[lead.ref->index]);
             }
             p.group = lead.group;
+            lead.fogReached = lead.fogReached || p.fogReached;
             groups_[static_cast<size_t>(p.group)].push_back(&d);
           }
         }
@@ -538,14 +559,18 @@ void SceneRenderer::PlanDraws(const RenderList& list) {
   }
 }
 
-void SceneRenderer::DrawMesh(const MeshDraw& d, const Mesh& mesh, bool mirrored) {
-  ApplyMaterial(*d.material, nullptr, mesh);
+void SceneRenderer::DrawMesh(const MeshDraw& d, const Mesh& mesh, bool mirrored, bool fogReached) {
+  ApplyMaterial(*d.material, nullptr, mesh, false, fogReached);
   SetCull(d.material->doubleSided, mirrored);
-  DrawMeshAt(mesh, d.subMesh, d.localToWorld, d.material->fog, !d.material->doubleSided && !mirrored);
+  // A long mesh that reaches into the fog draws its nearer runs of chunks without it.
+  const bool byChunk = fogReached && d.material->fog && clearDepth_ > 0;
+  DrawMeshAt(mesh, d.subMesh, d.localToWorld, d.material->fog, !d.material->doubleSided && !mirrored,
+             byChunk ? d.material : nullptr);
   ++stats_.meshDraws;
 }
 
-void SceneRenderer::DrawInstanced(const std::vector<const MeshDraw*>& members, const Mesh& mesh, bool mirrored) {
+void SceneRenderer::DrawInstanced(const std::vector<const MeshDraw*>& members, const Mesh& mesh, bool mirrored,
+                                  bool fogReached) {
   const MeshDraw& first = *members.front();
   const GpuMesh& gpu = meshes_.Get(mesh, frame_);
   if (first.subMesh >= gpu.subMeshes.size() || gpu.subMeshes[first.subMesh].count == 0) return;
@@ -557,7 +582,7 @@ void SceneRenderer::DrawInstanced(const std::vector<const MeshDraw*>& members, c
     instanceData_.insert(instanceData_.end(), &n[0][0], &n[0][0] + 9);
   }
   meshes_.UploadInstances(instanceData_);
-  ApplyMaterial(*first.material, nullptr, mesh, true);
+  ApplyMaterial(*first.material, nullptr, mesh, true, fogReached);
   SetCull(first.material->doubleSided, mirrored);
   const GpuMesh::Range& r = gpu.subMeshes[first.subMesh];
   glBindVertexArray(gpu.vao);

@@ -77,7 +77,8 @@ class SceneRenderer {
  private:
   struct MeshUniforms {
     GLint model, normalMatrix, viewProj, cameraPos, cameraForward, uvTransform, color, rim, rimColor, emission,
-        lightDir, lightColor, ambientSky, ambientGround, fogParams, fogColor, texture, skyTop, skyHorizon, skyGround;
+        lightDir, lightColor, ambientSky, ambientGround, fogParams, fogColor, texture, skyTop, skyHorizon, skyGround,
+        twoSided;
   };
   // The mesh shader in one variant and its uniforms.
   struct MeshProgram {
@@ -98,11 +99,13 @@ class SceneRenderer {
   MeshProgram& MeshVariant(int variant);
   // Binds p, first giving it the current camera's values if it does not hold them yet.
   void UseMeshProgram(MeshProgram& p);
-  // Binds the variant for m (with the vertex colours of mesh, if it has them) and m's values.
-  void ApplyMaterial(const Material& m, const Color* colorOverride, const Mesh& mesh, bool instanced = false);
-  void DrawMesh(const MeshDraw& d, const Mesh& mesh, bool mirrored);
+  // Binds the variant for m (with the vertex colours of mesh, if it has them) and m's values;
+  // without fogReached (the draw lies wholly nearer than the fog's start) a variant without fog.
+  void ApplyMaterial(const Material& m, const Color* colorOverride, const Mesh& mesh, bool instanced = false,
+                     bool fogReached = true);
+  void DrawMesh(const MeshDraw& d, const Mesh& mesh, bool mirrored, bool fogReached);
   // One draw of every member of a group of equal opaque draws (same mesh, material, winding).
-  void DrawInstanced(const std::vector<const MeshDraw*>& members, const Mesh& mesh, bool mirrored);
+  void DrawInstanced(const std::vector<const MeshDraw*>& members, const Mesh& mesh, bool mirrored, bool fogReached);
   // Prepares this camera's draws: fog culling, level of detail, and the groups of equal
   // opaque draws that go out as one instanced draw.
   void PlanDraws(const RenderList& list);
@@ -110,8 +113,10 @@ class SceneRenderer {
   const Mesh& LodMesh(const MeshDraw& d, float depth);
   // Draws one sub-mesh with the bound program. Of a long sub-mesh only the runs of chunks in
   // view are drawn; with fogged not those the fog hides completely, and with culled (back faces
-  // culled, winding not mirrored) not those that face away from the camera.
-  void DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model, bool fogged, bool culled);
+  // culled, winding not mirrored) not those that face away from the camera. With fogByChunk
+  // (the material bound) each run is drawn with fog only if it reaches past the fog's start.
+  void DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model, bool fogged, bool culled,
+                  const Material* fogByChunk = nullptr);
   void DrawRange(size_t offsetBytes, GLsizei count);
   // Counts triangles submitted; hands the work over once FLUSH_TRIANGLES have gathered.
   void Submitted(int triangles);
@@ -157,6 +162,7 @@ class SceneRenderer {
   Color skyTop_, skyHorizon_, skyGround_;
   bool skyFog_ = false;
   float fullFogDepth_ = 1e30f;  // view depth from which the fog hides everything
+  float clearDepth_ = 1e30f;    // view depth up to which the fog changes nothing
   uint64_t frame_ = 0;
   int unflushedTriangles_ = 0;
 
@@ -185,8 +191,9 @@ class SceneRenderer {
     const Mesh* mesh = nullptr;  // meshes: the one to draw (its level of detail)
     bool mirrored = false;
     bool culled = false;
-    int group = -1;     // index into groups_, or -1 for a draw of its own
-    bool lead = false;  // the group is drawn when its first (nearest) member comes up
+    bool fogReached = true;  // some of it lies past the fog's start
+    int group = -1;          // index into groups_, or -1 for a draw of its own
+    bool lead = false;       // the group is drawn when its first (nearest) member comes up
   };
   std::vector<Planned> plan_;
   std::vector<std::vector<const MeshDraw*>> groups_;

@@ -1,6 +1,7 @@
 // SceneShaders: the GLSL bodies of the 3D pass (meshes, sky, particles, 3D text) and their
-// shared sky and fog code; GlShader puts GlslPrelude and a variant's defines in front. Fog is
-// worked out per pixel from the view depth and direction (exact even on a large plane).
+// shared sky and fog code; GlShader puts GlslPrelude and a variant's defines in front. Meshes
+// are lit and take the fog's sky colour at their vertices; particles and 3D text take the fog
+// per pixel from the view depth and direction.
 #pragma once
 
 namespace engine::gl::shaders {
@@ -62,7 +63,32 @@ namespace engine::gl::shaders {
   "#endif\n"                                                                                      \
   "}\n"
 
-inline constexpr const char* MESH_VERTEX = R"(
+// The fog factor of a view depth: 1 keeps the colour, 0 is all fog. FOG_MODE is fixed per program
+// (1 linear, 2 exp, 3 exp squared); uFogParams: start, end, density.
+#define BLOBWAY_FOG_FACTOR_GLSL                                                \
+  "uniform vec3 uFogParams;\n"                                                 \
+  "float fogFactor(float depth) {\n"                                           \
+  "  float f = 1.0;\n"                                                         \
+  "#if FOG_MODE == 1\n"                                                        \
+  "  f = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.0001);\n" \
+  "#elif FOG_MODE == 2\n"                                                      \
+  "  f = exp(-uFogParams.z * depth);\n"                                        \
+  "#elif FOG_MODE == 3\n"                                                      \
+  "  float e = uFogParams.z * depth;\n"                                        \
+  "  f = exp(-e * e);\n"                                                       \
+  "#endif\n"                                                                   \
+  "  return clamp(f, 0.0, 1.0);\n"                                             \
+  "}\n"
+
+// Meshes are shaded at their vertices: the light (wrapped diffuse, hemisphere ambient, a soft
+// highlight and the rim) and, under a sky, the sky's colour the fog takes in each direction. A
+// software rasteriser pays for every instruction at every pixel, and the game's meshes are fine
+// enough for these smooth terms (the road is cut finely along its length, planes keep
+// their inner cuts, round primitives keep enough sides for their outline). The view depth for
+// the fog is an affine function of the position, so it is exact when interpolated; the fog
+// factor itself is taken per pixel.
+inline constexpr const char* MESH_VERTEX = BLOBWAY_SKY_GLSL
+    R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -80,71 +106,45 @@ uniform mat4 uNormalMatrix;
 #endif
 uniform mat4 uViewProj;
 uniform vec4 uUvTransform;
-out vec3 vWorldPos;
-out vec3 vNormal;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
 #ifdef COLORED
 out vec4 vColor;
 #endif
+#ifdef LIT
+uniform float uTwoSided;    // 1: faces seen from behind are lit as their other side
+uniform float uRim;
+uniform vec3 uRimColor;
+uniform vec3 uLightDir;     // the direction the light travels
+uniform vec3 uLightColor;   // colour times intensity
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec3 vDiffuse;  // multiplies the surface colour
+out vec3 vGlow;     // added to it: highlight and rim
+#endif
+#if FOG_MODE != 0
+out float vFogDepth;
+#ifdef SKY_FOG
+out vec3 vSky;
+#endif
+#endif
 void main() {
   vec4 world = MODEL * vec4(aPosition, 1.0);
-  vWorldPos = world.xyz;
-  vNormal = NORMAL_MATRIX * aNormal;
 #ifdef TEXTURED
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
 #endif
 #ifdef COLORED
   vColor = aColor;
 #endif
-  gl_Position = uViewProj * world;
-}
-)";
-
-// Variants: TEXTURED samples the material's texture (untextured materials skip the fetch);
-// COLORED multiplies by the mesh's vertex colours (meshes without them pass fewer values from
-// vertex to pixel); INSTANCED takes the model and normal matrices per instance; LIT shades with
-// the light (else the colour stands as it is); FOG_MODE (always defined, 0 for none) and
-// SKY_FOG fix the fog, as above.
-inline constexpr const char* MESH_FRAGMENT = BLOBWAY_FOG_GLSL
-    R"(
-in vec3 vWorldPos;
-in vec3 vNormal;
-#ifdef TEXTURED
-in vec2 vUv;
-#endif
-#ifdef COLORED
-in vec4 vColor;
-#endif
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform float uRim;
-uniform vec3 uRimColor;
-uniform vec3 uEmission;
-uniform vec3 uCameraPos;
-uniform vec3 uCameraForward;
-uniform vec3 uLightDir;     // the direction the light travels
-uniform vec3 uLightColor;   // colour times intensity
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-layout(location = 0) out vec4 fragColor;
-void main() {
-  vec4 base = uColor;
-#ifdef COLORED
-  base *= vColor;
-#endif
-#ifdef TEXTURED
-  vec4 tex = texture(uTexture, vUv);
-  tex.rgb /= max(tex.a, 0.0001);  // textures are stored premultiplied
-  base *= tex;
-#endif
-  vec3 color = base.rgb;
+  vec3 toVertex = world.xyz - uCameraPos;
 #ifdef LIT
   {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uCameraPos - vWorldPos);
+    vec3 n = normalize(NORMAL_MATRIX * aNormal);
+    vec3 v = normalize(-toVertex);
+    if (uTwoSided > 0.5 && dot(n, v) < 0.0) n = -n;
     vec3 l = -uLightDir;
     // Wrapped diffuse keeps the shadow side soft instead of black; the hemisphere ambient
     // lifts faces that look up and darkens those that look down.
@@ -159,14 +159,71 @@ void main() {
     // otherwise wash light colours out to white).
     const float AMBIENT_WEIGHT = 0.75;
     const float DIRECT_WEIGHT = 0.7;
-    color = base.rgb * (ambient * AMBIENT_WEIGHT + uLightColor * wrap * DIRECT_WEIGHT) + uLightColor * specular +
-            uRimColor * rim;
+    vDiffuse = ambient * AMBIENT_WEIGHT + uLightColor * wrap * DIRECT_WEIGHT;
+    vGlow = uLightColor * specular + uRimColor * rim;
   }
+#endif
+#if FOG_MODE != 0
+  vFogDepth = dot(toVertex, uCameraForward);
+#ifdef SKY_FOG
+  vSky = skyColor(normalize(toVertex));
+#endif
+#endif
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Variants: TEXTURED samples the material's texture (untextured materials skip the fetch);
+// COLORED multiplies by the mesh's vertex colours (meshes without them pass fewer values from
+// vertex to pixel); INSTANCED takes the model and normal matrices per instance; LIT shades with
+// the light (else the colour stands as it is); FOG_MODE (always defined, 0 for none) and
+// SKY_FOG (the fog takes the sky's colour, else uFogColor) fix the fog. Draws that lie wholly
+// nearer than the fog's start take a program without fog.
+inline constexpr const char* MESH_FRAGMENT = BLOBWAY_FOG_FACTOR_GLSL
+    R"(
+#ifdef TEXTURED
+in vec2 vUv;
+#endif
+#ifdef COLORED
+in vec4 vColor;
+#endif
+#ifdef LIT
+in vec3 vDiffuse;
+in vec3 vGlow;
+#endif
+#if FOG_MODE != 0
+in float vFogDepth;
+#ifdef SKY_FOG
+in vec3 vSky;
+#else
+uniform vec3 uFogColor;
+#endif
+#endif
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 base = uColor;
+#ifdef COLORED
+  base *= vColor;
+#endif
+#ifdef TEXTURED
+  vec4 tex = texture(uTexture, vUv);
+  tex.rgb /= max(tex.a, 0.0001);  // textures are stored premultiplied
+  base *= tex;
+#endif
+  vec3 color = base.rgb;
+#ifdef LIT
+  color = color * vDiffuse + vGlow;
 #endif
   color += uEmission;
 #if FOG_MODE != 0
-  vec3 toPixel = vWorldPos - uCameraPos;
-  color = applyFog(color, dot(toPixel, uCameraForward), toPixel);
+#ifdef SKY_FOG
+  color = mix(vSky, color, fogFactor(vFogDepth));
+#else
+  color = mix(uFogColor, color, fogFactor(vFogDepth));
+#endif
 #endif
   fragColor = vec4(color, base.a);
 }
