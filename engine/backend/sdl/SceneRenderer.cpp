@@ -283,13 +283,14 @@ void SceneRenderer::DrawSky() {
   // At the far plane, behind what is drawn: depth test on, no depth writes.
   SetBlend(false);
   glDepthMask(GL_FALSE);
-  SetCull(true, false);  // the full-screen triangle winds the other way
+  SetCull(false, false);
   sky_.Use();
   sky_.Set("uInvViewProj", glm::inverse(viewProj_));
   sky_.Set("uCameraPos", cameraPos_);
+  glUniform2i(sky_.Location("uGrid"), SKY_COLUMNS, SKY_ROWS);
   SetSky(sky_);
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, SKY_COLUMNS * SKY_ROWS * 6);
   ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
   bound_ = nullptr;

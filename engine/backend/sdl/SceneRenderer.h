@@ -74,6 +74,9 @@ class SceneRenderer {
   // submitted instead of afterwards; a GPU driver takes a few flushes a frame at no real cost.
   static constexpr int FLUSH_TRIANGLES = 4000;
 
+  // The sky's grid: its colour is worked out at the corners of these cells across the screen.
+  static constexpr int SKY_COLUMNS = 8, SKY_ROWS = 48;
+
  private:
   struct MeshUniforms {
     GLint model, normalMatrix, viewProj, cameraPos, cameraForward, uvTransform, color, rim, rimColor, emission,

@@ -229,24 +229,32 @@ void main() {
 }
 )";
 
-inline constexpr const char* SKY_VERTEX = R"(
+// The sky: a grid of SKY_COLUMNS x SKY_ROWS cells over the screen at the far plane (made from
+// gl_VertexID, six vertices a cell), its colour worked out at the grid's corners. The gradient
+// changes slowly across a cell of about twenty pixels, so the pixels only take the interpolated
+// colour.
+inline constexpr const char* SKY_VERTEX = BLOBWAY_SKY_GLSL
+    R"(
 uniform mat4 uInvViewProj;
-out vec4 vFar;  // the far-plane point under this corner, homogeneous (divided per pixel)
+uniform vec3 uCameraPos;
+uniform ivec2 uGrid;  // columns, rows
+out vec3 vColor;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+  // Two triangles a cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+  int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  vec2 p = vec2(float(cell % uGrid.x + cx) / float(uGrid.x), float(cell / uGrid.x + cy) / float(uGrid.y)) * 2.0 - 1.0;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vColor = skyColor(normalize(far.xyz / far.w - uCameraPos));
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-inline constexpr const char* SKY_FRAGMENT = BLOBWAY_SKY_GLSL
-    R"(
-in vec4 vFar;
-uniform vec3 uCameraPos;
+inline constexpr const char* SKY_FRAGMENT = R"(
+in vec3 vColor;
 layout(location = 0) out vec4 fragColor;
-void main() {
-  fragColor = vec4(skyColor(normalize(vFar.xyz / vFar.w - uCameraPos)), 1.0);
-}
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // Quads already placed in world space (particles, 3D text): the view depth and direction for
