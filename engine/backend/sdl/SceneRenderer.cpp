@@ -238,6 +238,14 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
   skyTop_ = settings.fog ? Lerp(settings.skyTopColor, settings.fogColor, 0.35f) : settings.skyTopColor;
   skyGround_ = Lerp(skyHorizon_, Color(0.35f, 0.38f, 0.42f), 0.35f);
   skyFog_ = settings.fog && cam.camera->clearFlags == CameraClearFlags::Skybox;
+  // What the fog hides completely looks like what lies behind it: the sky it takes the colour
+  // of, or a plain background of the fog's own colour (the game's cameras clear to it).
+  const Color& back = cam.camera->backgroundColor;
+  const Color& fogColor = settings.fogColor;
+  constexpr float SAME = 0.5f / 255.0f;
+  fogHidesAll_ = skyFog_ || (settings.fog && cam.camera->clearFlags == CameraClearFlags::SolidColor &&
+                             std::abs(back.r - fogColor.r) <= SAME && std::abs(back.g - fogColor.g) <= SAME &&
+                             std::abs(back.b - fogColor.b) <= SAME);
   fullFogDepth_ = 1e30f;
   clearDepth_ = fog_.mode == 0 ? 1e30f : 0.0f;
   if (fog_.mode == 1) {
@@ -283,7 +291,7 @@ void SceneRenderer::DrawSky() {
   // At the far plane, behind what is drawn: depth test on, no depth writes.
   SetBlend(false);
   glDepthMask(GL_FALSE);
-  SetCull(false, false);
+  SetCull(true, false);  // no culling: the grid's cells wind either way
   sky_.Use();
   sky_.Set("uInvViewProj", glm::inverse(viewProj_));
   sky_.Set("uCameraPos", cameraPos_);

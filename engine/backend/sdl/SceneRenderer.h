@@ -129,8 +129,9 @@ class SceneRenderer {
   void SetCull(bool doubleSided, bool mirrored);
   void SetFog(GlShader& s, bool on);
   void SetSky(GlShader& s);
-  // Whether a thing whose nearest point lies depth units in front of the camera is all fog.
-  bool FullyFogged(float depth) const { return skyFog_ && depth >= fullFogDepth_; }
+  // Whether a thing whose nearest point lies depth units in front of the camera is all fog and
+  // cannot be told from what lies behind it.
+  bool FullyFogged(float depth) const { return fogHidesAll_ && depth >= fullFogDepth_; }
 
   GlMeshCache& meshes_;
   GlTextureCache& textures_;
@@ -164,6 +165,7 @@ class SceneRenderer {
   // This camera's sky colours, and whether the fog takes them (a sky behind, fog on).
   Color skyTop_, skyHorizon_, skyGround_;
   bool skyFog_ = false;
+  bool fogHidesAll_ = false;    // the fog's colour is what lies behind: the sky, or the background
   float fullFogDepth_ = 1e30f;  // view depth from which the fog hides everything
   float clearDepth_ = 1e30f;    // view depth up to which the fog changes nothing
   uint64_t frame_ = 0;

@@ -80,15 +80,15 @@ namespace engine::gl::shaders {
   "  return clamp(f, 0.0, 1.0);\n"                                             \
   "}\n"
 
-// Meshes are shaded at their vertices: the light (wrapped diffuse, hemisphere ambient, a soft
-// highlight and the rim) and, under a sky, the sky's colour the fog takes in each direction. A
-// software rasteriser pays for every instruction at every pixel, and the game's meshes are fine
-// enough for these smooth terms (the road is cut finely along its length, planes keep
-// their inner cuts, round primitives keep enough sides for their outline). The view depth for
-// the fog is an affine function of the position, so it is exact when interpolated; the fog
-// factor itself is taken per pixel.
-inline constexpr const char* MESH_VERTEX = BLOBWAY_SKY_GLSL
-    R"(
+// Meshes are lit at their vertices (wrapped diffuse, hemisphere ambient, a soft highlight and
+// the rim): a software rasteriser pays for every instruction at every pixel, and the game's
+// meshes are fine enough for these smooth terms (the road is cut finely along its length, planes
+// keep their inner cuts, round primitives keep enough sides for their outline). The view depth
+// for the fog and the direction to the point are affine functions of the position, so they are
+// exact when interpolated; the fog factor and the sky's colour in that direction (a single
+// large quad spans much of the sky's gradient) are taken per pixel, only by the draws that reach
+// into the fog.
+inline constexpr const char* MESH_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -128,7 +128,7 @@ out vec3 vGlow;     // added to it: highlight and rim
 #if FOG_MODE != 0
 out float vFogDepth;
 #ifdef SKY_FOG
-out vec3 vSky;
+out vec3 vFogDir;
 #endif
 #endif
 void main() {
@@ -166,7 +166,7 @@ void main() {
 #if FOG_MODE != 0
   vFogDepth = dot(toVertex, uCameraForward);
 #ifdef SKY_FOG
-  vSky = skyColor(normalize(toVertex));
+  vFogDir = toVertex;
 #endif
 #endif
   gl_Position = uViewProj * world;
@@ -179,7 +179,7 @@ void main() {
 // the light (else the colour stands as it is); FOG_MODE (always defined, 0 for none) and
 // SKY_FOG (the fog takes the sky's colour, else uFogColor) fix the fog. Draws that lie wholly
 // nearer than the fog's start take a program without fog.
-inline constexpr const char* MESH_FRAGMENT = BLOBWAY_FOG_FACTOR_GLSL
+inline constexpr const char* MESH_FRAGMENT = BLOBWAY_SKY_GLSL BLOBWAY_FOG_FACTOR_GLSL
     R"(
 #ifdef TEXTURED
 in vec2 vUv;
@@ -194,7 +194,7 @@ in vec3 vGlow;
 #if FOG_MODE != 0
 in float vFogDepth;
 #ifdef SKY_FOG
-in vec3 vSky;
+in vec3 vFogDir;
 #else
 uniform vec3 uFogColor;
 #endif
@@ -220,7 +220,7 @@ void main() {
   color += uEmission;
 #if FOG_MODE != 0
 #ifdef SKY_FOG
-  color = mix(vSky, color, fogFactor(vFogDepth));
+  color = mix(skyColor(normalize(vFogDir)), color, fogFactor(vFogDepth));
 #else
   color = mix(uFogColor, color, fogFactor(vFogDepth));
 #endif

@@ -111,6 +111,37 @@ TEST_F(SceneRendererTest, FogTurnsFarObjectsIntoTheFogColour) {
   }
 }
 
+TEST_F(SceneRendererTest, BeyondTheFogNothingIsDrawnOnlyWhenTheBackgroundHasTheFogsColour) {
+  RenderSettings& rs = h.world.renderSettings();
+  rs.fog = true;
+  rs.fogMode = FogMode::Linear;
+  rs.fogStartDistance = 20;
+  rs.fogEndDistance = 40;
+  rs.fogColor = {0, 1, 0};
+  GameObject& far = Shape("Far", PrimitiveShape::Cube, {0, 0, 50}, Mat({1, 0, 0}), {10, 10, 1});
+  struct Case {
+    Color background;
+    int culled;
+    Rgb centre;
+  };
+  const Case cases[] = {
+      {{0, 1, 0, 1}, 1, {0, 255, 0}},  // the fog's colour: the cube is left out, the same picture
+      {{0, 0, 0, 1}, 0, {0, 255, 0}},  // another colour: the cube is drawn, all fog, against black
+  };
+  for (const Case& c : cases) {
+    camera->backgroundColor = c.background;
+    h.Frame();
+    EXPECT_EQ(h.backend->renderer().sceneStats().fogCulled, c.culled) << c.background.g;
+    EXPECT_TRUE(Near(Centre(), c.centre, 2)) << Centre();
+  }
+  // Reaching back into the fog's range, it is drawn again.
+  camera->backgroundColor = {0, 1, 0, 1};
+  far.transform().SetPosition({0, 0, 25});
+  h.Frame();
+  EXPECT_EQ(h.backend->renderer().sceneStats().fogCulled, 0);
+  EXPECT_GT(Centre().r, 60) << Centre();
+}
+
 TEST_F(SceneRendererTest, TransparentObjectsBlendOverWhatIsBehindThemInBackToFrontOrder) {
   Shape("Red", PrimitiveShape::Quad, {0, 0, 5}, Mat({1, 0, 0}), {40, 40, 1});
   // Two see-through quads, listed near one first: drawn back to front, the near one ends on top.
