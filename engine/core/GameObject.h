@@ -103,10 +103,17 @@ class GameObject final : public Object {
   }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    ForEachInChildren<T>(includeInactive, [&out](T* t) { out.push_back(t); });
+  }
+  // Calls fn with each T that GetComponentsInChildren lists, in its order, without making the
+  // list (per-frame callers allocate nothing). fn must not add, remove or move objects or
+  // components.
+  template <class T, class Fn>
+  void ForEachInChildren(bool includeInactive, Fn&& fn) const {
     if (!includeInactive && !activeInHierarchyOrTemplate()) return;
     for (auto& c : components_)
-      if (auto* t = CachedCast<T>(c.get())) out.push_back(t);
-    for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+      if (auto* t = CachedCast<T>(c.get())) fn(t);
+    for (auto& ch : children_) ch->ForEachInChildren<T>(includeInactive, fn);
   }
 
   // A descendant by "/"-separated names, or nullptr.

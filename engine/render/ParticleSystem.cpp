@@ -94,8 +94,9 @@ void ParticleSystem::Play(bool withChildren) {
     emitCarry_ = 0;
   }
   if (withChildren) {
-    for (ParticleSystem* ps : GetComponentsInChildren<ParticleSystem>())
+    gameObject().ForEachInChildren<ParticleSystem>(false, [this](ParticleSystem* ps) {
       if (ps != this) ps->Play(false);
+    });
   }
 }
 
@@ -103,16 +104,18 @@ void ParticleSystem::Stop(bool withChildren) {
   playing_ = false;
   paused_ = false;
   if (withChildren) {
-    for (ParticleSystem* ps : GetComponentsInChildren<ParticleSystem>())
+    gameObject().ForEachInChildren<ParticleSystem>(false, [this](ParticleSystem* ps) {
       if (ps != this) ps->Stop(false);
+    });
   }
 }
 
 void ParticleSystem::Clear(bool withChildren) {
   particles_.clear();
   if (withChildren) {
-    for (ParticleSystem* ps : GetComponentsInChildren<ParticleSystem>())
+    gameObject().ForEachInChildren<ParticleSystem>(false, [this](ParticleSystem* ps) {
       if (ps != this) ps->Clear(false);
+    });
   }
 }
 
