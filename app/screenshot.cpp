@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/play_session.h"
@@ -16,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/Resources.h"
 #include "game/tools/GameDebug.h"
 #include "game/tools/GameStart.h"
 #include "game/tools/ScreenshotTour.h"
@@ -33,7 +35,8 @@ void PrintScreenshotUsage(std::FILE* out) {
                "  540x960). The profile is temporary unless --data-dir DIR. --screen NAME opens that screen\n"
                "  over the game instead of starting the run, in the start screen's place (Home keeps it,\n"
                "  Settings opens over it); a screen whose asset has no screen controller yet is refused\n"
-               "  (exit 2).\n"
+               "  (exit 2). Exits 1 after writing OUT.png when an asset file failed to load (a damaged\n"
+               "  image is drawn as a plain colour, a damaged level as the first level), naming each file.\n"
                "  --levels A-B pictures the levels A to B (from 1 to %d) one after another as the developer\n"
                "  overlay's screenshot routine does: start the run, 0.5 s of game time, the picture to\n"
                "  DIR/Screenshots/level_007.png (at least three digits), the next level. A line per level;\n"
@@ -75,6 +78,17 @@ int PictureLevels(engine::World& world, engine::SdlBackend& backend, int first, 
   std::printf("%d of %d levels pictured in %s\n", taken, asked,
               (std::filesystem::path(dir) / "Screenshots").string().c_str());
   return failed > 0 || taken < asked ? 1 : 0;
+}
+
+// A picture of a screen whose assets did not all load is not a picture of the game: the picture
+// is kept to look at, but the command fails, naming each file.
+int ReportAssetFailures(engine::World& world, const std::string& out) {
+  const std::vector<std::string>& failures = world.resources().failures();
+  if (failures.empty()) return 0;
+  std::fprintf(stderr, "blobway screenshot: %s shows a damaged screen: %zu asset file(s) failed to load\n", out.c_str(),
+               failures.size());
+  for (const std::string& line : failures) std::fprintf(stderr, "  %s\n", line.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -192,5 +206,5 @@ int RunScreenshot(int argc, char** argv) {
   }
   std::printf("%s: %dx%d, level %d at %.2f s of game time\n", out.c_str(), backend.lastFrameWidth(),
               backend.lastFrameHeight(), level, world.time().time);
-  return 0;
+  return ReportAssetFailures(world, out);
 }

@@ -34,7 +34,9 @@ class Registry {
   using AssetFactory = std::function<std::unique_ptr<Asset>()>;
   // Calls a method on target (a component of the method's class) with an authored argument.
   using MethodInvoker = std::function<void(Component& target, const CallArg& arg)>;
-  // Loads a file of this extension; answers null and fills error on failure.
+  // Loads a file of this extension; answers null and fills error on failure. A loader that can
+  // stand in for a damaged file (an image drawn as a plain colour) answers the stand-in and
+  // fills error too: the file is reported as failed and the stand-in is used.
   using AssetLoader = std::function<std::unique_ptr<Asset>(const std::string& filePath, std::string& error)>;
   // Rewrites a JSON asset of format version n into version n + 1 in place; false (with error
   // filled) when the file cannot be upgraded.

@@ -141,6 +141,11 @@ GameObject* Resources::LoadTemplate(const std::string& path) {
   return LoadTemplateImpl(path, outcome);
 }
 
+void Resources::Fail(const std::string& line) {
+  Log::Error(line);
+  failures_.push_back(line);
+}
+
 Asset* Resources::LoadAsset(const std::string& path) {
   Outcome outcome;
   return LoadAssetImpl(path, outcome);
@@ -168,7 +173,7 @@ GameObject* Resources::LoadTemplateImpl(const std::string& path, Outcome& outcom
     if (FindAnyFile(path, ext).empty()) {
       outcome = Outcome::Missing;
     } else {
-      Log::Error(path + ext + ": expected an object tree (.json)");
+      Fail(path + ext + ": expected an object tree (.json)");
       templates_[path] = nullptr;
     }
     return nullptr;
@@ -196,7 +201,7 @@ GameObject* Resources::LoadTemplateImpl(const std::string& path, Outcome& outcom
   loadingTemplates_.pop_back();
   templatesInProgress_.erase(path);
   if (ctx.failed() || !root) {
-    Log::Error(ctx.failed() ? ctx.error : ctx.file + ": could not be loaded");
+    Fail(ctx.failed() ? ctx.error : ctx.file + ": could not be loaded");
     templates_[path] = nullptr;
     return nullptr;
   }
@@ -275,17 +280,19 @@ Asset* Resources::LoadAssetImpl(const std::string& path, Outcome& outcome) {
     } else if (const Registry::AssetLoader* loader = Registry::Instance().FindLoader(ext)) {
       std::string error;
       asset = (*loader)(file, error);
-      if (!asset)
+      if (!asset) {
         ctx.Fail("", error.empty() ? "could not be loaded" : error);
-      else
+      } else {
         asset->SetAssetPath(path);
+        if (!error.empty()) Fail(ctx.file + ": " + error);  // a stand-in for a damaged file
+      }
     }
   } catch (const std::exception& e) {
     ctx.Fail("", std::string("could not be loaded: ") + e.what());
   }
   assetsInProgress_.erase(path);
   if (ctx.failed() || !asset) {
-    Log::Error(ctx.failed() ? ctx.error : ctx.file + ": no loader for this kind of file");
+    Fail(ctx.failed() ? ctx.error : ctx.file + ": no loader for this kind of file");
     assets_[path] = nullptr;
     return nullptr;
   }
@@ -324,7 +331,7 @@ bool Resources::LoadSceneInto(Scene& scene, const std::string& name) {
   const std::string path = "Scenes/" + name;
   const std::string file = FindFile(path, ".json");
   if (file.empty()) {
-    Log::Error("Resources: no scene asset " + path + ".json");
+    Fail("Resources: no scene asset " + path + ".json");
     return false;
   }
   filesRead_[path + ".json"] = file;
@@ -358,7 +365,7 @@ bool Resources::LoadSceneInto(Scene& scene, const std::string& name) {
     ctx.Fail("", std::string("could not be loaded: ") + e.what());
   }
   if (ctx.failed()) {
-    Log::Error(ctx.error);
+    Fail(ctx.error);
     return false;
   }
   for (auto& o : objects) scene.AddRoot(std::move(o));

@@ -54,6 +54,9 @@ class Resources {
   Asset* LoadAsset(const std::string& path);
   // True when some asset folder has path with any known extension.
   bool Exists(const std::string& path) const;
+  // The line logged for each asset file that failed to load (or is drawn by a stand-in), in
+  // order, each file once: a tool that must not pass off a damaged screen as a good one reads it.
+  const std::vector<std::string>& failures() const { return failures_; }
   bool HasScene(const std::string& name) const;
   // Builds the objects of "Scenes/<name>" into scene (meant for a scene not loaded yet, as
   // SceneManager does). All or nothing: false (logged) on a load error, scene left untouched.
@@ -81,6 +84,8 @@ class Resources {
  private:
   friend class ObjectTreeLoader;
   enum class Outcome { Loaded, Missing, Failed };
+  // Logs line as an error and keeps it in failures().
+  void Fail(const std::string& line);
 
   GameObject* LoadTemplateImpl(const std::string& path, Outcome& outcome);
   Asset* LoadAssetImpl(const std::string& path, Outcome& outcome);
@@ -96,6 +101,7 @@ class Resources {
   std::vector<std::string> roots_;
   std::map<std::string, std::unique_ptr<GameObject>> templates_;  // null: failed to load
   std::map<std::string, std::unique_ptr<Asset>> assets_;          // null: failed to load
+  std::vector<std::string> failures_;
   std::vector<std::unique_ptr<Asset>> adopted_;
   std::map<std::string, std::string> filesRead_;
   // Files being loaded, innermost last, with their roots once they exist.

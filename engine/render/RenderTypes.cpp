@@ -31,8 +31,11 @@ void RegisterRenderTypes(Registry& r) {
   r.RegisterAsset<Material>("Material");
   r.RegisterLoader(".png", [](const std::string& filePath, std::string& error) -> std::unique_ptr<Asset> {
     auto texture = std::make_unique<Texture2D>();
-    if (!texture->LoadPng(filePath, error)) return nullptr;
-    return texture;
+    if (texture->LoadPng(filePath, error)) return texture;
+    // A damaged image is drawn as a plain light grey, so a screen keeps its layout instead of
+    // failing as a whole.
+    error += " (drawn as a plain colour)";
+    return std::make_unique<Texture2D>(1, 1, Color{0.8f, 0.8f, 0.8f, 1.0f});
   });
 
   r.RegisterMethod<ParticleSystem>("ParticleSystem", "Play",

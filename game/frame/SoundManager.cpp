@@ -47,9 +47,16 @@ void SoundManager::PlaySFX(const std::string& key, float volume) {
   if (cached != Dict().end()) clip = cached->second.Get();
   if (!clip) {
     const std::string path = resourceFolder + "/" + key;
-    clip = engine::World::Current().resources().Load<engine::AudioClip>(path);
+    if (failed_.count(path)) return;
+    engine::Resources& resources = engine::World::Current().resources();
+    clip = resources.Load<engine::AudioClip>(path);
     if (!clip) {
-      engine::Log::Error(path + " not exist");
+      // A file that is there but could not be read was named by its loader already: it stays
+      // silent from now on instead of being called missing at every play.
+      if (resources.Exists(path))
+        failed_.insert(path);
+      else
+        engine::Log::Error(path + " not exist");
       return;
     }
     Dict()[key] = clip;

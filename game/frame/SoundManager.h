@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 
@@ -23,7 +24,8 @@ class SoundManager : public Singleton<SoundManager> {
 
   // Plays clip key once at volume (0..1) over whatever is playing. Nothing when the sound
   // setting is off (no clip is loaded then); a missing clip logs "<folder>/<key> not exist"
-  // on every call and plays nothing.
+  // on every call and plays nothing; a clip whose file could not be read (its loader named the
+  // file once) plays nothing from then on, without another line.
   void PlaySFX(const std::string& key, float volume);
   // Loads and caches the clips of keys ahead of their first PlaySFX, so a pickup never reads
   // and decodes a file in the middle of a run. Missing clips are skipped without a message
@@ -40,4 +42,6 @@ class SoundManager : public Singleton<SoundManager> {
   ClipMap& Dict();
 
   std::optional<ClipMap> dict;
+  // "<folder>/<key>" of the clips whose files exist but could not be read.
+  std::set<std::string> failed_;
 };

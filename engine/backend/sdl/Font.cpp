@@ -1,10 +1,10 @@
 #include "engine/backend/sdl/Font.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "engine/backend/sdl/FontCheck.h"
 #include "engine/backend/sdl/GlyphAtlas.h"
+#include "engine/io/FileRead.h"
 
 #define STBTT_STATIC  // keeps the rasteriser's symbols local, so other parts may use it too
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -17,36 +17,62 @@ struct Font::Impl {
   stbtt_fontinfo info{};
   float bakeScale = 1;  // font units -> pixels at BAKE_EM
   float emScale = 1;    // font units -> em
+  int numGlyphs = 0;
 };
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
 bool Font::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the font file";
+  // The new face is read and checked on the side: a failed load leaves this font as it was, so
+  // the rasteriser never keeps a pointer into bytes that were replaced.
+  std::string text;
+  const FileReadResult read = ReadFileCapped(path, MAX_ASSET_FILE_BYTES, text);
+  if (!read.ok) {
+    error = path + ": cannot read the font file (" + read.error + ")";
     return false;
   }
-  impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (impl_->data.empty()) {
-    error = path + ": the font file is empty";
+  auto impl = std::make_unique<Impl>();
+  impl->data.assign(text.begin(), text.end());
+  const FontCheck check = CheckTrueType(impl->data.data(), impl->data.size());
+  if (!check.problem.empty()) {
+    error = path + ": " + check.problem;
     return false;
   }
-  int offset = stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&impl_->info, impl_->data.data(), offset)) {
+  if (!stbtt_InitFont(&impl->info, impl->data.data(), 0)) {
     error = path + ": not a TrueType font";
     return false;
   }
-  impl_->bakeScale = stbtt_ScaleForMappingEmToPixels(&impl_->info, BAKE_EM);
-  impl_->emScale = impl_->bakeScale / BAKE_EM;
+  // A damaged kerning table is left out rather than read.
+  if (!check.gposUsable) impl->info.gpos = 0;
+  if (!check.kernUsable) impl->info.kern = 0;
+  impl->numGlyphs = check.numGlyphs;
+  note_ = check.note.empty() ? "" : path + ": " + check.note;
+  impl->bakeScale = stbtt_ScaleForMappingEmToPixels(&impl->info, BAKE_EM);
+  impl->emScale = impl->bakeScale / BAKE_EM;
   int a = 0, d = 0, g = 0;
-  stbtt_GetFontVMetrics(&impl_->info, &a, &d, &g);
-  ascent_ = static_cast<float>(a) * impl_->emScale;
-  descent_ = static_cast<float>(-d) * impl_->emScale;
-  lineGap_ = static_cast<float>(g) * impl_->emScale;
+  stbtt_GetFontVMetrics(&impl->info, &a, &d, &g);
+  ascent_ = static_cast<float>(a) * impl->emScale;
+  descent_ = static_cast<float>(-d) * impl->emScale;
+  lineGap_ = static_cast<float>(g) * impl->emScale;
+  impl_ = std::move(impl);
   glyphs_.clear();
   loaded_ = true;
+  return true;
+}
+
+int Font::GlyphIndex(uint32_t codepoint) const {
+  const int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));
+  // A character map may name glyphs the font does not have: those are the missing glyph.
+  return index > 0 && index < impl_->numGlyphs ? index : 0;
+}
+
+bool Font::MapsWithinGlyphs(uint32_t first, uint32_t last) const {
+  if (!loaded_) return false;
+  for (uint32_t c = first; c <= last; ++c) {
+    const int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(c));
+    if (index < 0 || index >= impl_->numGlyphs) return false;
+  }
   return true;
 }
 
@@ -55,7 +81,7 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, GlyphAtlas& atlas) {
   if (it != glyphs_.end()) return it->second;
   Glyph g;
   if (loaded_) {
-    int index = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint));
+    int index = GlyphIndex(codepoint);
     if (index == 0 && codepoint != '?' && codepoint > ' ') return glyphs_[codepoint] = GetGlyph('?', atlas);
     int adv = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&impl_->info, index, &adv, &lsb);
@@ -82,8 +108,8 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, GlyphAtlas& atlas) {
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
   if (!loaded_) return 0;
-  return static_cast<float>(
-             stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right))) *
+  if (!impl_->info.gpos && !impl_->info.kern) return 0;
+  return static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, GlyphIndex(left), GlyphIndex(right))) *
          impl_->emScale;
 }
 

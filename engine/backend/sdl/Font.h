@@ -37,9 +37,15 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // Reads a .ttf file; false with error "<file>: <reason>".
+  // Reads a .ttf file; false with error "<file>: <reason>" and the font as it was. Only a face
+  // that passes CheckTrueType reaches the rasteriser.
   bool Load(const std::string& path, std::string& error);
   bool loaded() const { return loaded_; }
+  // What a successful Load left out (a damaged kerning table), or empty.
+  const std::string& note() const { return note_; }
+  // Whether every codepoint in [first, last] maps to a glyph the face has (or to none), which
+  // another reader of the same bytes needs when it looks up every glyph of a range.
+  bool MapsWithinGlyphs(uint32_t first, uint32_t last) const;
 
   float ascent() const { return ascent_; }    // em above the baseline
   float descent() const { return descent_; }  // em below it (positive)
@@ -60,9 +66,13 @@ class Font {
   void AdoptGlyphs(std::unordered_map<uint32_t, Glyph> glyphs) { glyphs_ = std::move(glyphs); }
 
  private:
+  // The glyph codepoint maps to, 0 (the missing glyph) when the face has none.
+  int GlyphIndex(uint32_t codepoint) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool loaded_ = false;
+  std::string note_;
   float ascent_ = 0.8f;
   float descent_ = 0.2f;
   float lineGap_ = 0;

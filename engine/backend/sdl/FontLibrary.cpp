@@ -27,9 +27,18 @@ bool ReadBakedFile(FontLibrary& fonts, const std::string& file) {
 }  // namespace
 
 FontLibrary::FontLibrary(const std::string& regularPath, const std::string& boldPath) {
-  std::string error;
-  if (!regular_.Load(regularPath, error)) Log::Error("text: " + error + " (text falls back to the bold face)");
-  if (!bold_.Load(boldPath, error)) Log::Error("text: " + error + " (bold text falls back to the regular face)");
+  std::string regularError, boldError;
+  const bool regular = regular_.Load(regularPath, regularError);
+  const bool bold = bold_.Load(boldPath, boldError);
+  // One line for what is lost: a face the other stands in for, or all text.
+  if (!regular && !bold)
+    Log::Error("text: " + regularError + "; " + boldError + " (no text is drawn)");
+  else if (!regular)
+    Log::Error("text: " + regularError + " (text falls back to the bold face)");
+  else if (!bold)
+    Log::Error("text: " + boldError + " (bold text falls back to the regular face)");
+  for (const Font* f : {&regular_, &bold_})
+    if (!f->note().empty()) Log::Warning("text: " + f->note());
 }
 
 void FontLibrary::Prebake(const std::string& bakedFile) {

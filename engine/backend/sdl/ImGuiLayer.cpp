@@ -4,7 +4,8 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
-#include <filesystem>
+#include <cstring>
+#include <vector>
 
 #include "engine/backend/sdl/FontLibrary.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,21 @@ void ImGuiLayer::Shutdown() {
   context_ = nullptr;
 }
 
+void ImGuiLayer::AddPanelFont(ImFontAtlas& atlas, float pixels, const std::vector<std::string>& paths) {
+  // The FontLibrary has said already why a face cannot be used.
+  for (const std::string& path : paths) {
+    gl::Font face;
+    std::string error;
+    // The GUI bakes every glyph of its default ranges (Basic Latin and Latin-1).
+    if (!face.Load(path, error) || !face.MapsWithinGlyphs(0x20, 0xFF)) continue;
+    const std::vector<unsigned char>& bytes = face.fileBytes();
+    void* copy = IM_ALLOC(bytes.size());  // the atlas owns and frees it
+    std::memcpy(copy, bytes.data(), bytes.size());
+    if (atlas.AddFontFromMemoryTTF(copy, static_cast<int>(bytes.size()), pixels)) return;
+  }
+  atlas.AddFontDefault();
+}
+
 bool ImGuiLayer::Init(SDL_Window* window, SDL_GLContext context, float uiScale) {
   IMGUI_CHECKVERSION();
   context_ = ImGui::CreateContext();
@@ -27,8 +43,7 @@ bool ImGuiLayer::Init(SDL_Window* window, SDL_GLContext context, float uiScale) 
   io.IniFilename = nullptr;  // no imgui.ini next to wherever the game was started
   ImGui::StyleColorsDark();
   ImGui::GetStyle().ScaleAllSizes(uiScale);
-  if (std::filesystem::exists(gl::FontLibrary::REGULAR_PATH))
-    io.Fonts->AddFontFromFileTTF(gl::FontLibrary::REGULAR_PATH, 15.0f * uiScale);
+  AddPanelFont(*io.Fonts, 15.0f * uiScale, {gl::FontLibrary::REGULAR_PATH, gl::FontLibrary::BOLD_PATH});
   if (!ImGui_ImplSDL2_InitForOpenGL(window, context) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
     Log::Error("gui: the immediate-mode GUI could not start; OnGUI panels are not drawn");
     ImGui::DestroyContext(context_);

@@ -6,7 +6,11 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
 struct ImGuiContext;
+struct ImFontAtlas;
 
 namespace engine {
 
@@ -28,6 +32,11 @@ class ImGuiLayer {
   void Frame(World& world);
   // Destroys the GUI (while the GL context is still current); safe to call twice.
   void Shutdown();
+
+  // Adds the panels' face to atlas: the first of paths that passes the game's font check and
+  // maps its Basic Latin and Latin-1 letters to glyphs it has, else the GUI's built-in face. A
+  // damaged font file would otherwise crash the GUI's own rasteriser or fail its assertions.
+  static void AddPanelFont(ImFontAtlas& atlas, float pixels, const std::vector<std::string>& paths);
 
  private:
   ImGuiContext* context_ = nullptr;

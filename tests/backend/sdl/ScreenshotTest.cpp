@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 #include "RenderHarness.h"
@@ -183,6 +185,131 @@ TEST_F(ScreenshotCommand, PlayQuitsCleanlyWhenTheWindowIsClosedAndKeepsTheProfil
   std::stringstream ss;
   ss << in.rdbuf();
   EXPECT_NE(ss.str().find("\\\"level\\\":3"), std::string::npos) << ss.str();
+}
+
+namespace {
+
+// Every file under folder with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    files[fs::relative(e.path(), folder).string()] = ss.str();
+  }
+  return files;
+}
+
+// Whether a mount namespace can be made here (as root or through a user namespace).
+bool CanBindMount() { return std::system("unshare -rm true >/dev/null 2>&1") == 0; }
+
+// Runs blobway with file mounted over target for this command only (a private mount namespace).
+Shell RunWithFileOver(const fs::path& file, const std::string& target, const std::string& args, const fs::path& dir) {
+  const fs::path err = dir / "stderr.txt";
+  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 unshare -rm sh -c \"mount --bind '" + file.string() + "' '" +
+                          target + "' && exec '" + std::string(BLOBWAY_BINARY_DIR) + "/app/blobway' " + args +
+                          "\" >/dev/null 2>'" + err.string() + "'";
+  Shell s;
+  const int rc = std::system(cmd.c_str());
+  s.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  std::ifstream in(err);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  s.err = ss.str();
+  return s;
+}
+
+}  // namespace
+
+// screenshot and the benchmark read a given data folder and never write it: no file changes, none
+// is added (no lock, no copy kept aside, no analytics).
+TEST_F(ScreenshotCommand, TheScreenshotAndTheBenchmarkNeverWriteAGivenDataFolder) {
+  const fs::path data = dir / "profile";
+  Shell made = RunBlobway("sim --level 3 --runs 2 --data-dir '" + data.string() + "' --json", dir);
+  ASSERT_EQ(made.status, 0) << made.err;
+  const auto before = Snapshot(data);
+  ASSERT_TRUE(before.count("prefs.json")) << "the profile was not made";
+  for (const std::string& args : {"screenshot '" + (dir / "a.png").string() + "' --level 1 --at 2 --window 270x480",
+                                  std::string("play --benchmark 30 --level 5 --window 270x480")}) {
+    Shell s = RunBlobway(args + " --data-dir '" + data.string() + "'", dir);
+    EXPECT_EQ(s.status, 0) << args << ": " << s.err;
+    EXPECT_EQ(Snapshot(data), before) << args;
+  }
+}
+
+// Without a usable data folder from the environment, play says what is wrong in one line before
+// anything starts.
+TEST_F(ScreenshotCommand, AnEnvironmentWithoutAnAbsoluteDataFolderIsOneLine) {
+  const std::string noFolder = "blobway play: no data folder";
+  const std::string hint =
+      ": set HOME or XDG_DATA_HOME to an absolute path, or give --data-dir DIR (try blobway play --help)\n";
+  const struct {
+    const char* env;
+    std::string err;
+  } cases[] = {
+      {"env -u XDG_DATA_HOME -u HOME", noFolder + hint},
+      {"env -u XDG_DATA_HOME HOME=home", noFolder + " (HOME is not an absolute path)" + hint},
+      {"env XDG_DATA_HOME=data HOME=home",
+       noFolder + " (XDG_DATA_HOME is not an absolute path; it is ignored; HOME is not an absolute path)" + hint},
+      // A usable HOME: the note, then the folder it gives, which cannot be made here.
+      {"env XDG_DATA_HOME=data HOME=/dev/null",
+       "blobway play: XDG_DATA_HOME is not an absolute path; it is ignored; using /dev/null/.local/share/blobway\n"},
+  };
+  for (const auto& c : cases) {
+    const fs::path err = dir / "env.txt";
+    const std::string cmd = std::string(c.env) + " ASAN_OPTIONS=detect_leaks=0 '" + BLOBWAY_BINARY_DIR +
+                            "/app/blobway' play --level 2 >/dev/null 2>'" + err.string() + "'";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2) << c.env << ": " << text.str();
+    EXPECT_EQ(text.str().substr(0, c.err.size()), c.err) << c.env;
+    // The last case goes on to the folder it cannot make, which is said in lines of its own.
+    if (std::string(c.env).find("/dev/null") == std::string::npos) {
+      EXPECT_EQ(CountLines(text.str()), 1) << c.env << ": " << text.str();
+    }
+  }
+}
+
+// A damaged picture is drawn as a plain colour and the screenshot still written, but the command
+// fails naming the file; a damaged system font costs its text only.
+TEST_F(ScreenshotCommand, ADamagedAssetFailsTheScreenshotAndADamagedFontCostsOnlyItsText) {
+  if (!CanBindMount()) GTEST_SKIP() << "no mount namespace can be made here";
+  const fs::path cut = dir / "cut.png";
+  {
+    std::ifstream in(std::string(BLOBWAY_SOURCE_DIR) + "/assets/UI/Gem.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 300u);
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, 300);
+  }
+  const fs::path out = dir / "shot.png";
+  Shell s = RunWithFileOver(cut, std::string(BLOBWAY_SOURCE_DIR) + "/assets/UI/Gem.png",
+                            "screenshot '" + out.string() + "' --level 1 --at 2 --window 270x480", dir);
+  EXPECT_EQ(s.status, 1) << s.err;
+  EXPECT_TRUE(fs::exists(out));
+  EXPECT_NE(
+      s.err.find("blobway screenshot: " + out.string() + " shows a damaged screen: 1 asset file(s) failed to load"),
+      std::string::npos)
+      << s.err;
+  EXPECT_NE(s.err.find("  UI/Gem.png: "), std::string::npos) << s.err;
+  EXPECT_NE(s.err.find("(drawn as a plain colour)"), std::string::npos) << s.err;
+  EXPECT_EQ(s.err.find("failed to load\n  Scene"), std::string::npos) << "the screen loads: " << s.err;
+
+  for (const size_t size : {size_t{0}, size_t{4096}}) {
+    const fs::path font = dir / "font.ttf";
+    {
+      std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+      if (!in) GTEST_SKIP() << "DejaVu fonts are not installed";
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::ofstream(font, std::ios::binary) << bytes.substr(0, size);
+    }
+    Shell f = RunWithFileOver(font, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                              "screenshot '" + out.string() + "' --level 1 --at 1 --window 270x480", dir);
+    EXPECT_EQ(f.status, 0) << size << " bytes: " << f.err;
+    EXPECT_NE(f.err.find("(text falls back to the bold face)"), std::string::npos) << f.err;
+  }
 }
 
 namespace {

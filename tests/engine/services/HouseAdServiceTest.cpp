@@ -343,3 +343,28 @@ TEST(HouseAdCreatives, AMalformedFileIsRefusedWithTheFileAndTheField) {
   EXPECT_NE(error.find("creatives[0].color"), std::string::npos) << error;
   std::filesystem::remove(file);
 }
+
+// A bad BLOBWAY_ADS is one line that shows the bad part as printable text of at most 40
+// characters (a terminal never receives its control bytes), and the default mode is used.
+TEST(HouseAdMode, ABadEnvironmentValueIsOnePrintableLine) {
+  const std::string expected =
+      "\": expected ready, never, fail-load, fail-show, delay=<seconds> or countdown=<seconds>";
+  const struct {
+    std::string value;
+    std::string shown;
+  } cases[] = {
+      {"always", "always"},
+      {"never,\x1b[31mred\x07", "\\x1b[31mred\\x07"},
+      {std::string(60, 'x'), std::string(40, 'x') + "..."},
+      {"ready,\xff\xfe", "\\xff\\xfe"},
+  };
+  for (const auto& c : cases) {
+    setenv(HouseAdMode::ENV_VAR, c.value.c_str(), 1);
+    LogCapture log;
+    EXPECT_EQ(HouseAdMode::FromEnvironment().fill, HouseAdMode::Fill::Ready) << c.shown;
+    ASSERT_EQ(log.Lines().size(), 1u) << c.shown;
+    EXPECT_EQ(log.Lines()[0].text,
+              "HouseAdService: BLOBWAY_ADS \"" + c.shown + expected + "; using the default mode (ready)");
+  }
+  unsetenv(HouseAdMode::ENV_VAR);
+}

@@ -1,9 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -105,4 +110,31 @@ TEST_F(JsonLinesTest, TheDesktopServicesWriteBothAnalyticsToTheDataFolderAndServ
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(nlohmann::json::parse(lines[0]).at("service"), "engine");
   EXPECT_EQ(nlohmann::json::parse(lines[1]).at("name"), "Lose_Level_3");
+}
+
+// A FIFO in the file's place is refused at once (opening it for writing would wait for a reader,
+// and the game with it): one line, and the events are dropped.
+TEST_F(JsonLinesTest, AFifoInTheFilesPlaceIsRefusedWithoutWaiting) {
+  std::filesystem::create_directories(file.parent_path());
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  LogCapture log;
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  std::thread writer([&] {
+    JsonLinesAnalytics sink(file.string(), "engine", [] { return 0.0; });
+    sink.LogEvent("a");
+    sink.LogEvent("b");
+    done.set_value();
+  });
+  const bool returned = finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!returned) {
+    // Lets the waiting writer go (a reader appears), so the test ends.
+    const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+    finished.wait();
+    ::close(reader);
+  }
+  writer.join();
+  EXPECT_TRUE(returned) << "writing the events waited for a reader of the FIFO";
+  EXPECT_EQ(log.CountContaining("JsonLinesAnalytics: " + file.string()), 1) << log.Text();
+  EXPECT_EQ(log.CountContaining("not a regular file"), 1) << log.Text();
 }

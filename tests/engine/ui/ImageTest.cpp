@@ -17,7 +17,9 @@
 #endif
 
 #include "UiFixture.h"
+#include "engine/core/Log.h"
 #include "engine/io/Resources.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -85,4 +87,32 @@ TEST(Text, FieldsReadFromAnAssetAndKeepAUsableFontSize) {
   EXPECT_EQ(t->fontStyle(), FontStyle::Bold);
   t->SetFontSize(0);
   EXPECT_EQ(t->fontSize(), 1);
+}
+
+// A damaged picture costs that picture only: the image that shows it is drawn in a plain colour,
+// the tree that holds it loads, and the file is named once and kept among the World's failures.
+TEST(Image, ADamagedSpriteIsDrawnAsAPlainColourAndNamedOnce) {
+  AssetFolder folder;
+  std::vector<uint8_t> px(4 * 4 * 4, 200);
+  ASSERT_NE(stbi_write_png((folder.root / "Skins/Preview/Santa.png").c_str(), 4, 4, 4, px.data(), 16), 0);
+  std::filesystem::resize_file(folder.root / "Skins/Preview/Santa.png", 40);  // cut before the pixels
+  std::ofstream(folder.root / "Icon.json") << R"({ "format": 1, "name": "Icon", "components": [
+      { "type": "RectTransform", "sizeDelta": [200, 200] }, { "type": "Image", "sprite": "Skins/Preview/Santa" } ] })";
+  WorldConfig config;
+  config.assetRoots = {folder.root.string()};
+  World w(config);
+  w.scenes().CreateScene("Test");
+  LogCapture log;
+  GameObject* tmpl = w.resources().LoadTemplate("Icon");
+  ASSERT_NE(tmpl, nullptr) << log.Text();
+  const Texture2D* sprite = tmpl->GetComponent<Image>()->sprite();
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->width(), 1);
+  EXPECT_NEAR(sprite->GetPixel(0, 0).r, 0.8f, 0.01f);
+  EXPECT_EQ(sprite->GetPixel(0, 0).a, 1.0f);
+  EXPECT_EQ(w.resources().Load<Texture2D>("Skins/Preview/Santa"), sprite);
+  ASSERT_EQ(log.Lines().size(), 1u) << log.Text();
+  EXPECT_EQ(log.Lines()[0].text.rfind("Skins/Preview/Santa.png: ", 0), 0u) << log.Text();
+  EXPECT_NE(log.Lines()[0].text.find("(drawn as a plain colour)"), std::string::npos) << log.Text();
+  EXPECT_EQ(w.resources().failures(), std::vector<std::string>{log.Lines()[0].text});
 }

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/Resources.h"
 #include "engine/services/RecordingAudioDevice.h"
 #include "engine/services/Services.h"
 #include "game/frame/SoundManager.h"
@@ -65,6 +70,32 @@ TEST_F(SoundManagerTest, AMissingClipIsReportedOnEveryCallAndPlaysNothing) {
   ASSERT_EQ(device().plays().size(), 2u);
   EXPECT_EQ(device().plays()[1].clipPath, "Sounds/gem");
   EXPECT_FLOAT_EQ(device().plays()[1].volume, 0.7f);
+}
+
+// A clip file that is there but cannot be read is named once by the reader; every later play is
+// silent, and the clip is never called missing.
+TEST(SoundManagerFile, AClipThatCannotBeReadIsNamedOnceAndThenSilent) {
+  const std::filesystem::path root =
+      std::filesystem::path(::testing::TempDir()) / ("bad-sound-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "Sounds");
+  std::ofstream(root / "Sounds" / "gem.wav", std::ios::binary) << "RIFFxxxxWAVEfmt junk";
+  std::vector<std::string> roots = engine::World().resources().roots();
+  roots.insert(roots.begin(), root.string());
+  engine::WorldConfig config;
+  config.assetRoots = roots;
+  {
+    engine::World world(config);
+    world.scenes().CreateScene("Gameplay");
+    engine::LogCapture cap;
+    for (int pickup = 0; pickup < 3; ++pickup) SoundManager::Instance()->PlaySFX("gem", 1);
+    SoundManager::Instance()->PlaySFX("hit-01", 1);
+    EXPECT_EQ(cap.Lines().size(), 1u) << cap.Text();
+    EXPECT_EQ(cap.CountContaining("gem.wav"), 1) << cap.Text();
+    EXPECT_EQ(cap.CountContaining("not exist"), 0) << cap.Text();
+    ASSERT_EQ(recorded::Audio(world).plays().size(), 1u);
+    EXPECT_EQ(recorded::Audio(world).plays()[0].clipPath, "Sounds/hit-01");
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(SoundManagerTest, WithSoundOffNothingPlaysAndAMissingClipLogsNothing) {
