@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/WavFile.h"
+#include "engine/backend/sdl/Font.h"
+#include "engine/backend/sdl/GlyphAtlas.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -165,12 +168,33 @@ int FuzzReplay(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int FuzzFont(const uint8_t* data, size_t size) {
+  engine::gl::Font font;
+  std::string error;
+  if (!font.LoadBytes(std::vector<unsigned char>(data, data + size), "fuzz.ttf", error)) {
+    Expect(!error.empty() && !font.loaded(), "a refused font says why and loads nothing");
+    return 0;
+  }
+  // What the game and the GUI ask of a face: metrics, glyphs drawn as distance fields (a few
+  // letters, one outside Latin-1, one the input picks), kerning, and the GUI's glyph ranges.
+  engine::gl::GlyphAtlas atlas{256};
+  const uint32_t picked = size >= 2 ? (static_cast<uint32_t>(data[size - 2]) << 8 | data[size - 1]) : 0x263A;
+  for (uint32_t c : {uint32_t{'A'}, uint32_t{'g'}, uint32_t{0xE9}, uint32_t{0x2014}, picked}) {
+    const engine::gl::Glyph& g = font.GetGlyph(c, atlas);
+    Expect(std::isfinite(g.advance), "a glyph's advance is a number");
+  }
+  Expect(std::isfinite(font.Kerning('A', 'V')) && std::isfinite(font.Kerning(picked, 'A')), "kerning is a number");
+  Expect(std::isfinite(font.lineHeight()), "the line height is a number");
+  (void)font.MapsWithinGlyphs(0x20, 0xFF);
+  return 0;
+}
+
 }  // namespace
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = {
       {"level", FuzzLevel}, {"prefs", FuzzPrefs}, {"profile", FuzzProfile}, {"skins", FuzzSkins},
-      {"wav", FuzzWav},     {"png", FuzzPng},     {"replay", FuzzReplay},
+      {"wav", FuzzWav},     {"png", FuzzPng},     {"replay", FuzzReplay},   {"font", FuzzFont},
   };
   return targets;
 }

@@ -19,7 +19,8 @@ struct Target {
 
 // Every target, by name: level (a level template and the templates it names, built as a run
 // builds it), prefs (the preferences file), profile (the profile record), skins (the skin
-// record), wav (the sound reader), png (the image reader), replay (the replay reader).
+// record), wav (the sound reader), png (the image reader), replay (the replay reader), font (a
+// TrueType face checked, then drawn and kerned).
 const std::vector<Target>& Targets();
 const Target* Find(const std::string& name);
 

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/Font.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine/backend/sdl/FontCheck.h"
@@ -7,6 +8,9 @@
 #include "engine/io/FileRead.h"
 
 #define STBTT_STATIC  // keeps the rasteriser's symbols local, so other parts may use it too
+// The rasteriser's own checks stop the game in every build (as a failed assertion would in a
+// debug build): the font check must keep a face from reaching them, and the fuzzer sees it if not.
+#define STBTT_assert(x) ((x) ? (void)0 : std::abort())
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
@@ -32,8 +36,12 @@ bool Font::Load(const std::string& path, std::string& error) {
     error = path + ": cannot read the font file (" + read.error + ")";
     return false;
   }
+  return LoadBytes(std::vector<unsigned char>(text.begin(), text.end()), path, error);
+}
+
+bool Font::LoadBytes(std::vector<unsigned char> bytes, const std::string& path, std::string& error) {
   auto impl = std::make_unique<Impl>();
-  impl->data.assign(text.begin(), text.end());
+  impl->data = std::move(bytes);
   const FontCheck check = CheckTrueType(impl->data.data(), impl->data.size());
   if (!check.problem.empty()) {
     error = path + ": " + check.problem;

@@ -40,6 +40,8 @@ class Font {
   // Reads a .ttf file; false with error "<file>: <reason>" and the font as it was. Only a face
   // that passes CheckTrueType reaches the rasteriser.
   bool Load(const std::string& path, std::string& error);
+  // The same for a font file's bytes already read; path names it in error.
+  bool LoadBytes(std::vector<unsigned char> bytes, const std::string& path, std::string& error);
   bool loaded() const { return loaded_; }
   // What a successful Load left out (a damaged kerning table), or empty.
   const std::string& note() const { return note_; }
