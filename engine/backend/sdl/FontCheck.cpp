@@ -82,6 +82,13 @@ std::string CheckCharacterMap(const Bytes& b, const Table& cmap) {
                " segments";
       if (!b.Has(map, 16 + 8ull * segments, cmap.end))
         return "the character map's " + std::to_string(segments) + " segments run past the 'cmap' table";
+      // The segments ascend and the last one ends at U+FFFF, so every lookup ends in one (the
+      // GUI's copy of the rasteriser asserts that).
+      for (uint32_t i = 1; i < segments; ++i)
+        if (b.U16(map + 14 + 2ull * i) <= b.U16(map + 14 + 2ull * (i - 1)))
+          return "the character map's segments are out of order";
+      if (b.U16(map + 14 + 2ull * (segments - 1)) != 0xFFFF)
+        return "the character map's last segment does not end at U+FFFF";
       for (uint32_t i = 0; i < segments; ++i) {
         const uint16_t last = b.U16(map + 14 + 2ull * i);
         const uint16_t first = b.U16(map + 16 + 2ull * segments + 2ull * i);
@@ -109,6 +116,9 @@ std::string CheckGlyph(const Bytes& b, uint64_t at, uint64_t end, int64_t maxExt
   if (!b.Has(at, 10, end)) return "is shorter than its header";
   const int16_t contours = b.S16(at);
   if (contours == 0) return "";
+  // -1 marks a glyph made of components; other negative counts are not read (the GUI's copy
+  // of the rasteriser asserts on them).
+  if (contours < -1) return "has " + std::to_string(contours) + " contours";
   const int64_t x0 = b.S16(at + 2), y0 = b.S16(at + 4), x1 = b.S16(at + 6), y1 = b.S16(at + 8);
   if (x0 > x1 || y0 > y1 || x1 - x0 > maxExtent || y1 - y0 > maxExtent)
     return "has a box that is inverted or too large";

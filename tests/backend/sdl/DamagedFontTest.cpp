@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,23 @@ TEST_F(DamagedFont, EachDamagedFileIsRefusedWithItsReasonAndTheShippedFacePasses
   for (size_t r = 0; r < static_cast<size_t>(good[cmap + 2] << 8 | good[cmap + 3]); ++r)
     Put32(badCmap, cmap + 4 + 8 * r + 4, 0x7FFFFFF0);
 
+  // The Unicode map read is the last Unicode record's; pointing every record at the first one's
+  // subtable picks DejaVu's format 4 map, whose first two segment ends are then swapped.
+  Bytes badSegments = good, badContours = good;
+  const size_t records = static_cast<size_t>(good[cmap + 2] << 8 | good[cmap + 3]);
+  const uint32_t first = Get32(good, cmap + 4 + 4);
+  for (size_t r = 0; r < records; ++r) Put32(badSegments, cmap + 4 + 8 * r + 4, first);
+  ASSERT_EQ(good[cmap + first] << 8 | good[cmap + first + 1], 4);
+  std::swap_ranges(badSegments.begin() + cmap + first + 14, badSegments.begin() + cmap + first + 16,
+                   badSegments.begin() + cmap + first + 16);
+  const uint32_t glyf = Get32(good, Record(good, "glyf") + 8);
+  const uint32_t glyph36 =
+      good[head + 51] == 0 ? 2u * (good[loca + 72] << 8 | good[loca + 73]) : Get32(good, loca + 4 * 36);
+  Put16(badContours, glyf + glyph36, 0xFFFE);  // -2 contours
+  Bytes goodFormat4 = good;
+  for (size_t r = 0; r < records; ++r) Put32(goodFormat4, cmap + 4 + 8 * r + 4, first);
+  EXPECT_EQ(CheckTrueType(goodFormat4.data(), goodFormat4.size()).problem, "") << "the format 4 map itself is sound";
+
   const struct {
     const char* what;
     Bytes bytes;
@@ -115,6 +133,8 @@ TEST_F(DamagedFont, EachDamagedFileIsRefusedWithItsReasonAndTheShippedFacePasses
       {"cut by one byte", Bytes(good.begin(), good.end() - 1), "runs past the end of the file"},
       {"glyph location past 'glyf'", badLoca, "lies outside the 'glyf' table"},
       {"character map outside 'cmap'", badCmap, "the character map lies outside the 'cmap' table"},
+      {"character map segments out of order", badSegments, "the character map's segments are out of order"},
+      {"a glyph of -2 contours", badContours, "glyph 36 has -2 contours"},
   };
   for (const auto& c : cases) {
     const FontCheck check = CheckTrueType(c.bytes.data(), c.bytes.size());

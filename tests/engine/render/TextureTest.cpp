@@ -57,12 +57,18 @@ TEST_F(TextureTest, APngLoadsWithItsBottomRowFirstAndAMaterialCanNameIt) {
   EXPECT_EQ(m->mainTextureScale, Vec2(4, 4));
 }
 
-TEST_F(TextureTest, AFileThatIsNotAPngIsReportedWithItsName) {
+// A damaged picture costs its pixels only: it is named once and stands in as one plain pixel.
+TEST_F(TextureTest, AFileThatIsNotAPngIsReportedWithItsNameAndDrawnAsAPlainColour) {
   std::ofstream(dir / "Pics" / "Broken.png") << "not a picture";
   World w(WorldConfig{.assetRoots = {dir.string()}});
   LogCapture cap;
-  EXPECT_EQ(w.resources().Load<Texture2D>("Pics/Broken"), nullptr);
+  const Texture2D* stand = w.resources().Load<Texture2D>("Pics/Broken");
+  ASSERT_NE(stand, nullptr);
+  EXPECT_EQ(stand->width(), 1);
+  EXPECT_EQ(stand->height(), 1);
+  EXPECT_EQ(w.resources().Load<Texture2D>("Pics/Broken"), stand);
   EXPECT_EQ(cap.CountContaining("Broken.png"), 1);
+  EXPECT_EQ(w.resources().failures().size(), 1u);
 }
 
 TEST_F(TextureTest, AnImageDeclaringHugeSidesIsRefusedBeforeItsPixelsAreMade) {
