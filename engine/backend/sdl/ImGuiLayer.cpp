@@ -28,7 +28,7 @@ void ImGuiLayer::AddPanelFont(ImFontAtlas& atlas, float pixels, const std::vecto
     std::string error;
     // The GUI bakes every glyph of its default ranges (Basic Latin and Latin-1).
     if (!face.Load(path, error) || !face.MapsWithinGlyphs(0x20, 0xFF)) continue;
-    const std::vector<unsigned char>& bytes = face.fileBytes();
+    const std::vector<unsigned char>& bytes = face.bytes();
     void* copy = IM_ALLOC(bytes.size());  // the atlas owns and frees it
     std::memcpy(copy, bytes.data(), bytes.size());
     if (atlas.AddFontFromMemoryTTF(copy, static_cast<int>(bytes.size()), pixels)) return;
