@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -18,6 +19,9 @@ LogState& State() {
   static LogState state;
   return state;
 }
+
+// The innermost LogHold of this thread, if any.
+thread_local LogHold* tHold = nullptr;
 
 const char* Prefix(LogLevel level) {
   switch (level) {
@@ -39,6 +43,10 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogLine line{level, std::string(text)};
+  if (tHold) {
+    tHold->Hold(std::move(line));
+    return;
+  }
   std::vector<Sink> sinks;
   bool echo;
   {
@@ -74,6 +82,19 @@ void Log::RemoveSink(int id) {
   auto& s = State();
   std::lock_guard lock(s.mutex);
   std::erase_if(s.sinks, [id](auto& p) { return p.first == id; });
+}
+
+LogHold::LogHold() : outer_(tHold) { tHold = this; }
+
+LogHold::~LogHold() {
+  tHold = outer_;
+  Write(lines_);
+}
+
+std::vector<LogLine> LogHold::Take() { return std::exchange(lines_, {}); }
+
+void LogHold::Write(const std::vector<LogLine>& lines) {
+  for (const LogLine& l : lines) Log::Write(l.level, l.text);
 }
 
 LogCapture::LogCapture() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -31,6 +32,30 @@ class Log {
   // Returns an id for RemoveSink.
   static int AddSink(Sink sink);
   static void RemoveSink(int id);
+};
+
+// Holds back the lines written on the thread that made it, while it lives (RAII): they are neither
+// echoed nor given to the sinks until Take hands them over (lines not taken are written when the
+// hold ends). Work done on a helper thread logs through the thread that waits for it, so sinks
+// (which are not thread-safe) see one thread at a time.
+class LogHold {
+ public:
+  LogHold();
+  ~LogHold();
+  LogHold(const LogHold&) = delete;
+  LogHold& operator=(const LogHold&) = delete;
+
+  // The lines held so far, in order (the hold stays in place).
+  std::vector<LogLine> Take();
+  // Writes lines as if logged now (on the calling thread).
+  static void Write(const std::vector<LogLine>& lines);
+
+ private:
+  friend class Log;
+  void Hold(LogLine line) { lines_.push_back(std::move(line)); }
+
+  std::vector<LogLine> lines_;
+  LogHold* outer_ = nullptr;
 };
 
 // Collects every line written while it lives (RAII).

@@ -15,12 +15,14 @@ constexpr uint64_t SWEEP_EVERY = 300;
 constexpr uint64_t MAX_IDLE_FRAMES = 600;
 }  // namespace
 
-GlRenderer::GlRenderer() : scene_(meshes_, textures_, atlasTexture_, fonts_), ui_(textures_, atlasTexture_, fonts_) {}
+GlRenderer::GlRenderer(std::unique_ptr<FontLibrary> fonts)
+    : fonts_(fonts ? std::move(fonts) : std::make_unique<FontLibrary>()),
+      scene_(meshes_, textures_, atlasTexture_, *fonts_),
+      ui_(textures_, atlasTexture_, *fonts_) {}
 
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init(bool prebakeText, const std::string& bakedGlyphs) {
-  if (prebakeText) fonts_.Prebake(bakedGlyphs);
+bool GlRenderer::Init() {
   bool ok = scene_.Init();
   ok = ui_.Init() && ok;
   return ok;
@@ -55,9 +57,9 @@ void GlRenderer::DrawToast(int width, int height) {
   const float em = 44.0f * unit;
   const float boxW = static_cast<float>(width) * 0.8f;
   const float padX = 40.0f * unit, padY = 26.0f * unit;
-  Font* font = fonts_.Get(true);
+  Font* font = fonts_->Get(true);
   if (!font) return;
-  const size_t lines = BreakLines(*font, fonts_.atlas(), t.text, em, boxW - 2 * padX).size();
+  const size_t lines = BreakLines(*font, fonts_->atlas(), t.text, em, boxW - 2 * padX).size();
   const float textH =
       (static_cast<float>(lines) - 1) * font->lineHeight() * em + (font->ascent() + font->descent()) * em;
   const Rect panel{{(static_cast<float>(width) - boxW) * 0.5f, static_cast<float>(height) * 0.14f},

@@ -23,15 +23,14 @@ class OverlayToastService;
 
 class GlRenderer {
  public:
-  GlRenderer();
+  // Draws text with fonts (a new FontLibrary when null).
+  explicit GlRenderer(std::unique_ptr<FontLibrary> fonts = nullptr);
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Builds the shaders (and, with prebakeText, the common glyphs, taken from bakedGlyphs when
-  // that file was made from the fonts found, see BakedGlyphs.h); false (logged) when the GL
-  // driver cannot build them.
-  bool Init(bool prebakeText = true, const std::string& bakedGlyphs = "");
+  // Builds the shaders; false (logged) when the GL driver cannot build them.
+  bool Init();
   // Draws world's current state into the bound framebuffer of width x height pixels.
   void Render(World& world, int width, int height);
   // Draws toasts from this service over the frame (none: no toasts).
@@ -41,12 +40,12 @@ class GlRenderer {
   const UiStats& uiStats() const { return ui_.stats(); }
   const RenderList& renderList() const { return list_; }
   GlMeshCache& meshCache() { return meshes_; }
-  FontLibrary& fonts() { return fonts_; }
+  FontLibrary& fonts() { return *fonts_; }
 
  private:
   void DrawToast(int width, int height);
 
-  FontLibrary fonts_;
+  std::unique_ptr<FontLibrary> fonts_;
   GlMeshCache meshes_;
   GlTextureCache textures_;
   GlAtlasTexture atlasTexture_;

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 
 #include "engine/backend/sdl/BakedGlyphs.h"
 #include "engine/backend/sdl/DesktopUrlOpener.h"
+#include "engine/backend/sdl/FontLibrary.h"
 #include "engine/backend/sdl/GlRenderTarget.h"
 #include "engine/backend/sdl/GlRenderer.h"
 #include "engine/backend/sdl/ImGuiImmediateGui.h"
@@ -105,6 +107,22 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::Open(std::string& error) {
+  // The fonts and their glyphs need no window: they are read on a helper thread while the window
+  // and the GL driver open, which take far longer. What it logs is written here once it is done.
+  struct Fonts {
+    std::unique_ptr<gl::FontLibrary> library;
+    std::vector<LogLine> log;
+  };
+  std::future<Fonts> fonts =
+      std::async(std::launch::async | std::launch::deferred,
+                 [prebake = options_.prebakeText,
+                  baked = world_.resources().FindFile(gl::baked_glyphs::ASSET_PATH, gl::baked_glyphs::EXTENSION)] {
+                   LogHold hold;
+                   Fonts made{std::make_unique<gl::FontLibrary>(), {}};
+                   if (prebake) made.library->Prebake(baked);
+                   made.log = hold.Take();
+                   return made;
+                 });
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error =
         std::string("cannot open a window: ") + SDL_GetError() + " (is there a display? DISPLAY or WAYLAND_DISPLAY)";
@@ -178,10 +196,10 @@ bool SdlBackend::Open(std::string& error) {
   }
   fullscreen_ = options_.fullscreen;
 
-  native_->renderer = std::make_unique<gl::GlRenderer>();
-  const std::string bakedGlyphs =
-      world_.resources().FindFile(gl::baked_glyphs::ASSET_PATH, gl::baked_glyphs::EXTENSION);
-  if (!native_->renderer->Init(options_.prebakeText, bakedGlyphs)) {
+  Fonts made = fonts.get();
+  LogHold::Write(made.log);
+  native_->renderer = std::make_unique<gl::GlRenderer>(std::move(made.library));
+  if (!native_->renderer->Init()) {
     error = "the OpenGL driver cannot build the game's shaders (see the log above)";
     return false;
   }
