@@ -30,6 +30,16 @@ namespace {
 thread_local uint64_t g_layoutPass = 0;
 thread_local uint64_t g_lastLayoutPass = 0;
 
+// Keeps r as the rectangle of the layout pass under way, if one is.
+template <class Memo>
+Rect Remember(Memo& memo, const Rect& r) {
+  if (g_layoutPass != 0) {
+    memo.pass = g_layoutPass;
+    memo.rect = r;
+  }
+  return r;
+}
+
 }  // namespace
 
 RectTransform::LayoutPass::LayoutPass() { g_layoutPass = ++g_lastLayoutPass; }
@@ -40,23 +50,13 @@ Rect RectTransform::rect() const {
   const Canvas* c = OwnRootCanvas();
   if (!c) return RectIn(ParentRect());
   Vec2 size = c->canvasSize();
-  Rect r{-pivot_ * size, size};
-  if (g_layoutPass != 0) {
-    memo_.pass = g_layoutPass;
-    memo_.rect = r;
-  }
-  return r;
+  return Remember(memo_, {-pivot_ * size, size});
 }
 
 Rect RectTransform::RectIn(const Rect& parent) const {
   if (g_layoutPass != 0 && memo_.pass == g_layoutPass) return memo_.rect;
   Vec2 size = (anchorMax_ - anchorMin_) * parent.size + sizeDelta_;
-  Rect r{-pivot_ * size, size};
-  if (g_layoutPass != 0) {
-    memo_.pass = g_layoutPass;
-    memo_.rect = r;
-  }
-  return r;
+  return Remember(memo_, {-pivot_ * size, size});
 }
 
 Vec2 RectTransform::LayoutPositionIn(const Rect& parent) const {
