@@ -19,20 +19,15 @@ namespace engine::gl::shaders {
   "  return mix(uSkyHorizon, uSkyTop, 1.0 - t * t);\n"                                 \
   "}\n"
 
-// Pixel-side fog: fogFactor is 1 to keep the colour, 0 for all fog; the mode is 0 off, 1 linear,
-// 2 exp, 3 exp squared; uFogParams: start, end, density. Under a sky the fog takes the sky's
-// colour in each direction, so far things melt into the sky behind them instead of standing out
-// as fog-coloured shapes. A program built with FOG_MODE (and SKY_FOG for the sky's colour) has
-// the mode fixed: a software rasteriser runs both sides of every branch for every pixel, so the
-// modes not taken cost nothing only when they are not compiled in. Without FOG_MODE the uniforms
-// uFogMode and uSkyFog choose.
-#define BLOBWAY_FOG_GLSL                                                                          \
-  BLOBWAY_SKY_GLSL                                                                                \
+// The fog factor of a view depth: 1 keeps the colour, 0 is all fog; the mode is 0 off, 1 linear,
+// 2 exp, 3 exp squared; uFogParams: start, end, density. A program built with FOG_MODE has the
+// mode fixed: a software rasteriser runs both sides of every branch for every pixel, so the
+// modes not taken cost nothing only when they are not compiled in. Without FOG_MODE the uniform
+// uFogMode chooses.
+#define BLOBWAY_FOG_FACTOR_GLSL                                                                   \
   "uniform vec3 uFogParams;\n"                                                                    \
-  "uniform vec3 uFogColor;\n"                                                                     \
   "#ifndef FOG_MODE\n"                                                                            \
   "uniform int uFogMode;\n"                                                                       \
-  "uniform int uSkyFog;\n"                                                                        \
   "#endif\n"                                                                                      \
   "float fogFactor(float depth) {\n"                                                              \
   "  float f = 1.0;\n"                                                                            \
@@ -50,34 +45,29 @@ namespace engine::gl::shaders {
   "  f = exp(-e * e);\n"                                                                          \
   "#endif\n"                                                                                      \
   "  return clamp(f, 0.0, 1.0);\n"                                                                \
-  "}\n"                                                                                           \
-  "vec3 applyFog(vec3 color, float depth, vec3 dir) {\n"                                          \
-  "  float f = fogFactor(depth);\n"                                                               \
-  "#if !defined(FOG_MODE)\n"                                                                      \
-  "  if (f >= 1.0) return color;\n"                                                               \
-  "  return mix(uSkyFog == 1 ? skyColor(normalize(dir)) : uFogColor, color, f);\n"                \
-  "#elif defined(SKY_FOG)\n"                                                                      \
-  "  return f >= 1.0 ? color : mix(skyColor(normalize(dir)), color, f);\n"                        \
-  "#else\n"                                                                                       \
-  "  return f >= 1.0 ? color : mix(uFogColor, color, f);\n"                                       \
-  "#endif\n"                                                                                      \
   "}\n"
 
-// The fog factor of a view depth: 1 keeps the colour, 0 is all fog. FOG_MODE is fixed per program
-// (1 linear, 2 exp, 3 exp squared); uFogParams: start, end, density.
-#define BLOBWAY_FOG_FACTOR_GLSL                                                \
-  "uniform vec3 uFogParams;\n"                                                 \
-  "float fogFactor(float depth) {\n"                                           \
-  "  float f = 1.0;\n"                                                         \
-  "#if FOG_MODE == 1\n"                                                        \
-  "  f = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.0001);\n" \
-  "#elif FOG_MODE == 2\n"                                                      \
-  "  f = exp(-uFogParams.z * depth);\n"                                        \
-  "#elif FOG_MODE == 3\n"                                                      \
-  "  float e = uFogParams.z * depth;\n"                                        \
-  "  f = exp(-e * e);\n"                                                       \
-  "#endif\n"                                                                   \
-  "  return clamp(f, 0.0, 1.0);\n"                                             \
+// Pixel-side fog for the quads placed in world space (particles, 3D text). Under a sky the fog
+// takes the sky's colour in each direction, so far things melt into the sky behind them instead
+// of standing out as fog-coloured shapes; SKY_FOG fixes that with FOG_MODE, else the uniform
+// uSkyFog chooses.
+#define BLOBWAY_FOG_GLSL                                                           \
+  BLOBWAY_SKY_GLSL                                                                 \
+  BLOBWAY_FOG_FACTOR_GLSL                                                          \
+  "uniform vec3 uFogColor;\n"                                                      \
+  "#ifndef FOG_MODE\n"                                                             \
+  "uniform int uSkyFog;\n"                                                         \
+  "#endif\n"                                                                       \
+  "vec3 applyFog(vec3 color, float depth, vec3 dir) {\n"                           \
+  "  float f = fogFactor(depth);\n"                                                \
+  "#if !defined(FOG_MODE)\n"                                                       \
+  "  if (f >= 1.0) return color;\n"                                                \
+  "  return mix(uSkyFog == 1 ? skyColor(normalize(dir)) : uFogColor, color, f);\n" \
+  "#elif defined(SKY_FOG)\n"                                                       \
+  "  return f >= 1.0 ? color : mix(skyColor(normalize(dir)), color, f);\n"         \
+  "#else\n"                                                                        \
+  "  return f >= 1.0 ? color : mix(uFogColor, color, f);\n"                        \
+  "#endif\n"                                                                       \
   "}\n"
 
 // Meshes are lit at their vertices (wrapped diffuse, hemisphere ambient, a soft highlight and
