@@ -215,7 +215,7 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t
 void SceneRenderer::Submitted(int triangles) {
   stats_.triangles += triangles;
   unflushedTriangles_ += triangles;
-  if (unflushedTriangles_ < FLUSH_TRIANGLES) return;
+  if (unflushedTriangles_ < (stats_.flushes == 0 ? FIRST_FLUSH_TRIANGLES : FLUSH_TRIANGLES)) return;
   glFlush();
   ++stats_.flushes;
   unflushedTriangles_ = 0;

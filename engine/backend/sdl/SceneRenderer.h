@@ -73,6 +73,9 @@ class SceneRenderer {
   // work is handed over, so a frame sent in parts is shaded while the rest is still being
   // submitted instead of afterwards; a GPU driver takes a few flushes a frame at no real cost.
   static constexpr int FLUSH_TRIANGLES = 4000;
+  // The first hand-over of a frame comes sooner: opaque draws go nearest first, so the first
+  // ones cover the most pixels, and the shading threads would otherwise wait for them.
+  static constexpr int FIRST_FLUSH_TRIANGLES = 1000;
 
   // The sky's grid: its colour is worked out at the corners of these cells across the screen.
   static constexpr int SKY_COLUMNS = 8, SKY_ROWS = 48;
@@ -121,7 +124,8 @@ class SceneRenderer {
   void DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model, bool fogged, bool culled,
                   const Material* fogByChunk = nullptr);
   void DrawRange(size_t offsetBytes, GLsizei count);
-  // Counts triangles submitted; hands the work over once FLUSH_TRIANGLES have gathered.
+  // Counts triangles submitted; hands the work over once FIRST_FLUSH_TRIANGLES, then each
+  // FLUSH_TRIANGLES, have gathered.
   void Submitted(int triangles);
   void DrawText(const TextDraw& d);
   void DrawParticles(const ParticleDraw& d);
