@@ -33,18 +33,26 @@ uint32_t BigEndian32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-// The decoder copies an empty first image-data chunk into a buffer it has not made yet (a null
-// pointer, undefined behaviour). Such a file holds no image before that chunk anyway: it is
-// refused here, with what the decoder would otherwise do wrong left out of reach.
-bool EmptyFirstImageChunk(std::span<const uint8_t> bytes) {
+// What the chunks of a PNG would make the decoder do wrong, or "". It grows its image-data
+// buffer to each chunk's declared length before it reads the chunk, so a small file whose chunk
+// declares gigabytes costs gigabytes: every chunk up to IEND must fit in the file. And it copies
+// an empty first image-data chunk into a buffer it has not made yet (a null pointer, undefined
+// behaviour); such a file holds no image before that chunk anyway.
+std::string ChunkProblem(std::span<const uint8_t> bytes) {
   size_t pos = 8;  // past the signature
+  bool seenImageData = false;
   while (pos + 8 <= bytes.size()) {
     const uint32_t length = BigEndian32(bytes.data() + pos);
-    if (std::memcmp(bytes.data() + pos + 4, "IDAT", 4) == 0) return length == 0;
-    if (length > bytes.size() - pos - 8) return false;  // the decoder reports the truncation
-    pos += 12 + static_cast<size_t>(length);            // length, type, data, check
+    const std::string type(reinterpret_cast<const char*>(bytes.data() + pos + 4), 4);
+    if (type == "IDAT" && !seenImageData && length == 0) return "its first IDAT chunk is empty; expected image data";
+    seenImageData = seenImageData || type == "IDAT";
+    if (length > bytes.size() - pos - 8)
+      return "a chunk at byte " + std::to_string(pos) + " declares " + std::to_string(length) + " bytes but only " +
+             std::to_string(bytes.size() - pos - 8) + " remain";
+    if (type == "IEND") return "";
+    pos += 12 + static_cast<size_t>(length);  // length, type, data, check
   }
-  return false;
+  return "";  // a file cut at a chunk's edge: the decoder reports it
 }
 }  // namespace
 
@@ -118,8 +126,8 @@ bool Texture2D::DecodePng(std::span<const uint8_t> bytes, const std::string& nam
             " pixels; expected at most " + std::to_string(MAX_IMAGE_SIDE) + " on each side)";
     return false;
   }
-  if (EmptyFirstImageChunk(bytes)) {
-    error = name + ": cannot decode PNG (its first IDAT chunk is empty; expected image data)";
+  if (const std::string problem = ChunkProblem(bytes); !problem.empty()) {
+    error = name + ": cannot decode PNG (" + problem + ")";
     return false;
   }
   stbi_set_flip_vertically_on_load_thread(1);

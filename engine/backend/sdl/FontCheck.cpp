@@ -8,11 +8,12 @@
 namespace engine::gl {
 namespace {
 
-// Outlines beyond these are refused: no text glyph needs them, and the distance-field baker's
-// work grows with a glyph's area times its points.
-constexpr int64_t MAX_GLYPH_EMS = 8;           // a glyph's box, in em on either axis
-constexpr int64_t MAX_GLYPH_POINTS = 1 << 14;  // points of one glyph, its components' included
-constexpr int MAX_COMPONENT_DEPTH = 8;         // components of components ...
+// Outlines beyond these are refused: no text glyph needs them (the DejaVu faces' largest is
+// 1.92 em with 904 points), and the distance-field baker's work grows with a glyph's area times
+// its points.
+constexpr int64_t MAX_GLYPH_EMS = 4;        // a glyph's box, in em on either axis
+constexpr int64_t MAX_GLYPH_POINTS = 4096;  // points of one glyph, its components' included
+constexpr int MAX_COMPONENT_DEPTH = 8;      // components of components ...
 
 // Big-endian reads of the file; every offset is checked by Has() before it is read.
 struct Bytes {

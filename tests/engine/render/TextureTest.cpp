@@ -91,6 +91,20 @@ TEST_F(TextureTest, AnImageDeclaringHugeSidesIsRefusedBeforeItsPixelsAreMade) {
   EXPECT_EQ(texture.width(), 0);
 }
 
+// A chunk that declares more bytes than the file holds is refused before decoding: the decoder
+// would first grow its buffer to the declared size (41 bytes asking for almost 2 GB).
+TEST_F(TextureTest, AChunkDeclaringMoreThanTheFileHoldsIsRefusedBeforeDecoding) {
+  const std::vector<uint8_t> png = {0x89, 'P',  'N',  'G',  0x0d, 0x0a, 0x1a, 0x0a, 0,    0,   0,   0x0d, 'I', 'H',
+                                    'D',  'R',  0,    0,    1,    0,    0,    0,    1,    0,   8,   6,    0,   0,
+                                    0,    0x5c, 0x72, 0xa8, 0x66, 0x75, 0xdb, 0x91, 0x9c, 'I', 'D', 'A',  'T'};
+  World w;
+  Texture2D texture;
+  std::string error;
+  EXPECT_FALSE(texture.DecodePng(png, "big.png", error));
+  EXPECT_EQ(error, "big.png: cannot decode PNG (a chunk at byte 33 declares 1977323932 bytes but only 0 remain)");
+  EXPECT_EQ(texture.width(), 0);
+}
+
 TEST_F(TextureTest, PixelsSetByCodeAreKeptAndBumpTheVersionOnApply) {
   World w;
   Texture2D t(3, 2, Color(0, 0, 0, 1));
