@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -55,19 +54,24 @@ std::string ReadFile(const fs::path& path) {
   return ss.str();
 }
 
-// Runs the game's executable with args (the window on the tests' display); stdout and stderr
-// captured.
-Shell RunBlobway(const std::string& args, const fs::path& dir) {
+// Runs a shell command line; stdout and stderr captured.
+Shell RunShell(const std::string& command, const fs::path& dir) {
   const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-  // A sanitized build's child reports the display libraries' leftovers at exit; not ours.
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(BLOBWAY_BINARY_DIR) + "/app/blobway' " + args +
-                    " >'" + out.string() + "' 2>'" + err.string() + "'";
+  const std::string cmd = command + " >'" + out.string() + "' 2>'" + err.string() + "'";
   Shell s;
   int rc = std::system(cmd.c_str());
   s.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   s.out = ReadFile(out);
   s.err = ReadFile(err);
   return s;
+}
+
+const std::string BLOBWAY = "'" + std::string(BLOBWAY_BINARY_DIR) + "/app/blobway'";
+
+// Runs the game's executable with args (the window on the tests' display); stdout and stderr
+// captured. A sanitized build's child reports the display libraries' leftovers at exit; not ours.
+Shell RunBlobway(const std::string& args, const fs::path& dir) {
+  return RunShell("ASAN_OPTIONS=detect_leaks=0 " + BLOBWAY + " " + args, dir);
 }
 
 int CountLines(const std::string& s) {
@@ -192,12 +196,8 @@ namespace {
 // Every file under folder with its bytes.
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    files[fs::relative(e.path(), folder).string()] = ss.str();
-  }
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    files[fs::relative(e.path(), folder).string()] = ReadFile(e.path());
   return files;
 }
 
@@ -206,18 +206,9 @@ bool CanBindMount() { return std::system("unshare -rm true >/dev/null 2>&1") == 
 
 // Runs blobway with file mounted over target for this command only (a private mount namespace).
 Shell RunWithFileOver(const fs::path& file, const std::string& target, const std::string& args, const fs::path& dir) {
-  const fs::path err = dir / "stderr.txt";
-  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 unshare -rm sh -c \"mount --bind '" + file.string() + "' '" +
-                          target + "' && exec '" + std::string(BLOBWAY_BINARY_DIR) + "/app/blobway' " + args +
-                          "\" >/dev/null 2>'" + err.string() + "'";
-  Shell s;
-  const int rc = std::system(cmd.c_str());
-  s.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  std::ifstream in(err);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  s.err = ss.str();
-  return s;
+  return RunShell("ASAN_OPTIONS=detect_leaks=0 unshare -rm sh -c \"mount --bind '" + file.string() + "' '" + target +
+                      "' && exec " + BLOBWAY + " " + args + "\"",
+                  dir);
 }
 
 }  // namespace
@@ -257,18 +248,12 @@ TEST_F(ScreenshotCommand, AnEnvironmentWithoutAnAbsoluteDataFolderIsOneLine) {
        "blobway play: XDG_DATA_HOME is not an absolute path; it is ignored; using /dev/null/.local/share/blobway\n"},
   };
   for (const auto& c : cases) {
-    const fs::path err = dir / "env.txt";
-    const std::string cmd = std::string(c.env) + " ASAN_OPTIONS=detect_leaks=0 '" + BLOBWAY_BINARY_DIR +
-                            "/app/blobway' play --level 2 >/dev/null 2>'" + err.string() + "'";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream in(err);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2) << c.env << ": " << text.str();
-    EXPECT_EQ(text.str().substr(0, c.err.size()), c.err) << c.env;
+    const Shell s = RunShell(std::string(c.env) + " ASAN_OPTIONS=detect_leaks=0 " + BLOBWAY + " play --level 2", dir);
+    EXPECT_EQ(s.status, 2) << c.env << ": " << s.err;
+    EXPECT_EQ(s.err.substr(0, c.err.size()), c.err) << c.env;
     // The last case goes on to the folder it cannot make, which is said in lines of its own.
     if (std::string(c.env).find("/dev/null") == std::string::npos) {
-      EXPECT_EQ(CountLines(text.str()), 1) << c.env << ": " << text.str();
+      EXPECT_EQ(CountLines(s.err), 1) << c.env << ": " << s.err;
     }
   }
 }
@@ -278,12 +263,9 @@ TEST_F(ScreenshotCommand, AnEnvironmentWithoutAnAbsoluteDataFolderIsOneLine) {
 TEST_F(ScreenshotCommand, ADamagedAssetFailsTheScreenshotAndADamagedFontCostsOnlyItsText) {
   if (!CanBindMount()) GTEST_SKIP() << "no mount namespace can be made here";
   const fs::path cut = dir / "cut.png";
-  {
-    std::ifstream in(std::string(BLOBWAY_SOURCE_DIR) + "/assets/UI/Gem.png", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 300u);
-    std::ofstream(cut, std::ios::binary) << bytes.substr(0, 300);
-  }
+  const std::string gem = ReadFile(std::string(BLOBWAY_SOURCE_DIR) + "/assets/UI/Gem.png");
+  ASSERT_GT(gem.size(), 300u);
+  std::ofstream(cut, std::ios::binary) << gem.substr(0, 300);
   const fs::path out = dir / "shot.png";
   Shell s = RunWithFileOver(cut, std::string(BLOBWAY_SOURCE_DIR) + "/assets/UI/Gem.png",
                             "screenshot '" + out.string() + "' --level 1 --at 2 --window 270x480", dir);
@@ -297,14 +279,11 @@ TEST_F(ScreenshotCommand, ADamagedAssetFailsTheScreenshotAndADamagedFontCostsOnl
   EXPECT_NE(s.err.find("(drawn as a plain colour)"), std::string::npos) << s.err;
   EXPECT_EQ(s.err.find("failed to load\n  Scene"), std::string::npos) << "the screen loads: " << s.err;
 
+  const std::string face = ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (face.empty()) GTEST_SKIP() << "DejaVu fonts are not installed";
   for (const size_t size : {size_t{0}, size_t{4096}}) {
     const fs::path font = dir / "font.ttf";
-    {
-      std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-      if (!in) GTEST_SKIP() << "DejaVu fonts are not installed";
-      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      std::ofstream(font, std::ios::binary) << bytes.substr(0, size);
-    }
+    std::ofstream(font, std::ios::binary) << face.substr(0, size);
     Shell f = RunWithFileOver(font, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                               "screenshot '" + out.string() + "' --level 1 --at 1 --window 270x480", dir);
     EXPECT_EQ(f.status, 0) << size << " bytes: " << f.err;
