@@ -173,16 +173,20 @@ void ResultScene::TakePlainGems(bool withEffect, const std::string& eventName) {
   RemoteAnalytics::LogEventNoParam(eventName);
 }
 
-void ResultScene::OnXGemClicked() {
+void ResultScene::ShowRewardedAd(void (ResultScene::*onReward)()) {
   engine::Ref<ResultScene> self(this);
   if (Ads* ads = Ads::Instance()) {
     ads->ShowRewardedAd(
-        [self](bool granted) {
+        [self, onReward](bool granted) {
           if (!granted) return;
-          if (ResultScene* s = self.Get()) s->OnXGemRewarded();
+          if (ResultScene* s = self.Get()) (s->*onReward)();
         },
         "");
   }
+}
+
+void ResultScene::OnXGemClicked() {
+  ShowRewardedAd(&ResultScene::OnXGemRewarded);
   RemoteAnalytics::LogEventNoParam("Win_AdButton_" + std::to_string(currentLevel_ - 1));
 }
 
@@ -235,15 +239,7 @@ void ResultScene::OnReplayClicked() {
 }
 
 void ResultScene::OnSkipLevelClicked() {
-  engine::Ref<ResultScene> self(this);
-  if (Ads* ads = Ads::Instance()) {
-    ads->ShowRewardedAd(
-        [self](bool granted) {
-          if (!granted) return;
-          if (ResultScene* s = self.Get()) s->OnSkipRewarded();
-        },
-        "");
-  }
+  ShowRewardedAd(&ResultScene::OnSkipRewarded);
   RemoteAnalytics::LogEventNoParam("Fail_Skip_" + std::to_string(currentLevel_));
 }
 

@@ -70,6 +70,8 @@ class ResultScene : public Scene {
 
  private:
   void TakePlainGems(bool withEffect, const std::string& eventName);
+  // Shows a rewarded ad; once it is granted, calls onReward on this screen if it still exists.
+  void ShowRewardedAd(void (ResultScene::*onReward)());
   void OnXGemRewarded();
   void OnSkipRewarded();
   // The closing step: reward skin, next run or chest room; then this screen closes.
