@@ -6,12 +6,14 @@
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/frame/EventManager.h"
 #include "game/frame/SceneMaster.h"
 #include "game/meta/CoinText.h"
 #include "game/meta/LiveEventBus.h"
 #include "game/persistence/Profile.h"
+#include "game/run/Gameplay.h"
 #include "game/run/StartControl.h"
 #include "game/services/Ads.h"
 #include "game/services/RemoteAnalytics.h"
@@ -73,6 +75,14 @@ void HomeScene::OpenSettings() {
 void HomeScene::OnEnable() {
   if (EventManager* bus = EventManager::Instance())
     bus->AddListener(GameEvent::OnCoinChange, EventManager::OnEvent::Bind(this, &HomeScene::OnCoinChange));
+  if (const Gameplay* game = Gameplay::Instance(); game && !game->CannotPlay().empty()) {
+    if (engine::Text* t = tapLabel.Get()) t->gameObject().SetActive(false);
+    if (engine::Text* t = dragLabel.Get()) {
+      t->SetText(game->CannotPlay());
+      // Alone in the hint's panel: in its middle.
+      if (auto* rect = t->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(engine::Vec2(0, 0));
+    }
+  }
   // Without the profile the texts keep their authored values.
   const Profile* profile = Profile::Instance();
   if (!profile) return;
@@ -119,6 +129,8 @@ void HomeScene::Reflect(engine::Reflector& r) {
   Scene::Reflect(r);
   Field(r, "levelText", levelText);
   Field(r, "globalGemText", globalGemText);
+  Field(r, "tapLabel", tapLabel);
+  Field(r, "dragLabel", dragLabel);
   Field(r, "LoadingScreenStart", LoadingScreenStart);
   Field(r, "Loadingtxt", Loadingtxt);
   Field(r, "Continuebtn", Continuebtn);

@@ -22,6 +22,10 @@ class HomeScene : public Scene {
  public:
   engine::Ref<engine::Text> levelText;
   engine::Ref<engine::Text> globalGemText;
+  // The start hint's two lines ("TAP TO PLAY", "DRAG TO STEER THE BLOB"): when no level could be
+  // built, the first is hidden and the second, moved to the panel's middle, names the damaged file instead.
+  engine::Ref<engine::Text> tapLabel;
+  engine::Ref<engine::Text> dragLabel;
   // The start-up overlay and its status text and continue button (shown by the last step).
   engine::Ref<engine::GameObject> LoadingScreenStart;
   engine::Ref<engine::Text> Loadingtxt;

@@ -88,6 +88,10 @@ float Gameplay::RoadWidth() const {
 engine::Camera* Gameplay::Camera() const { return mainCamera.Get(); }
 ::Character* Gameplay::Character() const { return character.Get(); }
 ::Level* Gameplay::Level() const { return level.Get(); }
+
+std::string Gameplay::CannotPlay() const {
+  return level.Get() ? std::string() : "\"" + AssetManager::LevelPath(1) + "\" is damaged: reinstall the game";
+}
 ::FinishStage* Gameplay::FinishStage() const { return finishStage.Get(); }
 
 float Gameplay::CurrentPartSpeed() const {
@@ -167,12 +171,8 @@ void Gameplay::Init() {
     AssetManager* assets = AssetManager::Instance();
     tmpl = assets ? assets->GetLevelOrFirst() : nullptr;
   }
-  if (!tmpl) {
-    engine::Log::Error("Gameplay: no level template to run (not even Levels/Level1)");
-    return;
-  }
-  ::Level* l = BuildLevel(*tmpl);
-  if (!l) {
+  ::Level* l = tmpl ? BuildLevel(*tmpl) : nullptr;
+  if (tmpl && !l) {
     // A level that cannot be played is replaced by the first level, once, with one line.
     engine::World& world = engine::World::Current();
     AssetManager* assets = AssetManager::Instance();
@@ -183,7 +183,16 @@ void Gameplay::Init() {
                          "\" cannot be played; the first level \"" + AssetManager::LevelPath(1) + "\" is used instead");
       l = BuildLevel(*first);
     }
-    if (!l) return;
+  }
+  if (!l) {
+    // Nothing left to fall back to: the run is not started, the home screen says why (CannotPlay)
+    // and its start control does nothing; the shop and the settings still open.
+    engine::Log::Error("Gameplay: no level can be played (not even \"" + AssetManager::LevelPath(1) +
+                       "\"): the game's files need repairing; reinstall the game");
+    SetActive(ProgressBar(progressArrow), false);
+    if (::FinishStage* stage = finishStage.Get()) stage->gameObject().SetActive(false);
+    if (SceneMaster* scenes = SceneMaster::Instance()) scenes->OpenScene(SceneID::Home);
+    return;
   }
   ::Character* ch = character.Get();
   if (ch) ch->Init();
@@ -216,7 +225,7 @@ void Gameplay::Init() {
 void Gameplay::Play() {
   // Only a run waiting on its start line can start; a late tap on a closing home screen (or any
   // call after the run ended) must not restart the states.
-  if (CurrentState() != GameState::Init) return;
+  if (CurrentState() != GameState::Init || !level.Get()) return;
   if (SceneMaster* scenes = SceneMaster::Instance()) scenes->CloseScene(SceneID::Home);
   if (::Character* ch = character.Get()) ch->Play();
   SetActive(ProgressBar(progressArrow), true);

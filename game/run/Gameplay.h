@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -96,6 +97,9 @@ class Gameplay : public engine::Component, public TrackRun {
   ::Character* Character() const override;
   // The running level once Init has built it.
   ::Level* Level() const;
+  // Empty while a level is built; else the one line the home screen shows instead of its start
+  // hint (no level, not even the first, could be built).
+  std::string CannotPlay() const;
   ::FinishStage* FinishStage() const;
   StateManager& stateManagerRef() { return stateManager; }
   // Key of the current state (Init before the first change, which happens on creation).

@@ -362,4 +362,50 @@ TEST(GameplayLevels, ALevelThatCannotBePlayedIsNamedAndTheFirstLevelRuns) {
   }
 }
 
+TEST(GameplayLevels, WhenTheFirstLevelCannotBeBuiltTheHomeScreenSaysSoAndTheStartControlDoesNothing) {
+  struct Case {
+    const char* fixture;  // a folder whose Levels/Level1.json overrides the shipped one
+    const char* why;      // what the log says of it
+  };
+  for (const Case& c : {Case{"unparsable", "Levels/Level1"}, Case{"unplayable", "field 'speed' is 0"}}) {
+    SCOPED_TRACE(c.fixture);
+    engine::LogCapture log;
+    std::vector<std::string> roots = runtest::Roots();
+    roots.insert(roots.begin(), std::string(BLOBWAY_SOURCE_DIR) + "/tests/game/run/damaged-first-level/" + c.fixture);
+    runtest::RunWorld r(1, roots);
+    EXPECT_EQ(r.game().Level(), nullptr);
+    EXPECT_GT(log.CountContaining(c.why), 0) << log.Text();
+    EXPECT_EQ(
+        log.CountContaining("Gameplay: no level can be played (not even \"Levels/Level1\"): the game's files need "
+                            "repairing; reinstall the game"),
+        1)
+        << log.Text();
+    // The home screen: one line in place of the start hint; no finish stage, no progress bar.
+    ASSERT_TRUE(r.SceneLoaded("Home"));
+    HomeScene* home = r.world.FindObjectOfType<HomeScene>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_FALSE(home->tapLabel->gameObject().activeSelf());
+    EXPECT_EQ(home->dragLabel->text(), "\"Levels/Level1\" is damaged: reinstall the game");
+    EXPECT_FALSE(r.game().FinishStage()->gameObject().activeSelf());
+    EXPECT_FALSE(ProgressBar(r.game()).activeSelf());
+    // The start control does nothing; the settings still open over the home screen.
+    ASSERT_TRUE(r.Start());
+    r.backend.RunFrames(10);
+    EXPECT_EQ(r.game().CurrentState(), GameState::Init);
+    EXPECT_TRUE(r.SceneLoaded("Home"));
+    home->OpenSettings();
+    r.backend.RunFrames(2);
+    EXPECT_TRUE(r.SceneLoaded("Settings"));
+  }
+}
+
+TEST(GameplayLevels, TheShippedHomeScreenShowsItsStartHint) {
+  runtest::RunWorld r(1);
+  HomeScene* home = r.world.FindObjectOfType<HomeScene>();
+  ASSERT_NE(home, nullptr);
+  EXPECT_TRUE(home->tapLabel->gameObject().activeSelf());
+  EXPECT_EQ(home->dragLabel->text(), "DRAG TO STEER THE BLOB");
+  EXPECT_EQ(r.game().CannotPlay(), "");
+}
+
 }  // namespace

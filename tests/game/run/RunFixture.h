@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/GameObject.h"
@@ -58,14 +60,15 @@ struct RunWorld {
   engine::HeadlessBackend backend{world};
   engine::RectTransform* start = nullptr;
 
-  static engine::WorldConfig Config() {
+  static engine::WorldConfig Config(std::vector<std::string> roots = Roots()) {
     RegisterTestTypes();
     engine::WorldConfig c;
-    c.assetRoots = Roots();
+    c.assetRoots = std::move(roots);
     return c;
   }
 
-  explicit RunWorld(int level) : world(Config()) {
+  // roots: where the assets come from, first match wins (the run tests' fixtures by default).
+  explicit RunWorld(int level, std::vector<std::string> roots = Roots()) : world(Config(std::move(roots))) {
     Profile::Instance()->SetLevel(level);
     // These runs start past the home screen's once-per-game start-up overlay.
     HomeScene::SetNum(1);
