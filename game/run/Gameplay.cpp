@@ -88,9 +88,8 @@ float Gameplay::RoadWidth() const {
 engine::Camera* Gameplay::Camera() const { return mainCamera.Get(); }
 ::Character* Gameplay::Character() const { return character.Get(); }
 ::Level* Gameplay::Level() const { return level.Get(); }
-
 std::string Gameplay::CannotPlay() const {
-  return level.Get() ? std::string() : "\"" + AssetManager::LevelPath(1) + "\" is damaged: reinstall the game";
+  return noLevel ? "\"" + AssetManager::LevelPath(1) + "\" is damaged: reinstall the game" : std::string();
 }
 ::FinishStage* Gameplay::FinishStage() const { return finishStage.Get(); }
 
@@ -164,6 +163,7 @@ void Gameplay::Init() {
   fog.fogEndDistance = GameConstanst::FogEndDistanceFar;
 
   finished = false;
+  noLevel = false;
   if (CameraController* cam = cameraController.Get()) cam->SetChaseEnable(true);
 
   engine::GameObject* tmpl = levelTemplate.Get();
@@ -189,6 +189,7 @@ void Gameplay::Init() {
     // and its start control does nothing; the shop and the settings still open.
     engine::Log::Error("Gameplay: no level can be played (not even \"" + AssetManager::LevelPath(1) +
                        "\"): the game's files need repairing; reinstall the game");
+    noLevel = true;
     SetActive(ProgressBar(progressArrow), false);
     if (::FinishStage* stage = finishStage.Get()) stage->gameObject().SetActive(false);
     if (SceneMaster* scenes = SceneMaster::Instance()) scenes->OpenScene(SceneID::Home);
@@ -225,7 +226,7 @@ void Gameplay::Init() {
 void Gameplay::Play() {
   // Only a run waiting on its start line can start; a late tap on a closing home screen (or any
   // call after the run ended) must not restart the states.
-  if (CurrentState() != GameState::Init || !level.Get()) return;
+  if (CurrentState() != GameState::Init || noLevel) return;
   if (SceneMaster* scenes = SceneMaster::Instance()) scenes->CloseScene(SceneID::Home);
   if (::Character* ch = character.Get()) ch->Play();
   SetActive(ProgressBar(progressArrow), true);

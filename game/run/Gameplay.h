@@ -97,8 +97,8 @@ class Gameplay : public engine::Component, public TrackRun {
   ::Character* Character() const override;
   // The running level once Init has built it.
   ::Level* Level() const;
-  // Empty while a level is built; else the one line the home screen shows instead of its start
-  // hint (no level, not even the first, could be built).
+  // Empty unless Init could build no level, not even the first: then the one line the home screen
+  // shows in place of its start hint.
   std::string CannotPlay() const;
   ::FinishStage* FinishStage() const;
   StateManager& stateManagerRef() { return stateManager; }
@@ -157,6 +157,7 @@ class Gameplay : public engine::Component, public TrackRun {
   engine::ResetOnCopy<StateManager> stateManager;
   engine::ResetOnCopy<engine::Ref<::Level>> level;
   engine::ResetOnCopy<bool> finished;
+  engine::ResetOnCopy<bool> noLevel;  // Init built no level: no run can start
   engine::ResetOnCopy<int32_t> earnedGem;
   engine::ResetOnCopy<bool> _paused;
   engine::ResetOnCopy<engine::TaskHandle> slowDownTask;
