@@ -179,11 +179,7 @@ SimRunResult RunSimulator::RunOnce(int index, const RunEndHook& onEnd) const {
   result.seed = options_.seed + static_cast<uint64_t>(index);
 
   const bool record = !options_.recordPath.empty() && index == 0;
-  ReplayHeader header;
-  header.command = "sim";
-  header.level = options_.level;
-  header.seed = result.seed;
-  header.notes = ReplayNotes();
+  ReplayHeader header = HeaderFor("sim", result.seed);
   SimGame game(options_, result.seed, record ? &header : nullptr);
   PlayRun(game.world, game.backend, result);
   game.FinishRecording(options_.recordPath, result);
@@ -257,20 +253,21 @@ void RunSimulator::PlayRun(engine::World& world, engine::HeadlessBackend& backen
   if (const Profile* profile = Profile::Instance()) result.keys = profile->KeyAmount();
 }
 
-std::string RunSimulator::ReplayNotes() const {
+ReplayHeader RunSimulator::HeaderFor(const std::string& command, uint64_t seed) const {
+  ReplayHeader header;
+  header.command = command;
+  header.level = options_.level;
+  header.seed = seed;
   nlohmann::json notes = {{"bot", options_.bot ? "auto" : "none"}, {"maxFrames", options_.maxFrames}};
   if (options_.pauseAt >= 0) notes["pauseAt"] = options_.pauseAt;
   if (options_.runs > 1) notes["runs"] = options_.runs;
-  return notes.dump();
+  header.notes = notes.dump();
+  return header;
 }
 
 void RunSimulator::RunMeta(const std::function<void(const SimRunResult&)>& onRun) const {
   const bool record = !options_.recordPath.empty();
-  ReplayHeader header;
-  header.command = "sim --meta";
-  header.level = options_.level;
-  header.seed = options_.seed;
-  header.notes = ReplayNotes();
+  ReplayHeader header = HeaderFor("sim --meta", options_.seed);
   SimGame game(options_, options_.seed, record ? &header : nullptr);
   // The recording ends with the last run, whichever way the runs stop.
   ScreenPilot screens(game.backend, {.watchAds = options_.watchAds, .maxFramesPerScreen = options_.maxScreenFrames});

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/tools/Replay.h"
+
 namespace engine {
 class HeadlessBackend;
 class World;
@@ -104,8 +106,9 @@ class RunSimulator {
   // From the loaded start-up or gameplay screen: taps the start control once it can be reached
   // (past the start-up overlay), plays the run to its end and fills result.
   void PlayRun(engine::World& world, engine::HeadlessBackend& backend, SimRunResult& result) const;
-  // The notes a replay of these options carries (how the runs were played).
-  std::string ReplayNotes() const;
+  // The header a replay of these options starts with: what recorded it, the level and seed, and
+  // the notes on how the runs were played.
+  ReplayHeader HeaderFor(const std::string& command, uint64_t seed) const;
 
   SimOptions options_;
 };
