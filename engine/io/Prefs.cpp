@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/FileRead.h"
+#include "engine/io/JsonText.h"
 
 namespace engine {
 namespace {
@@ -53,6 +54,10 @@ bool PathExists(const std::string& p) {
 }  // namespace
 
 Prefs::Prefs(std::string path, bool writes) : path_(std::move(path)) {
+  target_.path = path_;
+  target_.tmp = path_ + ".tmp";
+  target_.folder = std::filesystem::path(path_).parent_path().string();
+  if (target_.folder.empty()) target_.folder = ".";
   if (!writes) {
     // Behaves as a reader beside another game: it never touches the folder.
     readOnly_ = true;
@@ -115,10 +120,16 @@ float Prefs::GetFloat(const std::string& key, float fallback) const {
 }
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
-  Value v = value;
   auto it = values_.find(key);
-  if (it != values_.end() && it->second == v) return;
-  values_[key] = std::move(v);
+  if (it != values_.end()) {
+    if (auto* s = std::get_if<std::string>(&it->second)) {
+      if (*s == value) return;
+      *s = value;  // into the stored text's room: a profile saved at every pickup allocates nothing
+      dirty_ = true;
+      return;
+    }
+  }
+  values_[key] = value;
   dirty_ = true;
 }
 
@@ -315,7 +326,42 @@ void Prefs::KeepAside(const std::string& why) {
   Log::Warning("Prefs: unreadable preferences file " + path_ + " (" + why + "); kept as " + aside + ", starting empty");
 }
 
-std::string Prefs::Serialize(const Values& values) {
+namespace {
+
+// The file form written straight into out, as the library writes it with an indent of one;
+// false when a key or a text is not plain ASCII (out is then left part-written).
+bool AppendFileForm(const Prefs::Values& values, std::string& out) {
+  if (values.empty()) {
+    out += "{}\n";
+    return true;
+  }
+  out += "{\n";
+  bool first = true;
+  for (const auto& [key, value] : values) {
+    out += first ? " " : ",\n ";
+    first = false;
+    if (!json_text::AppendString(out, key)) return false;
+    out += ": {\n  ";
+    if (const auto* s = std::get_if<std::string>(&value)) {
+      out += "\"s\": ";
+      if (!json_text::AppendString(out, *s)) return false;
+    } else if (const auto* i = std::get_if<int>(&value)) {
+      out += "\"i\": ";
+      json_text::AppendInt(out, *i);
+    } else if (const float f = std::get<float>(value); std::isfinite(f)) {
+      out += "\"f\": ";
+      json_text::AppendDouble(out, static_cast<double>(f));
+    } else {
+      out += std::isnan(f) ? "\"f\": \"nan\"" : (f > 0 ? "\"f\": \"inf\"" : "\"f\": \"-inf\"");
+    }
+    out += "\n }";
+  }
+  out += "\n}\n";
+  return true;
+}
+
+// The file form through a JSON document, for texts that are not plain ASCII.
+std::string SerializeWithLibrary(const Prefs::Values& values) {
   json doc = json::object();
   for (auto& [key, value] : values) {
     if (auto* s = std::get_if<std::string>(&value))
@@ -331,9 +377,23 @@ std::string Prefs::Serialize(const Values& values) {
   return doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-Prefs::WriteResult Prefs::WriteFile(const std::string& path, const std::string& text, const WriteHook& hook) {
+}  // namespace
+
+std::string Prefs::Serialize(const Values& values) {
+  std::string out;
+  SerializeInto(values, out);
+  return out;
+}
+
+void Prefs::SerializeInto(const Values& values, std::string& out) {
+  out.clear();
+  if (!AppendFileForm(values, out)) out = SerializeWithLibrary(values);
+}
+
+Prefs::WriteResult Prefs::WriteFile(const Target& target, const std::string& text, const WriteHook& hook) {
   auto passes = [&hook](WriteStage stage) { return !hook || hook(stage); };
-  const std::string tmp = path + ".tmp";
+  const std::string& path = target.path;
+  const std::string& tmp = target.tmp;
   auto fail = [&](const char* step, int err, int fd) {
     if (fd >= 0) ::close(fd);
     ::unlink(tmp.c_str());
@@ -369,8 +429,7 @@ Prefs::WriteResult Prefs::WriteFile(const std::string& path, const std::string& 
   // Make the rename itself durable. The new file is already in place, so a failure here is
   // only a warning.
   WriteResult result{true, "", ""};
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::string& folder = target.folder;
   int dfd = passes(WriteStage::SyncFolder) ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
   if (dfd < 0 || (::fsync(dfd) != 0 && errno != EINVAL))
     result.warning = "Prefs: saved " + path + " but could not flush its folder " + folder;
@@ -410,7 +469,8 @@ bool Prefs::Save() {
   ReportBackground(true);
   if (!dirty_) return true;
   if (!MayWrite()) return false;
-  const WriteResult r = WriteFile(path_, Serialize(values_), writeHook_);
+  SerializeInto(values_, snapshot_);
+  const WriteResult r = WriteFile(target_, snapshot_, writeHook_);
   ReportOutcome(r);
   if (!r.ok) return false;
   ForgetLoadedText();
@@ -420,31 +480,34 @@ bool Prefs::Save() {
 
 // The background writer: one thread that writes the newest snapshot handed to it (a newer one
 // replaces a snapshot not yet started) and keeps the outcome for the game thread to report.
+// The texts change hands by swapping buffers, so each keeps its room from save to save.
 struct Prefs::Writer {
   std::mutex mutex;
   std::condition_variable wake;  // a snapshot or the stop request arrived
   std::condition_variable idle;  // the queue is empty and nothing is being written
-  std::optional<std::string> pending;
+  std::string pending;           // the snapshot to write next, while hasPending
+  bool hasPending = false;
   bool busy = false;
   bool stop = false;
   std::vector<WriteResult> outcomes;  // not yet reported, oldest first
   std::thread thread;
 
-  Writer(const std::string& path, const WriteHook* hook) {
-    thread = std::thread([this, path, hook] {
+  Writer(const Target& target, const WriteHook* hook) {
+    thread = std::thread([this, target, hook] {
+      std::string text;  // the snapshot being written
       std::unique_lock lock(mutex);
       for (;;) {
-        wake.wait(lock, [this] { return stop || pending; });
-        if (!pending) break;  // stopping with nothing left to write
-        std::string text = std::move(*pending);
-        pending.reset();
+        wake.wait(lock, [this] { return stop || hasPending; });
+        if (!hasPending) break;  // stopping with nothing left to write
+        text.swap(pending);
+        hasPending = false;
         busy = true;
         lock.unlock();
-        WriteResult r = WriteFile(path, text, *hook);
+        WriteResult r = WriteFile(target, text, *hook);
         lock.lock();
         busy = false;
         outcomes.push_back(std::move(r));
-        if (!pending) idle.notify_all();
+        if (!hasPending) idle.notify_all();
       }
       idle.notify_all();
     });
@@ -463,10 +526,13 @@ bool Prefs::SaveInBackground() {
   ReportBackground(false);  // an earlier write that failed leaves the store dirty: this one retries it
   if (!dirty_) return true;
   if (!MayWrite()) return false;
-  if (!writer_) writer_ = std::make_unique<Writer>(path_, &writeHook_);
+  if (!writer_) writer_ = std::make_unique<Writer>(target_, &writeHook_);
+  SerializeInto(values_, snapshot_);
   {
     std::lock_guard lock(writer_->mutex);
-    writer_->pending = Serialize(values_);
+    // A snapshot not yet started is replaced; its buffer comes back to be written over next time.
+    writer_->pending.swap(snapshot_);
+    writer_->hasPending = true;
   }
   ForgetLoadedText();
   writer_->wake.notify_one();
@@ -483,15 +549,18 @@ void Prefs::ForgetLoadedText() {
 bool Prefs::Flush() { return ReportBackground(true); }
 
 void Prefs::StartBackgroundWriter() {
-  if (!writer_ && refusal_.empty()) writer_ = std::make_unique<Writer>(path_, &writeHook_);
+  if (!writer_ && refusal_.empty()) writer_ = std::make_unique<Writer>(target_, &writeHook_);
 }
 
 bool Prefs::ReportBackground(bool wait) {
   if (!writer_) return true;
-  std::vector<WriteResult> outcomes;
+  // The two lists are swapped back and forth, so neither allocates again; the one being read is
+  // taken out of the member while a failure handler runs, in case it saves again.
+  std::vector<WriteResult> outcomes = std::move(reported_);
+  outcomes.clear();
   {
     std::unique_lock lock(writer_->mutex);
-    if (wait) writer_->idle.wait(lock, [this] { return !writer_->pending && !writer_->busy; });
+    if (wait) writer_->idle.wait(lock, [this] { return !writer_->hasPending && !writer_->busy; });
     outcomes.swap(writer_->outcomes);
   }
   bool ok = true;
@@ -500,6 +569,7 @@ bool Prefs::ReportBackground(bool wait) {
     ok = r.ok;  // the newest outcome decides: a later success wrote everything an earlier failure lost
   }
   if (!ok) dirty_ = true;
+  reported_ = std::move(outcomes);
   return ok;
 }
 

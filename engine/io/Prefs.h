@@ -95,6 +95,9 @@ class Prefs {
   static Parsed Parse(const std::string& text);
   // Writes the file form.
   static std::string Serialize(const Values& values);
+  // The same text into out (its old content replaced), reusing out's room: a save during play
+  // allocates nothing once the buffers have grown.
+  static void SerializeInto(const Values& values, std::string& out);
 
   // Static accessors on the current World's store.
   static Prefs& Current();
@@ -120,6 +123,11 @@ class Prefs {
     std::string warning;  // saved, but with this to say
   };
   struct Writer;
+  // Where a save writes: the file, its temporary twin and its folder (for the folder's flush),
+  // worked out once.
+  struct Target {
+    std::string path, tmp, folder;
+  };
   // False (reported once) while the store may not write at all.
   bool MayWrite();
   // Logs a failed write once per reason and tells the handler once per run of failures;
@@ -130,14 +138,15 @@ class Prefs {
   void TakeLock();
   // Once a save is under way the file no longer holds the text that was read.
   void ForgetLoadedText();
-  // The atomic write of text to path (temporary file, flush, rename, flush of the folder);
-  // touches no member, so the background thread can run it.
-  static WriteResult WriteFile(const std::string& path, const std::string& text, const WriteHook& hook);
+  // The atomic write of text to target.path (temporary file, flush, rename, flush of the
+  // folder); touches no member, so the background thread can run it.
+  static WriteResult WriteFile(const Target& target, const std::string& text, const WriteHook& hook);
   // Logs what the background writes reported (after waiting for them when wait); false when
   // the newest of them failed (the store is then dirty again).
   bool ReportBackground(bool wait);
 
   std::string path_;
+  Target target_;
   Values values_;
   bool dirty_ = false;
   // Set when this store must never write (see WriteRefusal); reported once.
@@ -153,7 +162,9 @@ class Prefs {
   std::string copyAside_;   // the copy of loadedText_ kept aside, if one was made
   bool savedOnce_ = false;
   WriteHook writeHook_;
-  std::unique_ptr<Writer> writer_;  // made by the first SaveInBackground
+  std::unique_ptr<Writer> writer_;     // made by the first SaveInBackground
+  std::string snapshot_;               // the text handed to the writer next (buffers are swapped, not copied)
+  std::vector<WriteResult> reported_;  // the list of the writer's last reported outcomes, kept for its room
 };
 
 }  // namespace engine

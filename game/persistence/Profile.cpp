@@ -86,7 +86,8 @@ void Profile::LoadData() {
 void Profile::SaveData() {
   try {
     engine::Prefs& prefs = engine::World::Current().prefs();
-    prefs.SetString(SAVE_NAME, data.ToJson());
+    data.WriteJson(saveText);
+    prefs.SetString(SAVE_NAME, saveText);
     // Written at once, on the store's own thread: a crash after this frame loses nothing, and
     // a run never waits for the disk at a pickup.
     prefs.SaveInBackground();

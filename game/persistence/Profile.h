@@ -57,6 +57,7 @@ class Profile : public Singleton<Profile> {
   void MarkChanged() { needSave = true; }
 
   UserData data;
+  std::string saveText;  // the record's text, kept so saves during play reuse its room
   bool initialized = false;
   bool needSave = false;
 };

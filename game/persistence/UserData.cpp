@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/JsonText.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -114,19 +116,67 @@ void ReadStrings(const Json& j, const char* key, std::vector<std::string>& out, 
 
 }  // namespace
 
-std::string UserData::ToJson() const {
+namespace {
+
+// The record written straight into out as the library writes it compactly; false when a skin
+// name is not plain ASCII (out is then left part-written).
+bool AppendRecord(const UserData& d, std::string& out) {
+  using namespace engine::json_text;
+  out += "{\"vip\":";
+  AppendBool(out, d.vip);
+  out += ",\"firstOpen\":";
+  AppendBool(out, d.firstOpen);
+  out += ",\"rateShowed\":";
+  AppendBool(out, d.rateShowed);
+  out += ",\"coins\":";
+  AppendInt(out, d.coins);
+  out += ",\"level\":";
+  AppendInt(out, d.level);
+  out += ",\"currentSkin\":";
+  if (!AppendString(out, d.currentSkin)) return false;
+  out += ",\"ownedSkins\":[";
+  for (size_t i = 0; i < d.ownedSkins.size(); ++i) {
+    if (i > 0) out += ',';
+    if (!AppendString(out, d.ownedSkins[i])) return false;
+  }
+  out += "],\"skinProgress\":";
+  AppendDouble(out, ShortestDouble(d.skinProgress));
+  out += ",\"unlockSkinIndex\":";
+  AppendInt(out, d.unlockSkinIndex);
+  out += ",\"keyAmount\":";
+  AppendInt(out, d.keyAmount);
+  out += '}';
+  return true;
+}
+
+// The record through a JSON document, for skin names that are not plain ASCII (the library
+// refuses invalid UTF-8).
+std::string RecordWithLibrary(const UserData& d) {
   Json j;
-  j["vip"] = vip;
-  j["firstOpen"] = firstOpen;
-  j["rateShowed"] = rateShowed;
-  j["coins"] = coins;
-  j["level"] = level;
-  j["currentSkin"] = currentSkin;
-  j["ownedSkins"] = ownedSkins;
-  j["skinProgress"] = ShortestDouble(skinProgress);
-  j["unlockSkinIndex"] = unlockSkinIndex;
-  j["keyAmount"] = keyAmount;
+  j["vip"] = d.vip;
+  j["firstOpen"] = d.firstOpen;
+  j["rateShowed"] = d.rateShowed;
+  j["coins"] = d.coins;
+  j["level"] = d.level;
+  j["currentSkin"] = d.currentSkin;
+  j["ownedSkins"] = d.ownedSkins;
+  j["skinProgress"] = ShortestDouble(d.skinProgress);
+  j["unlockSkinIndex"] = d.unlockSkinIndex;
+  j["keyAmount"] = d.keyAmount;
   return j.dump();
+}
+
+}  // namespace
+
+std::string UserData::ToJson() const {
+  std::string out;
+  WriteJson(out);
+  return out;
+}
+
+void UserData::WriteJson(std::string& out) const {
+  out.clear();
+  if (!AppendRecord(*this, out)) out = RecordWithLibrary(*this);
 }
 
 UserData UserData::FromJson(const std::string& text, std::vector<std::string>& problems) {

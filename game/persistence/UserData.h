@@ -19,6 +19,9 @@ struct UserData {
 
   // Compact JSON object, keys in field order. Throws nlohmann::json errors (invalid UTF-8).
   std::string ToJson() const;
+  // The same text into out (its old content replaced), reusing out's room, so a profile saved
+  // during play allocates nothing once the buffer has grown.
+  void WriteJson(std::string& out) const;
   // Reads a record from JSON text. A missing key keeps its default; a key with a value of the
   // wrong kind keeps its default and adds "<key>: <what was expected>" to problems. Numbers are
   // read into their valid ranges (level 1 or more; coins, keys and the skin index 0 or more;

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -57,6 +60,64 @@ TEST(Prefs, ValuesOfEachKindSurviveASaveAndAReload) {
   p.SetFloat("SoundOn", 1.0f);  // the latest Set decides the kind
   EXPECT_EQ(p.GetInt("SoundOn", -1), -1);
   EXPECT_EQ(p.GetFloat("SoundOn"), 1.0f);
+}
+
+namespace {
+
+// The file form as the JSON library writes the store's document: what every earlier version of
+// the store wrote, and what Serialize must go on writing byte for byte.
+std::string LibraryFileForm(const Prefs::Values& values) {
+  nlohmann::json doc = nlohmann::json::object();
+  for (const auto& [key, value] : values) {
+    if (const auto* s = std::get_if<std::string>(&value))
+      doc[key] = {{"s", *s}};
+    else if (const auto* i = std::get_if<int>(&value))
+      doc[key] = {{"i", *i}};
+    else if (float f = std::get<float>(value); std::isfinite(f))
+      doc[key] = {{"f", f}};
+    else
+      doc[key] = {{"f", std::isnan(f) ? "nan" : (f > 0 ? "inf" : "-inf")}};
+  }
+  return doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+TEST(Prefs, TheFileFormIsWhatTheJsonLibraryWritesForTheSameValues) {
+  const char controlBytes[] = "nul\0 bell\a esc\x1b del\x7f";
+  const std::string control(controlBytes, sizeof controlBytes - 1);
+  const std::vector<Prefs::Values> cases = {
+      {},
+      {{"a", 1}},
+      {{"user.dat", std::string(R"({"coins":5,"name":"a \"b\"","ownedSkins":[]})")},
+       {"SoundOn", 0},
+       {"Big", -2147483647 - 1},
+       {"Max", 2147483647}},
+      {{"tabs\tand\nlines\r\f\b", std::string("back\\slash / slash")}, {"ctl", control}, {"", std::string()}},
+      // Floats are written as the double they convert to: the shortest text of that double.
+      {{"a", 0.1f},
+       {"b", 1.0f},
+       {"c", -0.0f},
+       {"d", 1e-5f},
+       {"e", 1e-4f},
+       {"f", 123456789.0f},
+       {"g", 1e21f},
+       {"h", 3.4028235e38f},
+       {"i", 1.4e-45f},
+       {"j", 0.35f},
+       {"k", -2.5f}},
+      {{"nan", NAN}, {"inf", INFINITY}, {"-inf", -INFINITY}},
+      // Beyond ASCII: written through the library, which keeps valid UTF-8 and replaces the rest.
+      {{"gr\xc3\xbc\xc3\x9f", std::string("caf\xc3\xa9 \xe2\x82\xac")}},
+      {{"bad", std::string("a\xff\xfe b \xc3")}, {"ok", 2}},
+  };
+  std::string reused = "stale text from an earlier, much longer store that must not survive";
+  for (const Prefs::Values& values : cases) {
+    const std::string expected = LibraryFileForm(values);
+    EXPECT_EQ(Prefs::Serialize(values), expected);
+    Prefs::SerializeInto(values, reused);
+    EXPECT_EQ(reused, expected);
+  }
 }
 
 TEST(Prefs, DeletingOneKeyOrAllKeysReachesTheFile) {
@@ -130,6 +191,15 @@ TEST(Prefs, BackgroundSavesReachTheFileInOrderAndAFollowingSaveAlwaysWins) {
   ASSERT_TRUE(p.Save());  // must not be overtaken by the older snapshot still being written
   EXPECT_EQ(Prefs(path).GetInt("coins"), 52);
   EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"prefs.json"});
+
+  // The snapshots' buffers are reused: a short store after long ones leaves nothing of them.
+  for (const int length : {4000, 10, 3000, 0}) {
+    p.DeleteAll();
+    p.SetString("user.dat", std::string(static_cast<size_t>(length), 'x'));
+    ASSERT_TRUE(p.SaveInBackground());
+    ASSERT_TRUE(p.Flush());
+    EXPECT_EQ(ReadFile(path), Prefs::Serialize({{"user.dat", std::string(static_cast<size_t>(length), 'x')}}));
+  }
 }
 
 TEST(Prefs, AFailedBackgroundSaveIsReportedLeavesTheOldFileAndIsRetried) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include "engine/io/Prefs.h"
 #include "game/frame/EventManager.h"
 #include "game/persistence/Profile.h"
+#include "game/persistence/UserData.h"
 
 using engine::LogLevel;
 
@@ -74,6 +78,59 @@ TEST_F(ProfileTest, TheRecordIsStoredWithItsKeysInOrder) {
   EXPECT_EQ(prefs().GetString("user.dat"),
             R"({"vip":false,"firstOpen":true,"rateShowed":false,"coins":0,"level":1,"currentSkin":"Default",)"
             R"("ownedSkins":[],"skinProgress":0.0,"unlockSkinIndex":0,"keyAmount":0})");
+}
+
+namespace {
+
+// The record as the JSON library writes it: what every earlier version stored, byte for byte.
+std::string LibraryRecord(const UserData& d) {
+  nlohmann::ordered_json j;
+  j["vip"] = d.vip;
+  j["firstOpen"] = d.firstOpen;
+  j["rateShowed"] = d.rateShowed;
+  j["coins"] = d.coins;
+  j["level"] = d.level;
+  j["currentSkin"] = d.currentSkin;
+  j["ownedSkins"] = d.ownedSkins;
+  // The float as the double of its shortest text: 0.3f is stored 0.3.
+  char text[32] = {};
+  std::to_chars(text, text + sizeof text - 1, d.skinProgress);
+  j["skinProgress"] = std::strtod(text, nullptr);
+  j["unlockSkinIndex"] = d.unlockSkinIndex;
+  j["keyAmount"] = d.keyAmount;
+  return j.dump();
+}
+
+}  // namespace
+
+TEST(UserDataTest, TheRecordsTextIsWhatTheJsonLibraryWritesForTheSameFields) {
+  std::vector<UserData> cases(6);
+  cases[1].vip = true;
+  cases[1].coins = 2147483647;
+  cases[1].level = 60;
+  cases[1].currentSkin = "SantaGold";
+  cases[1].ownedSkins = {"SantaGold", "Ninja", "Default"};
+  cases[1].skinProgress = 0.5f;
+  cases[1].keyAmount = 3;
+  cases[2].currentSkin = "quote \" back \\ tab \t nl \n ctl \x01";
+  cases[2].ownedSkins = {"", "\x1f"};
+  cases[2].skinProgress = 1.0f;
+  cases[3].currentSkin = "Caf\xc3\xa9";  // beyond ASCII: through the library
+  cases[3].skinProgress = 0.75f;
+  cases[4].skinProgress = 0.1f;
+  cases[4].unlockSkinIndex = 12;
+  cases[5].skinProgress = 0.3f;
+  std::string reused = "stale text of a longer record, with skins that are gone by now, and more";
+  for (const UserData& d : cases) {
+    const std::string expected = LibraryRecord(d);
+    EXPECT_EQ(d.ToJson(), expected);
+    d.WriteJson(reused);
+    EXPECT_EQ(reused, expected);
+  }
+  // Invalid UTF-8 is refused as before (the save logs it and the next change retries).
+  UserData bad;
+  bad.ownedSkins = {"a\xff"};
+  EXPECT_THROW(bad.ToJson(), nlohmann::json::exception);
 }
 
 TEST_F(ProfileTest, TwoCoinChangesInOneFramePostTwoEventsAndWriteOnce) {
