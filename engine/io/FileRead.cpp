@@ -43,10 +43,15 @@ FileReadResult ReadFileCapped(const std::string& path, size_t maxBytes, std::str
     return Failed(0, "larger than " + SizeText(maxBytes) + " (" + std::to_string(st.st_size) + " bytes)");
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  out.reserve(static_cast<size_t>(st.st_size));
+  // Read straight into the string, sized as the file is; a file that grows meanwhile goes on
+  // through a buffer, one that shrinks is cut to what was read.
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const bool inPlace = got < out.size();
+    char* into = inPlace ? out.data() + got : buf;
+    ssize_t n = ::read(fd, into, inPlace ? out.size() - got : sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -55,14 +60,18 @@ FileReadResult ReadFileCapped(const std::string& path, size_t maxBytes, std::str
       return Failed(err, std::strerror(err));
     }
     if (n == 0) break;
-    // A file that grows while it is read is still held to the cap.
-    if (out.size() + static_cast<size_t>(n) > maxBytes) {
-      ::close(fd);
-      out.clear();
-      return Failed(0, "larger than " + SizeText(maxBytes));
+    if (!inPlace) {
+      // A file that grows while it is read is still held to the cap.
+      if (got + static_cast<size_t>(n) > maxBytes) {
+        ::close(fd);
+        out.clear();
+        return Failed(0, "larger than " + SizeText(maxBytes));
+      }
+      out.append(buf, static_cast<size_t>(n));
     }
-    out.append(buf, static_cast<size_t>(n));
+    got += static_cast<size_t>(n);
   }
+  out.resize(got);
   ::close(fd);
   return FileReadResult{true, 0, ""};
 }

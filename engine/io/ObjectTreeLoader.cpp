@@ -124,7 +124,7 @@ JsonReader::Env ObjectTreeLoader::AssetEnv(Resources& resources) {
   return env;
 }
 
-bool ObjectTreeLoader::CheckFormat(json& doc, LoadContext& ctx) {
+bool ObjectTreeLoader::CheckFormat(json& doc, LoadContext& ctx, bool* upgraded) {
   if (!doc.is_object()) {
     ctx.Fail("", "expected a JSON object");
     return false;
@@ -158,6 +158,7 @@ bool ObjectTreeLoader::CheckFormat(json& doc, LoadContext& ctx) {
     }
     ++version;
     doc["format"] = version;
+    if (upgraded) *upgraded = true;
   }
   return true;
 }

@@ -75,8 +75,9 @@ class ObjectTreeLoader {
  public:
   ObjectTreeLoader(Resources& resources, LoadContext& ctx);
 
-  // Checks "format" of a whole document, upgrading older versions in place. False on failure.
-  static bool CheckFormat(nlohmann::json& document, LoadContext& ctx);
+  // Checks "format" of a whole document, upgrading older versions in place (then upgraded, when
+  // given, is set). False on failure.
+  static bool CheckFormat(nlohmann::json& document, LoadContext& ctx, bool* upgraded = nullptr);
 
   // Builds the object (or instance) described by entry, found at jsonPath. isFileRoot allows
   // "format"; defaultName is used when "name" is absent. Null once ctx has failed.

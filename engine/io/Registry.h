@@ -89,7 +89,13 @@ class Registry {
   // extension with its dot (".wav").
   void RegisterLoader(const std::string& extension, AssetLoader loader) { loaders_[extension] = std::move(loader); }
   // Upgrades JSON assets from format version fromVersion to fromVersion + 1.
-  void RegisterFormatUpgrade(int fromVersion, FormatUpgrade upgrade) { upgrades_[fromVersion] = std::move(upgrade); }
+  void RegisterFormatUpgrade(int fromVersion, FormatUpgrade upgrade) {
+    upgrades_[fromVersion] = std::move(upgrade);
+    ++upgradesChanged_;
+  }
+  // Counts the upgrades registered so far: a document upgraded under another count may read
+  // differently now (kept upgraded documents are made again).
+  unsigned upgradesChanged() const { return upgradesChanged_; }
 
   std::unique_ptr<Component> CreateComponent(const std::string& name) const;
   std::unique_ptr<Asset> CreateAsset(const std::string& name) const;
@@ -113,6 +119,7 @@ class Registry {
   std::unordered_map<std::string, Method> methods_;
   std::unordered_map<std::string, AssetLoader> loaders_;
   std::unordered_map<int, FormatUpgrade> upgrades_;
+  unsigned upgradesChanged_ = 0;
 };
 
 // Each engine module registers its own types; Registry::Instance() calls all of them once.

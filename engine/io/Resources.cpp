@@ -3,14 +3,14 @@
 #include <sys/stat.h>
 
 #include <exception>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/io/ContentCache.h"
+#include "engine/io/FileRead.h"
 #include "engine/io/JsonReader.h"
 #include "engine/io/ObjectTreeLoader.h"
 #include "engine/io/Registry.h"
@@ -30,26 +30,49 @@ std::string LastSegment(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Reads and parses a JSON file; on failure fills ctx (parse errors with line and column).
-bool ReadJsonFile(const std::string& file, json& out, LoadContext& ctx) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    ctx.Fail("", "cannot be read");
-    return false;
+// A JSON asset file parsed and its format checked (older formats upgraded), as the process keeps
+// it for later Worlds. upgradedUnder is Registry::upgradesChanged() when an upgrade rewrote the
+// document, and 0 when it needed none.
+struct CheckedDocument {
+  json doc;
+  unsigned upgradedUnder = 0;
+};
+
+ContentCache<CheckedDocument>& CheckedDocuments() {
+  static ContentCache<CheckedDocument> cache;
+  return cache;
+}
+
+// Reads a JSON asset file, parses it and checks its format; on failure fills ctx (parse errors
+// with line and column) and answers null. A file that still holds the bytes of an earlier read
+// gives the document made then, unless the upgrades it went through have changed since.
+std::shared_ptr<const json> ReadCheckedDocument(const std::string& file, LoadContext& ctx) {
+  std::string bytes;
+  const FileReadResult read = ReadFileCapped(file, MAX_ASSET_FILE_BYTES, bytes);
+  if (!read.ok) {
+    ctx.Fail("", read.err ? "cannot be read" : "cannot be read (" + read.error + ")");
+    return nullptr;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
+  const unsigned upgrades = Registry::Instance().upgradesChanged();
+  if (std::shared_ptr<const CheckedDocument> kept = CheckedDocuments().Find(file, bytes);
+      kept && (kept->upgradedUnder == 0 || kept->upgradedUnder == upgrades))
+    return {kept, &kept->doc};
+  auto checked = std::make_shared<CheckedDocument>();
   try {
-    out = json::parse(buf.str());
+    checked->doc = json::parse(bytes);
   } catch (const json::parse_error& e) {
     std::string what = e.what();
     // Drop the library's "[json.exception.parse_error.101] " prefix.
     if (size_t cut = what.find("] "); what.rfind("[json.exception", 0) == 0 && cut != std::string::npos)
       what = what.substr(cut + 2);
     ctx.Fail("", "not valid JSON: " + what);
-    return false;
+    return nullptr;
   }
-  return true;
+  bool upgraded = false;
+  if (!ObjectTreeLoader::CheckFormat(checked->doc, ctx, &upgraded)) return nullptr;
+  if (upgraded) checked->upgradedUnder = upgrades;
+  CheckedDocuments().Keep(file, std::move(bytes), checked);
+  return {checked, &checked->doc};
 }
 
 // What a JSON asset document is, for "expected ..., found ..." messages.
@@ -184,8 +207,8 @@ GameObject* Resources::LoadTemplateImpl(const std::string& path, Outcome& outcom
   std::unique_ptr<GameObject> root;
   loadingTemplates_.push_back(path);
   try {
-    json doc;
-    if (ReadJsonFile(file, doc, ctx) && ObjectTreeLoader::CheckFormat(doc, ctx)) {
+    if (std::shared_ptr<const json> read = ReadCheckedDocument(file, ctx)) {
+      const json& doc = *read;
       if (KindOf(doc) != "an object tree") {
         ctx.Fail("", "expected an object tree, found " + KindOf(doc));
       } else {
@@ -258,8 +281,8 @@ Asset* Resources::LoadAssetImpl(const std::string& path, Outcome& outcome) {
   std::unique_ptr<Asset> asset;
   try {
     if (ext == ".json") {
-      json doc;
-      if (ReadJsonFile(file, doc, ctx) && ObjectTreeLoader::CheckFormat(doc, ctx)) {
+      if (std::shared_ptr<const json> read = ReadCheckedDocument(file, ctx)) {
+        const json& doc = *read;
         auto type = doc.find("type");
         if (KindOf(doc) != "a settings asset") {
           ctx.Fail("", "expected a settings asset (with \"type\"), found " + KindOf(doc));
@@ -338,8 +361,8 @@ bool Resources::LoadSceneInto(Scene& scene, const std::string& name) {
   LoadContext ctx{path + ".json", ""};
   std::vector<std::unique_ptr<GameObject>> objects;
   try {
-    json doc;
-    if (ReadJsonFile(file, doc, ctx) && ObjectTreeLoader::CheckFormat(doc, ctx)) {
+    if (std::shared_ptr<const json> read = ReadCheckedDocument(file, ctx)) {
+      const json& doc = *read;
       for (auto& [key, value] : doc.items())
         if (key != "format" && key != "scene" && key != "objects")
           ctx.Fail(JsonPathJoin("", key), "unknown member \"" + key + "\" (expected format, scene, objects)");

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/io/ContentCache.h"
 #include "engine/io/FileRead.h"
 
 #define STB_IMAGE_STATIC
@@ -53,6 +55,17 @@ std::string ChunkProblem(std::span<const uint8_t> bytes) {
     pos += 12 + static_cast<size_t>(length);  // length, type, data, check
   }
   return "";  // a file cut at a chunk's edge: the decoder reports it
+}
+// A decoded image file, kept for the next World that loads the same file (see ContentCache).
+struct DecodedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+ContentCache<DecodedImage>& DecodedImages() {
+  static ContentCache<DecodedImage> cache;
+  return cache;
 }
 }  // namespace
 
@@ -103,7 +116,18 @@ bool Texture2D::LoadPng(const std::string& filePath, std::string& error) {
     error = filePath + ": cannot be read (" + read.error + ")";
     return false;
   }
-  return DecodePng(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), filePath, error);
+  if (std::shared_ptr<const DecodedImage> kept = DecodedImages().Find(filePath, bytes)) {
+    width_ = kept->width;
+    height_ = kept->height;
+    pixels_ = kept->rgba;
+    Apply();
+    return true;
+  }
+  if (!DecodePng(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), filePath, error))
+    return false;
+  DecodedImages().Keep(filePath, std::move(bytes),
+                       std::make_shared<DecodedImage>(DecodedImage{width_, height_, pixels_}));
+  return true;
 }
 
 bool Texture2D::DecodePng(std::span<const uint8_t> bytes, const std::string& name, std::string& error) {

@@ -43,7 +43,8 @@ class Texture2D : public Asset {
   // The largest width or height an image file may declare (bigger ones are refused unread).
   static constexpr int MAX_IMAGE_SIDE = 4096;
   // Decodes a PNG file. Answers false and sets error ("<file>: <reason>") when it cannot; the
-  // image is then unchanged.
+  // image is then unchanged. A file that holds the bytes of one decoded before in this process
+  // takes the pixels decoded then.
   bool LoadPng(const std::string& filePath, std::string& error);
   // Decodes a PNG file image; name is used in error messages.
   bool DecodePng(std::span<const uint8_t> bytes, const std::string& name, std::string& error);

@@ -50,6 +50,17 @@ TEST(FileRead, OnlyARegularFileWithinTheCapIsRead) {
   }
 }
 
+TEST(FileRead, AFileLargerThanOneReadComesWholeAndInOrder) {
+  ScratchFolder dir;
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i) text += std::to_string(i * 7919) + ",";
+  dir.Write("big", text);
+  std::string out;
+  ASSERT_TRUE(ReadFileCapped(dir / "big", text.size(), out).ok);
+  EXPECT_EQ(out.size(), text.size());
+  EXPECT_TRUE(out == text);
+}
+
 TEST(Prefs, APreferencesFileThatIsNoRegularFileIsKeptAsideAndTheStoreStarts) {
   for (const char* kind : {"fifo", "device"}) {
     SCOPED_TRACE(kind);

@@ -149,10 +149,22 @@ TEST_F(ObjectTree, OlderFormatsAreUpgradedByARegisteredUpgradeAndRefusedWithoutO
     }
     return true;
   });
+  {
+    World w{WorldConfig{.assetRoots = {extra.path()}}};
+    GameObject* g = w.resources().LoadTemplate("Old/Zero");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->name(), "Renamed");
+  }
+  // The document upgraded for the World before is not handed on once the upgrade has changed.
+  Registry::Instance().RegisterFormatUpgrade(0, [](nlohmann::json& doc, std::string&) {
+    doc["name"] = "Upgraded again";
+    doc.erase("title");
+    return true;
+  });
   World w{WorldConfig{.assetRoots = {extra.path()}}};
   GameObject* g = w.resources().LoadTemplate("Old/Zero");
   ASSERT_NE(g, nullptr);
-  EXPECT_EQ(g->name(), "Renamed");
+  EXPECT_EQ(g->name(), "Upgraded again");
 }
 
 TEST_F(ObjectTree, TemplateInstancesTakeOverridesOnTheirRootAndBelowIt) {

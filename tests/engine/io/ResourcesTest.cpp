@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -84,4 +87,57 @@ TEST_F(ResourcesTest, TheFirstAssetFolderThatHasAPathWins) {
   World w{WorldConfig{.assetRoots = {first.path(), FIXTURES}}};
   EXPECT_EQ(w.resources().Load<IoConfig>("Config/Shop")->price, 1);
   EXPECT_NE(w.resources().LoadTemplate("Elements/Gate"), nullptr);  // only in the second folder
+}
+
+// The simulator and the level checker make one World after another, and what one parsed serves
+// the next: only while the file holds the same bytes. Each file is rewritten with the same
+// length, so neither its size nor a coarse time stamp tells the versions apart.
+TEST(ResourcesAcrossWorlds, AFileRewrittenBetweenTwoWorldsIsReadAgainByTheSecond) {
+  RegisterIoTestTypes();
+  ScratchFolder dir;
+  const auto price = [](World& w) {
+    IoConfig* c = w.resources().Load<IoConfig>("Config/Price");
+    return c ? std::to_string(c->price) : "none";
+  };
+  const auto templateName = [](World& w) {
+    GameObject* g = w.resources().LoadTemplate("Elements/Named");
+    return g ? g->name() : "none";
+  };
+  const auto sceneRoot = [](World& w) {
+    w.scenes().LoadScene("Tiny", LoadSceneMode::Single);
+    w.RunFrame(1.0 / 60.0);
+    Scene* s = w.scenes().GetSceneByName("Tiny");
+    return s && s->rootCount() == 1 ? s->root(0).name() : "none";
+  };
+  struct Case {
+    const char* file;
+    std::string before, after;
+    std::function<std::string(World&)> read;
+    const char *readBefore, *readAfter;
+  };
+  const Case cases[] = {
+      {"Config/Price.json", R"({ "format": 1, "type": "IoConfig", "price": 1 })",
+       R"({ "format": 1, "type": "IoConfig", "price": 2 })", price, "1", "2"},
+      {"Elements/Named.json", R"({ "format": 1, "name": "Aaa" })", R"({ "format": 1, "name": "Bbb" })", templateName,
+       "Aaa", "Bbb"},
+      {"Scenes/Tiny.json", R"({ "format": 1, "scene": "Tiny", "objects": [{ "name": "Aaa" }] })",
+       R"({ "format": 1, "scene": "Tiny", "objects": [{ "name": "Bbb" }] })", sceneRoot, "Aaa", "Bbb"},
+      // A file damaged after a good read is reported, not served from what the good one made.
+      {"Elements/Named.json", R"({ "format": 1, "name": "Aaa" })", R"({ "format": 1, "name": "Aaa" ])", templateName,
+       "Aaa", "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(c.before.size(), c.after.size());
+    dir.Write(c.file, c.before);
+    for (int i = 0; i < 2; ++i) {
+      World w{WorldConfig{.assetRoots = {dir.path()}}};
+      EXPECT_EQ(c.read(w), c.readBefore);
+    }
+    dir.Write(c.file, c.after);
+    LogCapture cap;
+    World w{WorldConfig{.assetRoots = {dir.path()}}};
+    EXPECT_EQ(c.read(w), c.readAfter);
+    EXPECT_EQ(cap.CountContaining("not valid JSON"), std::string(c.readAfter) == "none" ? 1 : 0) << cap.Text();
+  }
 }

@@ -71,6 +71,39 @@ TEST_F(TextureTest, AFileThatIsNotAPngIsReportedWithItsNameAndDrawnAsAPlainColou
   EXPECT_EQ(w.resources().failures().size(), 1u);
 }
 
+// Pixels decoded for one World serve the next only while the file holds the same bytes.
+TEST_F(TextureTest, APictureRewrittenBetweenTwoWorldsIsDecodedAgain) {
+  const std::filesystem::path file = dir / "Pics" / "Dot.png";
+  const unsigned char red[] = {255, 0, 0, 255}, blue[] = {0, 0, 255, 255};
+  struct Step {
+    const unsigned char* pixel;  // null: the file is overwritten with text
+    Color expected;              // the pixel, when the file decodes
+    size_t failures;             // 1: the file is reported and a stand-in drawn
+  };
+  const Step steps[] = {{red, Color(1, 0, 0, 1), 0},
+                        {red, Color(1, 0, 0, 1), 0},
+                        {blue, Color(0, 0, 1, 1), 0},
+                        {nullptr, Color::Clear(), 1},
+                        {blue, Color(0, 0, 1, 1), 0}};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const Step& s = steps[i];
+    if (s.pixel)
+      ASSERT_NE(stbi_write_png(file.c_str(), 1, 1, 4, s.pixel, 4), 0);
+    else
+      std::ofstream(file, std::ios::binary) << "not a picture";
+    World w(WorldConfig{.assetRoots = {dir.string()}});
+    LogCapture cap;
+    const Texture2D* tex = w.resources().Load<Texture2D>("Pics/Dot");
+    ASSERT_NE(tex, nullptr);
+    ASSERT_EQ(tex->width(), 1);
+    EXPECT_EQ(w.resources().failures().size(), s.failures);
+    if (s.failures == 0) {
+      EXPECT_EQ(tex->GetPixel(0, 0), s.expected);
+    }
+  }
+}
+
 TEST_F(TextureTest, AnImageDeclaringHugeSidesIsRefusedBeforeItsPixelsAreMade) {
   const unsigned char pixel[] = {1, 2, 3, 255};
   const std::filesystem::path file = dir / "Pics" / "Huge.png";
