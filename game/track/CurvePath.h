@@ -18,9 +18,13 @@ class CurvePath : public Path {
   // Walks the curve in small steps and drops a sample each time the distance walked reaches
   // spacing. The first sample is P0; P2 itself is not added. Needs three control points (with
   // fewer it produces nothing).
+  // The same corner (the same control points, spacing and resolution) built again in this
+  // process takes the samples the walk made the first time.
   void CalculateEvenlySpacedPoints() override;
 
  private:
+  // The walk itself, from the three control points.
+  void Walk(const engine::Vec3& p0, const engine::Vec3& p1, const engine::Vec3& p2);
   // B'(t) = 2 (1 - t) (P1 - P0) + 2 t (P2 - P1).
   engine::Vec3 EvaluateCurveDerivative(float t) const;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/track/CurvePath.h"
@@ -69,6 +70,40 @@ TEST(CurvePath, TheCornerSamplerStepsThroughChordsCountedFromThePlainSumOfItsPoi
 
   ExpectNear(corner.GetPointOnCurve(0.5f), {1, 0, 3});
   ExpectNear(corner.GetPointAtTime(0.5f), {1, 0, 3});
+}
+
+// Corners are sampled once per process and handed out again: any input that differs must give
+// its own samples, the same inputs the very same ones.
+TEST(CurvePath, ACornerBuiltAgainTakesTheSameSamplesAndAnyChangedInputIsWalkedAnew) {
+  struct Corner {
+    std::vector<Vec3> points;
+    float spacing, resolution;
+  };
+  const Corner base{{{0, 0, 0}, {0, 0, 4}, {4, 0, 4}}, 0.5f, 0.02f};
+  const Corner changed[] = {
+      {{{0, 0, 0}, {0, 0, 4}, {4, 0, 4}}, 0.25f, 0.02f},    // spacing
+      {{{0, 0, 0}, {0, 0, 4}, {4, 0, 4}}, 0.5f, 0.03f},     // resolution: 4 chords instead of 3
+      {{{0, 0, 0}, {0, 0, 4.5f}, {4, 0, 4}}, 0.5f, 0.02f},  // the control point
+      {{{0, 0, 0.1f}, {0, 0, 4}, {4, 0, 4}}, 0.5f, 0.02f},  // the start
+      {{{0, 0, 0}, {0, 0, 4}, {4, 0, 4.5f}}, 0.5f, 0.02f},  // the end
+  };
+  auto build = [](const Corner& c) {
+    RoadCreator::CurvePath corner;
+    corner.Create(c.points, c.spacing, c.resolution);
+    return std::make_pair(corner.EvenlyPoints(), corner.Tangents());
+  };
+  const auto first = build(base);
+  EXPECT_EQ(build(base), first);
+  for (const Corner& c : changed) {
+    SCOPED_TRACE(testing::Message() << c.points[0].z << " " << c.points[1].z << " " << c.points[2].z << " " << c.spacing
+                                    << " " << c.resolution);
+    const auto samples = build(c);
+    EXPECT_NE(samples.first, first.first);
+    EXPECT_EQ(build(c), samples);
+    // Consecutive samples lie about spacing apart along the chords: what was sampled for this corner.
+    for (size_t i = 1; i + 1 < samples.first.size(); ++i)
+      EXPECT_LE(engine::Distance(samples.first[i], samples.first[i + 1]), c.spacing + 1e-4f);
+  }
 }
 
 TEST(CurvePath, WithFewerThanThreeControlPointsItProducesNoSamples) {
