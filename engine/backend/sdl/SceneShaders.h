@@ -104,6 +104,15 @@ out vec2 vUv;
 #ifdef COLORED
 out vec4 vColor;
 #endif
+// Without a texture or vertex colours the surface colour is the same at every pixel, so the
+// lit colour (colour times light plus highlight, rim and glow) is worked out here whole and the
+// pixels interpolate one value instead of the light's two.
+#if defined(LIT) && !defined(TEXTURED) && !defined(COLORED)
+#define LIT_AT_VERTICES 1
+uniform vec4 uColor;
+uniform vec3 uEmission;
+out vec3 vLit;
+#endif
 #ifdef LIT
 uniform float uTwoSided;    // 1: faces seen from behind are lit as their other side
 uniform float uRim;
@@ -112,8 +121,10 @@ uniform vec3 uLightDir;     // the direction the light travels
 uniform vec3 uLightColor;   // colour times intensity
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+#ifndef LIT_AT_VERTICES
 out vec3 vDiffuse;  // multiplies the surface colour
 out vec3 vGlow;     // added to it: highlight and rim
+#endif
 #endif
 #if FOG_MODE != 0
 out float vFogDepth;
@@ -149,8 +160,14 @@ void main() {
     // otherwise wash light colours out to white).
     const float AMBIENT_WEIGHT = 0.75;
     const float DIRECT_WEIGHT = 0.7;
-    vDiffuse = ambient * AMBIENT_WEIGHT + uLightColor * wrap * DIRECT_WEIGHT;
-    vGlow = uLightColor * specular + uRimColor * rim;
+    vec3 diffuse = ambient * AMBIENT_WEIGHT + uLightColor * wrap * DIRECT_WEIGHT;
+    vec3 glow = uLightColor * specular + uRimColor * rim;
+#ifdef LIT_AT_VERTICES
+    vLit = uColor.rgb * diffuse + glow + uEmission;
+#else
+    vDiffuse = diffuse;
+    vGlow = glow;
+#endif
   }
 #endif
 #if FOG_MODE != 0
@@ -177,7 +194,10 @@ in vec2 vUv;
 #ifdef COLORED
 in vec4 vColor;
 #endif
-#ifdef LIT
+#if defined(LIT) && !defined(TEXTURED) && !defined(COLORED)
+#define LIT_AT_VERTICES 1
+in vec3 vLit;
+#elif defined(LIT)
 in vec3 vDiffuse;
 in vec3 vGlow;
 #endif
@@ -203,11 +223,15 @@ void main() {
   tex.rgb /= max(tex.a, 0.0001);  // textures are stored premultiplied
   base *= tex;
 #endif
+#ifdef LIT_AT_VERTICES
+  vec3 color = vLit;
+#else
   vec3 color = base.rgb;
 #ifdef LIT
   color = color * vDiffuse + vGlow;
 #endif
   color += uEmission;
+#endif
 #if FOG_MODE != 0
 #ifdef SKY_FOG
   color = mix(skyColor(normalize(vFogDir)), color, fogFactor(vFogDepth));

@@ -15,15 +15,19 @@ layout(location = 3) in vec4 aShape;     // local x, y (pixels from the rectangl
 layout(location = 4) in vec4 aParams;    // corner radius, mode, shadow blur, unused
 layout(location = 5) in vec4 aFill;      // radial: origin direction x, y, clockwise (1/-1), amount; amount < 0: none
 uniform vec2 uScreen;
+// What is the same at a quad's four corners (colour, half size, parameters, fill) goes flat:
+// a software rasteriser interpolates every other value at every pixel.
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vShape;
-out vec4 vParams;
-out vec4 vFill;
+out vec2 vLocal;
+flat out vec4 vColor;
+flat out vec2 vHalf;
+flat out vec4 vParams;
+flat out vec4 vFill;
 void main() {
   vUv = aUv;
+  vLocal = aShape.xy;
   vColor = aColor;
-  vShape = aShape;
+  vHalf = aShape.zw;
   vParams = aParams;
   vFill = aFill;
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
@@ -32,10 +36,11 @@ void main() {
 
 inline constexpr const char* UI_FRAGMENT = R"(
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vShape;
-in vec4 vParams;
-in vec4 vFill;
+in vec2 vLocal;
+flat in vec4 vColor;
+flat in vec2 vHalf;
+flat in vec4 vParams;
+flat in vec4 vFill;
 uniform sampler2D uSprite;
 uniform sampler2D uAtlas;
 layout(location = 0) out vec4 fragColor;
@@ -44,8 +49,8 @@ float roundedBox(vec2 p, vec2 halfSize, float r) {
   return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 void main() {
-  vec2 p = vShape.xy;
-  vec2 halfSize = vShape.zw;
+  vec2 p = vLocal;
+  vec2 halfSize = vHalf;
   float radius = min(vParams.x, min(halfSize.x, halfSize.y));
   vec3 rgb = vColor.rgb;
   float a = vColor.a;
