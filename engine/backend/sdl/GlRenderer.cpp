@@ -38,8 +38,11 @@ void GlRenderer::Render(World& world, int width, int height) {
   }
   ++frame_;
   list_.Collect(world);
-  scene_.Draw(list_, width, height, frame_);
-  ui_.Draw(world, width, height, frame_);
+  // The interface is laid out first: the 3D view leaves out the rows it paints over.
+  ui_.Prepare(world, width, height, frame_);
+  const UiRenderer::CoveredRows covered = ui_.covered();
+  scene_.Draw(list_, width, height, frame_, covered.bottom, covered.top);
+  ui_.Draw();
   DrawToast(width, height);
   if (frame_ % SWEEP_EVERY == 0) {
     meshes_.Sweep(frame_, MAX_IDLE_FRAMES);

@@ -140,9 +140,12 @@ void SceneRenderer::SetSky(GlShader& s) {
   s.Set("uSkyGround", Rgb(skyGround_));
 }
 
-void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t frame) {
+void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t frame, int shownBottom, int shownTop) {
   frame_ = frame;
   viewportHeight_ = height;
+  viewportWidth_ = width;
+  shownBottom_ = std::clamp(shownBottom, 0, height);
+  shownTop_ = shownTop < 0 ? height : std::clamp(shownTop, shownBottom_, height);
   stats_ = {};
   unflushedTriangles_ = 0;
   glViewport(0, 0, width, height);
@@ -204,6 +207,7 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t
   }
   SetBlend(false);
   SetCull(true, false);
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   // The scene's last part is shaded while the interface is being submitted.
   if (unflushedTriangles_ > 0) {
@@ -258,6 +262,9 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
 
   glDepthMask(GL_TRUE);
   blend_ = -1;
+  // The whole frame is cleared (a software rasteriser clears whole tiles fastest); the drawing
+  // keeps to the rows that show.
+  glDisable(GL_SCISSOR_TEST);
   switch (cam.camera->clearFlags) {
     case CameraClearFlags::Skybox:
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -273,6 +280,10 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
       break;
     case CameraClearFlags::Nothing:
       break;
+  }
+  if (shownBottom_ > 0 || shownTop_ < viewportHeight_) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, shownBottom_, viewportWidth_, shownTop_ - shownBottom_);
   }
 
   // Camera-wide mesh uniforms: each variant takes them when it is first bound for this camera.

@@ -51,8 +51,10 @@ class SceneRenderer {
   // Compiles the shaders; false (logged) when one does not build.
   bool Init();
   // Draws every camera of list into the bound framebuffer (width x height pixels). With no
-  // camera the frame is cleared to the sky's horizon colour.
-  void Draw(const RenderList& list, int width, int height, uint64_t frame);
+  // camera the frame is cleared to the sky's horizon colour. Only the rows [shownBottom,
+  // shownTop) are drawn after the clear (shownTop < 0: up to the top): what something drawn
+  // later paints over completely need not be shaded.
+  void Draw(const RenderList& list, int width, int height, uint64_t frame, int shownBottom = 0, int shownTop = -1);
   const SceneStats& stats() const { return stats_; }
   // Forgets what it knows of the current World's meshes (another World is drawn next).
   void ClearCaches() { lods_.clear(); }
@@ -191,7 +193,10 @@ class SceneRenderer {
   };
   std::unordered_map<ObjectId, LodSet, ObjectIdHash> lods_;
   float pixelsPerUnit_ = 1;
-  int viewportHeight_ = 1;  // on-screen pixels of one world unit at one unit of view depth
+  int viewportHeight_ = 1;
+  int viewportWidth_ = 1;
+  int shownBottom_ = 0;  // rows drawn after the clear: [shownBottom_, shownTop_)
+  int shownTop_ = 1;     // on-screen pixels of one world unit at one unit of view depth
 
   std::vector<DrawRef> order_;
   // This camera's draws in order, after planning.

@@ -64,6 +64,7 @@ void UiRenderer::Begin(int width, int height, uint64_t frame) {
   frame_ = frame;
   vertices_.clear();
   batches_.clear();
+  opaqueBands_.clear();
   clipped_ = false;
   clip_ = {};
 }
@@ -96,6 +97,32 @@ void UiRenderer::PushQuad(const Quad& q, GLuint texture) {
   }
   b->count += 6;
   ++stats_.quads;
+  // A plain, square-cornered, unfaded panel across the whole width hides what lies beneath it.
+  const bool upright =
+      q.pos[0].x == q.pos[1].x && q.pos[2].x == q.pos[3].x && q.pos[0].y == q.pos[3].y && q.pos[1].y == q.pos[2].y;
+  if (kind == KIND_IMAGE && texture == textures_.White() && q.color.a >= 1.0f && q.params.x <= 0 && !clipped_ &&
+      upright) {
+    const float x0 = std::min(q.pos[0].x, q.pos[2].x), x1 = std::max(q.pos[0].x, q.pos[2].x);
+    const float y0 = std::min(q.pos[0].y, q.pos[2].y), y1 = std::max(q.pos[0].y, q.pos[2].y);
+    if (x0 <= 0 && x1 >= static_cast<float>(width_)) opaqueBands_.push_back({{x0, y0}, {x1 - x0, y1 - y0}});
+  }
+}
+
+UiRenderer::CoveredRows UiRenderer::covered() const {
+  // Bands that touch, or a band that reaches the covered part, extend it: grown until no band adds.
+  float bottom = 0, top = static_cast<float>(height_);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Rect& r : opaqueBands_) {
+      if (r.min.y <= bottom && r.max().y > bottom) bottom = r.max().y, grew = true;
+      if (r.max().y >= top && r.min.y < top) top = r.min.y, grew = true;
+    }
+  }
+  // A row is painted over when its pixels' centres lie strictly inside a band.
+  CoveredRows rows;
+  rows.bottom = std::clamp(static_cast<int>(std::floor(bottom - 0.5f)), 0, height_);
+  rows.top = std::clamp(static_cast<int>(std::ceil(top + 0.5f)), rows.bottom, height_);
+  return rows;
 }
 
 void UiRenderer::AddPanel(const Rect& px, float cornerRadius, Color color, bool shadow) {
@@ -146,12 +173,16 @@ void UiRenderer::AddText(const std::string& text, const Rect& box, float emPixel
 }
 
 void UiRenderer::Draw(World& world, int width, int height, uint64_t frame) {
+  Prepare(world, width, height, frame);
+  End();
+}
+
+void UiRenderer::Prepare(World& world, int width, int height, uint64_t frame) {
   stats_ = {};
   Begin(width, height, frame);
   world.ui().CollectGraphics(items_);
   for (const UiDrawItem& item : items_) DrawItem(item);
   items_.clear();
-  End();
 }
 
 void UiRenderer::DrawItem(const UiDrawItem& item) {

@@ -47,6 +47,18 @@ class UiRenderer {
   bool Init();
   // Draws every canvas of world over the bound framebuffer (width x height pixels).
   void Draw(World& world, int width, int height, uint64_t frame);
+  // The same in two steps, so the 3D view can leave out what the interface covers: Prepare
+  // lays out every canvas, Draw draws it.
+  void Prepare(World& world, int width, int height, uint64_t frame);
+  void Draw() { End(); }
+  // Rows of pixels the prepared interface paints over completely with full-width opaque plain
+  // panels (a banner along the bottom or the top): [0, bottom) and [top, height). Whatever is
+  // drawn there before the interface cannot show.
+  struct CoveredRows {
+    int bottom = 0;
+    int top = 0;
+  };
+  CoveredRows covered() const;
   const UiStats& stats() const { return stats_; }
 
   // Overlay drawing in screen pixels (origin bottom-left), flushed by End.
@@ -94,6 +106,7 @@ class UiRenderer {
   std::vector<float> vertices_;
   std::vector<Batch> batches_;
   std::vector<UiDrawItem> items_;
+  std::vector<Rect> opaqueBands_;  // full-width opaque plain panels queued since Begin
   bool clipped_ = false;
   Rect clip_;
   int width_ = 0;

@@ -7,6 +7,9 @@
 #include "engine/input/Input.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitive.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -227,5 +230,54 @@ TEST_F(UiRendererTest, WhatIsDrawnOnTopIsWhatThePointerHits) {
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits.front()->gameObject().name(), p.hit);
     EXPECT_TRUE(Near(At(p.at), p.colour)) << p.hit << " " << At(p.at);
+  }
+}
+
+// The 3D view is left out only under rows a full-width, square-cornered, unfaded plain panel
+// paints over; everywhere else (above such a banner, beside a narrower one, at a rounded corner,
+// under a faded one) it still shows.
+TEST_F(UiRendererTest, TheViewIsLeftOutOnlyWhereAnOpaqueBannerPaintsOverIt) {
+  auto red = std::make_unique<Material>();
+  red->color = {1, 0, 0};
+  red->lit = false;
+  GameObject& wall = h.world.CreateObject("Wall");
+  wall.transform().SetPosition({0, 0, 10});
+  auto& quad = wall.AddComponent<Primitive>();
+  quad.shape = PrimitiveShape::Quad;
+  quad.size = {100, 100, 1};
+  quad.Rebuild();
+  wall.GetComponent<MeshRenderer>()->SetSharedMaterial(h.world.resources().Adopt(std::move(red)));
+
+  struct Case {
+    const char* what;
+    float top;    // canvas units from the centre: the banner's top edge (along the bottom) or bottom edge
+    bool atTop;   // along the top of the screen instead
+    float width;  // canvas units (1080 is the whole width)
+    float alpha;
+    float radius;
+    Vec2 probe;  // a canvas point, what it shows and how closely
+    Rgb expect;
+    int tolerance;
+  };
+  const Rgb white{255, 255, 255}, scene{255, 0, 0}, half{255, 128, 128};
+  const Case cases[] = {
+      {"inside an opaque bottom banner", -640, false, 1080, 1, 0, {0, -800}, white, 8},
+      {"just above it", -640, false, 1080, 1, 0, {0, -640 + 10}, scene, 8},
+      {"just below an opaque top banner", 640, true, 1080, 1, 0, {0, 640 - 10}, scene, 8},
+      {"inside it", 640, true, 1080, 1, 0, {0, 800}, white, 8},
+      {"beside a narrower banner", -640, false, 1000, 1, 0, {-535, -800}, scene, 8},
+      // The rounded panel's soft shadow darkens the corner a little.
+      {"at a rounded banner's corner", -640, false, 1080, 1, 120, {-532, -648}, scene, 70},
+      {"under a faded banner", -640, false, 1080, 0.5f, 0, {0, -800}, half, 8},
+  };
+  for (const Case& c : cases) {
+    const float height = 960 - std::abs(c.top);
+    const float centreY = c.atTop ? c.top + height / 2 : c.top - height / 2;
+    Image& banner = Panel("Banner", {0, centreY}, {c.width, height}, {1, 1, 1, c.alpha});
+    banner.SetCornerRadius(c.radius);
+    h.Frame();
+    EXPECT_TRUE(Near(At(c.probe), c.expect, c.tolerance)) << c.what << ": " << At(c.probe);
+    h.world.Destroy(banner.gameObject());
+    h.Frame();
   }
 }
