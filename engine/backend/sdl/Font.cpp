@@ -65,6 +65,7 @@ bool Font::LoadBytes(std::vector<unsigned char> bytes, const std::string& path, 
   lineGap_ = static_cast<float>(g) * impl->emScale;
   impl_ = std::move(impl);
   glyphs_.clear();
+  kerning_.clear();
   loaded_ = true;
   return true;
 }
@@ -117,8 +118,13 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, GlyphAtlas& atlas) {
 float Font::Kerning(uint32_t left, uint32_t right) const {
   if (!loaded_) return 0;
   if (!impl_->info.gpos && !impl_->info.kern) return 0;
-  return static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, GlyphIndex(left), GlyphIndex(right))) *
-         impl_->emScale;
+  const uint64_t pair = static_cast<uint64_t>(left) << 32 | right;
+  const auto known = kerning_.find(pair);
+  if (known != kerning_.end()) return known->second;
+  const float k =
+      static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, GlyphIndex(left), GlyphIndex(right))) * impl_->emScale;
+  kerning_.emplace(pair, k);
+  return k;
 }
 
 const std::vector<unsigned char>& Font::bytes() const { return impl_->data; }

@@ -57,7 +57,8 @@ class Font {
 
   // The glyph of codepoint (made and packed on first use; a face without it draws '?').
   const Glyph& GetGlyph(uint32_t codepoint, GlyphAtlas& atlas);
-  // Extra advance between two codepoints, em.
+  // Extra advance between two codepoints, em. Remembered per pair: the face's kerning tables are
+  // searched once, not for every glyph of every text laid out each frame.
   float Kerning(uint32_t left, uint32_t right) const;
 
   // The face's file as read (empty before a successful Load).
@@ -79,6 +80,7 @@ class Font {
   float descent_ = 0.2f;
   float lineGap_ = 0;
   std::unordered_map<uint32_t, Glyph> glyphs_;
+  mutable std::unordered_map<uint64_t, float> kerning_;  // (left << 32 | right) -> em
 };
 
 // Decodes one UTF-8 sequence at text[i] and advances i; malformed bytes read as U+FFFD.

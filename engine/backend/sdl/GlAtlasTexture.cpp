@@ -22,8 +22,11 @@ GLuint GlAtlasTexture::Sync(const GlyphAtlas& atlas) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   } else {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.size(), atlas.size(), GL_RED, GL_UNSIGNED_BYTE,
-                    atlas.pixels().data());
+    // Only the rows new glyphs went to: the whole atlas is megabytes, a glyph a few rows.
+    const GlyphAtlas::Rows rows = atlas.ChangedSince(version_);
+    if (rows.bottom > rows.top)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.top, atlas.size(), rows.bottom - rows.top, GL_RED, GL_UNSIGNED_BYTE,
+                      atlas.pixels().data() + static_cast<size_t>(rows.top) * static_cast<size_t>(atlas.size()));
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   version_ = atlas.version();

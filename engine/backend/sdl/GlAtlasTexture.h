@@ -1,5 +1,6 @@
 // GlAtlasTexture: the GL copy of the glyph atlas (one red channel), brought up to date before
-// text is drawn whenever new glyphs were packed. Owns its texture; needs a current GL context.
+// text is drawn whenever new glyphs were packed (the rows they went to only). Owns its texture;
+// needs a current GL context.
 #pragma once
 
 #include <epoxy/gl.h>

@@ -1,6 +1,6 @@
 // GlyphAtlas: one single-channel image holding the signed-distance glyphs of every font the
-// renderer uses, packed in shelves as glyphs are first needed. CPU side only: the renderer
-// uploads pixels() again when version() changes. Owned by the FontLibrary.
+// renderer uses, packed in shelves as glyphs are first needed. CPU side only: when version()
+// changes the renderer uploads the rows ChangedSince its copy's version. Owned by the FontLibrary.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,13 @@ class GlyphAtlas {
   // size * size bytes, row 0 at the top (glyph bitmaps are copied in as they come).
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   uint64_t version() const { return version_; }
+  // The rows [top, bottom) written after version `since` (top == bottom when none were), so a
+  // copy made at that version is brought up to date by those rows alone.
+  struct Rows {
+    int top = 0;
+    int bottom = 0;
+  };
+  Rows ChangedSince(uint64_t since) const;
 
   // Finds room for a w x h bitmap (plus a 1 pixel gutter) and copies it there; answers false
   // when the atlas is full. x, y: where its top-left corner went.
@@ -37,6 +44,7 @@ class GlyphAtlas {
   int size_;
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
+  std::vector<uint64_t> rowVersion_;  // per row, the version that last wrote it
   int shelfX_ = 1;
   int shelfY_ = 1;
   int shelfHeight_ = 0;

@@ -182,6 +182,9 @@ TEST_F(DamagedFont, ADamagedKerningTableIsLeftOutAndTheFaceStillDraws) {
   ASSERT_TRUE(shipped.Load(FontLibrary::REGULAR_PATH, error));
   EXPECT_LT(shipped.Kerning('A', 'V'), 0.0f);
   EXPECT_EQ(shipped.note(), "");
+  // A face loaded over another forgets the pairs the other's tables gave.
+  ASSERT_TRUE(shipped.Load(path, error)) << error;
+  EXPECT_EQ(shipped.Kerning('A', 'V'), 0.0f);
 }
 
 TEST_F(DamagedFont, TheOtherFaceStandsInWithOneLineAndNoFaceMeansNoText) {
