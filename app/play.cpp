@@ -44,7 +44,8 @@ void PrintPlayUsage(std::FILE* out) {
                "  --benchmark FRAMES plays FRAMES frames with the autoplay bot, without vsync or frame cap,\n"
                "  on a temporary profile, and prints the frame-time median, 95th and 99th percentiles, the\n"
                "  worst frame and the frames over 16.7 ms, then how long after the process started its first\n"
-               "  frame was presented and what that time went to.\n");
+               "  frame (the splash) and the home screen's first frame were presented and what that time went\n"
+               "  to.\n");
 }
 
 struct PlayArgs {
@@ -94,7 +95,10 @@ int Benchmark(const PlayArgs& args) {
   // never written (the benchmark's bot must not play the player's profile on).
   engine::World world(
       play::WindowedWorld(args.seed.value_or(1), args.dataDir, args.width, args.height, args.dataDir.empty()));
-  engine::SdlBackend backend(world, play::ScriptedWindow(args.width, args.height));
+  engine::SdlBackendOptions window = play::ScriptedWindow(args.width, args.height);
+  window.splash = GameSplash();
+  engine::SdlBackend backend(world, window);
+  const double openStartMs = msSince(entered);
   std::string error;
   if (!backend.Open(error)) {
     std::fprintf(stderr, "blobway play: %s\n", error.c_str());
@@ -150,12 +154,20 @@ int Benchmark(const PlayArgs& args) {
   std::printf("scene: per frame %.1f hand-overs to the driver, %.0f parts of long meshes left out\n", flushes / n,
               chunksCulled / n);
   if (firstFrameAge >= 0) {
-    std::printf("start: first frame presented %.0f ms after the process started\n", firstFrameAge * 1000.0);
+    // The first frame presented is the splash; the home screen's first frame follows once the
+    // game has built it and the driver has drawn it.
+    const double splashMs = openStartMs + backend.splashSeconds() * 1000.0;
+    std::printf("start: first frame presented %.0f ms after the process started\n", enteredAge * 1000.0 + splashMs);
+    std::printf("start home: the home screen's first frame presented %.0f ms after the process started\n",
+                firstFrameAge * 1000.0);
     // The process's start time is known to about 10 ms, so the first step is as rough.
     std::printf(
-        "start steps: %.0f ms loading the program, %.0f ms opening the window and the renderer, %.0f ms the first "
-        "frame (%.0f ms updating the game, %.0f ms drawing, %.0f ms presenting)\n",
-        enteredAge * 1000.0, openMs, firstFrameMs, firstFrameMs - firstDrawMs - firstSwapMs, firstDrawMs, firstSwapMs);
+        "start steps: %.0f ms loading the program, %.0f ms opening the window and the renderer (the splash presented "
+        "after %.0f ms of it), %.0f ms the home screen's first frame (%.0f ms updating the game, %.0f ms drawing, %.0f "
+        "ms "
+        "presenting)\n",
+        enteredAge * 1000.0, openMs, splashMs, firstFrameMs, firstFrameMs - firstDrawMs - firstSwapMs, firstDrawMs,
+        firstSwapMs);
   }
   world.Quit();
   return 0;
@@ -169,6 +181,7 @@ int Play(const PlayArgs& args) {
   o.width = args.width;
   o.height = args.height;
   o.fullscreen = args.fullscreen;
+  o.splash = GameSplash();
   const bool record = !args.recordPath.empty();
   if (record) {
     o.fixedFrameSeconds = 1.0 / 60.0;

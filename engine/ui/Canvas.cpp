@@ -31,9 +31,13 @@ float Canvas::scaleFactor() const {
   if (root != this) return root->scaleFactor();
   const World* w = World::CurrentOrNull();
   ScreenInfo screen = w ? w->config().screen : ScreenInfo{};
-  if (screen.width <= 0 || screen.height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-  float logW = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
-  float logH = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
+  return ScaleFactorFor(screen.width, screen.height, referenceResolution, matchWidthOrHeight);
+}
+
+float Canvas::ScaleFactorFor(int width, int height, Vec2 referenceResolution, float matchWidthOrHeight) {
+  if (width <= 0 || height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+  float logW = std::log2(static_cast<float>(width) / referenceResolution.x);
+  float logH = std::log2(static_cast<float>(height) / referenceResolution.y);
   return std::exp2(Lerp(logW, logH, matchWidthOrHeight));
 }
 

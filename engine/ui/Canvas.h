@@ -17,9 +17,11 @@ class RectTransform;
 class Canvas : public Component {
   ENGINE_COMPONENT(Canvas)
  public:
-  Vec2 referenceResolution{1080.0f, 1920.0f};  // canvas units covering the reference screen
+  static constexpr float DEFAULT_REFERENCE_WIDTH = 1080.0f, DEFAULT_REFERENCE_HEIGHT = 1920.0f, DEFAULT_MATCH = 0.5f;
+  // Canvas units covering the reference screen.
+  Vec2 referenceResolution{DEFAULT_REFERENCE_WIDTH, DEFAULT_REFERENCE_HEIGHT};
   // 0 scales by the screen's width, 1 by its height, between: a logarithmic blend.
-  float matchWidthOrHeight = 0.5f;
+  float matchWidthOrHeight = DEFAULT_MATCH;
   // Higher orders draw on top and are hit first. Root canvases only, or nested with override.
   int sortingOrder = 0;
   bool overrideSorting = false;
@@ -30,6 +32,9 @@ class Canvas : public Component {
   const Canvas* rootCanvas() const;
   // Screen pixels per canvas unit (of the root canvas).
   float scaleFactor() const;
+  // Screen pixels per canvas unit on a screen of width x height pixels for these settings (1 for
+  // an empty screen or reference).
+  static float ScaleFactorFor(int width, int height, Vec2 referenceResolution, float matchWidthOrHeight);
   // The root rectangle's size in canvas units (screen size / scale factor).
   Vec2 canvasSize() const;
 

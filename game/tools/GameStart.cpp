@@ -23,6 +23,25 @@ void StartGame(engine::World& world, std::optional<int> level) {
   world.scenes().LoadScene("Main", engine::LoadSceneMode::Single);
 }
 
+engine::SplashCard GameSplash() {
+  // As the home screen's LoadingScreenStart, its Title and its Tagline are authored.
+  engine::SplashCard card;
+  card.background = {0.13f, 0.15f, 0.38f, 1.0f};
+  card.lines.push_back({.text = "BLOBWAY",
+                        .fontSize = 170,
+                        .center = {0, 130},
+                        .size = {1000, 200},
+                        .color = {1.0f, 0.84f, 0.25f, 1.0f},
+                        .bold = true});
+  card.lines.push_back({.text = "RUN, GROW, SURVIVE!",
+                        .fontSize = 50,
+                        .center = {0, 10},
+                        .size = {1000, 80},
+                        .color = {1.0f, 1.0f, 1.0f, 0.8f},
+                        .bold = false});
+  return card;
+}
+
 int SavedLevel() {
   const Profile* profile = Profile::Instance();
   return profile ? profile->Level() : 1;

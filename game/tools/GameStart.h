@@ -9,12 +9,18 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/render/SplashCard.h"
 
 class AutoPilot;
 class Gameplay;
 
 // Sets the saved level (when given) and queues the start-up screen, as the game starts itself.
 void StartGame(engine::World& world, std::optional<int> level);
+
+// The window's splash, shown until the game's first frame is drawn: the start-up overlay's
+// background with its title and tagline where the overlay puts them, so on the player's first
+// start the overlay takes the splash's place without a jump.
+engine::SplashCard GameSplash();
 
 // The saved level (1 without a profile).
 int SavedLevel();

@@ -19,4 +19,15 @@ double FramePacer::SleepAfterFrame(double now) {
   return wait > 0 ? wait : 0;
 }
 
+double FrameClock::FrameStarts(double now) {
+  const double step = frames_ == 0 ? FIRST_FRAME_SECONDS : now - from_;
+  from_ = now;
+  ++frames_;
+  return step;
+}
+
+void FrameClock::FrameEnded(double now) {
+  if (frames_ == 1) from_ = now;
+}
+
 }  // namespace engine

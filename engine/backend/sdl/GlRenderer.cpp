@@ -5,6 +5,7 @@
 #include "engine/backend/sdl/OverlayToastService.h"
 #include "engine/backend/sdl/TextLayout.h"
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine::gl {
 
@@ -22,11 +23,9 @@ GlRenderer::GlRenderer(std::unique_ptr<FontLibrary> fonts)
 
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Init() {
-  bool ok = scene_.Init();
-  ok = ui_.Init() && ok;
-  return ok;
-}
+bool GlRenderer::InitInterface() { return ui_.Init(); }
+
+bool GlRenderer::InitScene() { return scene_.Init(); }
 
 void GlRenderer::Render(World& world, int width, int height) {
   if (world_ != &world) {
@@ -48,6 +47,24 @@ void GlRenderer::Render(World& world, int width, int height) {
     meshes_.Sweep(frame_, MAX_IDLE_FRAMES);
     textures_.Sweep(frame_, MAX_IDLE_FRAMES);
   }
+}
+
+void GlRenderer::DrawSplash(const SplashCard& card, int width, int height) {
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(card.background.r, card.background.g, card.background.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const float scale = Canvas::ScaleFactorFor(
+      width, height, {Canvas::DEFAULT_REFERENCE_WIDTH, Canvas::DEFAULT_REFERENCE_HEIGHT}, Canvas::DEFAULT_MATCH);
+  const Vec2 middle{static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
+  ui_.Begin(width, height, frame_);
+  for (const SplashLine& line : card.lines) {
+    const Vec2 size = line.size * scale;
+    const Rect box{middle + line.center * scale - size * 0.5f, size};
+    ui_.AddText(line.text, box, line.fontSize * scale, line.bold, 0.5f, 0.5f, line.color);
+  }
+  ui_.End();
 }
 
 void GlRenderer::DrawToast(int width, int height) {

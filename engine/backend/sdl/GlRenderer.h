@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/backend/sdl/UiRenderer.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/SplashCard.h"
 
 namespace engine {
 class World;
@@ -29,10 +30,15 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Builds the shaders; false (logged) when the GL driver cannot build them.
-  bool Init();
+  // Build the shaders, the interface's (all DrawSplash needs) and then the 3D pass's; each false
+  // (logged) when the GL driver cannot build them. Both before Render.
+  bool InitInterface();
+  bool InitScene();
   // Draws world's current state into the bound framebuffer of width x height pixels.
   void Render(World& world, int width, int height);
+  // Fills the bound framebuffer of width x height pixels with card: a clear and its lines of text
+  // (the interface's text program is the only one it uses).
+  void DrawSplash(const SplashCard& card, int width, int height);
   // Draws toasts from this service over the frame (none: no toasts).
   void SetToasts(OverlayToastService* toasts) { toasts_ = toasts; }
 

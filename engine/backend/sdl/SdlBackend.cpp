@@ -107,6 +107,7 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::Open(std::string& error) {
+  const double openStart = Seconds();
   // The fonts and their glyphs need no window: they are read on a helper thread while the window
   // and the GL driver open, which take far longer. What it logs is written here once it is done.
   struct Fonts {
@@ -200,11 +201,20 @@ bool SdlBackend::Open(std::string& error) {
   Fonts made = fonts.get();
   LogHold::Write(made.log);
   native_->renderer = std::make_unique<gl::GlRenderer>(std::move(made.library));
-  if (!native_->renderer->Init()) {
+  UpdateSizes();
+  // The splash goes up as soon as text can be drawn; the 3D pass's shaders are built behind it.
+  bool built = native_->renderer->InitInterface();
+  if (options_.splash) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    native_->renderer->DrawSplash(*options_.splash, drawableWidth_, drawableHeight_);
+    SDL_GL_SwapWindow(native_->window);
+    splashSeconds_ = Seconds() - openStart;
+  }
+  built = native_->renderer->InitScene() && built;
+  if (!built) {
     error = "the OpenGL driver cannot build the game's shaders (see the log above)";
     return false;
   }
-  UpdateSizes();
   // Game controllers are the player's own input: scripted runs go without. Pads already plugged
   // in arrive as plug-in events, like the ones plugged in later. Without the subsystem the game
   // plays with mouse, touch and keys.
@@ -399,15 +409,12 @@ void SdlBackend::PaceFrame() {
 }
 
 int SdlBackend::Run(const std::function<void()>& afterFrame) {
-  double last = Seconds();
-  bool first = true;
+  FrameClock clock;
   while (PumpEvents()) {
-    const double now = Seconds();
-    double dt = first ? 1.0 / 60.0 : now - last;
+    double dt = clock.FrameStarts(Seconds());
     if (options_.fixedFrameSeconds > 0) dt = options_.fixedFrameSeconds;
-    first = false;
-    last = now;
     RunFrame(dt);
+    clock.FrameEnded(Seconds());
     if (afterFrame) afterFrame();
     if (world_.quitRequested()) break;
     PaceFrame();

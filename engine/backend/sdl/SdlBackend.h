@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/backend/sdl/FramePacer.h"
+#include "engine/render/SplashCard.h"
 
 namespace engine {
 
@@ -48,6 +50,8 @@ struct SdlBackendOptions {
   // (recorded sessions, so a replay re-simulates them exactly); 0: measured.
   double fixedFrameSeconds = 0;
   std::string title = "blobway";
+  // Shown in the window as soon as the renderer can draw text, before the World's first frame.
+  std::optional<SplashCard> splash;
 };
 
 class SdlBackend {
@@ -59,9 +63,12 @@ class SdlBackend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // Opens the window and the GL context, builds the renderer and the GUI, installs the services.
-  // False with error when there is no window or no OpenGL 3.3 (the only fatal failure).
+  // Opens the window and the GL context, builds the renderer (showing the options' splash card
+  // once it can) and the GUI, installs the services. False with error when there is no window or
+  // no OpenGL 3.3 (the only fatal failure).
   bool Open(std::string& error);
+  // Seconds from the start of Open to the splash card's presentation; negative without a card.
+  double splashSeconds() const { return splashSeconds_; }
 
   // Handles the window's pending events; false once the window was asked to close.
   bool PumpEvents();
@@ -71,7 +78,8 @@ class SdlBackend {
   // One World frame of dt real seconds, drawn to the window (and shown), drawn offscreen at the
   // drawable size (read back into lastFrame()), or not drawn at all.
   void RunFrame(double dt, Output output = Output::Window);
-  // The play loop: events, frames of the measured real time (or of fixedFrameSeconds), pacing to
+  // The play loop: events, frames of the measured real time as FrameClock counts it (the first
+  // frame's own duration is start-up, not game time), or of fixedFrameSeconds, pacing to
   // the World's target rate, until the window closes or the game asks to quit; then World::Quit.
   // afterFrame, if given, runs after every frame. Returns 0.
   int Run(const std::function<void()>& afterFrame = {});
@@ -143,6 +151,7 @@ class SdlBackend {
   bool servicesInstalled_ = false;
   double lastRenderSeconds_ = 0;
   double lastSwapSeconds_ = 0;
+  double splashSeconds_ = -1;
   std::string glRenderer_;
 };
 

@@ -18,6 +18,26 @@ TEST(FramePacer, WaitsOutTheRestOfEachPeriodAndCatchesUpSmallOverruns) {
   EXPECT_EQ(p.SleepAfterFrame(1.001), 0.0);
 }
 
+// The first frame's duration (building the first screens, a driver compiling shaders behind the
+// splash) is not game time: the second frame steps only what passed after it, later long frames
+// step all of theirs.
+TEST(FrameClock, TheFirstFrameStepsANominalFrameAndItsDurationIsNotGameTime) {
+  FrameClock c;
+  struct Frame {
+    double start, end, expectedStep;
+  };
+  const Frame frames[] = {
+      {10.0, 10.9, FrameClock::FIRST_FRAME_SECONDS},  // a slow first frame
+      {10.917, 10.93, 0.017},                         // counts from the first frame's end
+      {10.95, 11.6, 0.033},                           // from the previous frame's start
+      {11.62, 11.63, 0.67},                           // a long frame's time has passed in the game
+  };
+  for (const Frame& f : frames) {
+    EXPECT_NEAR(c.FrameStarts(f.start), f.expectedStep, 1e-9) << f.start;
+    c.FrameEnded(f.end);
+  }
+}
+
 TEST(FrameTimeStats, PercentilesAreNearestRankAndSlowFramesAreCounted) {
   FrameTimeStats s;
   for (int i = 1; i <= 100; ++i) s.Add(i * 0.2);  // 0.2 .. 20 ms

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "DisplayFixture.h"
@@ -48,10 +49,12 @@ class RenderHarness {
  public:
   RenderHarness(int width, int height) : world(ScreenConfig(width, height)) { world.scenes().CreateScene("Test"); }
 
-  // Opens the hidden window; false (with a test failure) when it cannot.
-  bool Open(int msaa = 0) {
+  // Opens the hidden window (showing splash in it first, when given); false (with a test
+  // failure) when it cannot.
+  bool Open(int msaa = 0, std::optional<engine::SplashCard> splash = std::nullopt) {
     engine::SdlBackendOptions o = HiddenWindow(world.screen().width, world.screen().height);
     o.msaa = msaa;
+    o.splash = std::move(splash);
     o.desktopServices = false;
     o.prebakeText = false;
     backend = std::make_unique<engine::SdlBackend>(world, o);
