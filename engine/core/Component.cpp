@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutClock.h"
 #include "engine/core/World.h"
 #include "engine/task/TaskScheduler.h"
 
@@ -19,6 +20,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
+  LayoutClock::Tick();  // a nested canvas switched off hides its subtree from the layout walk
   enabled_ = on;
   if (!owner_ || !owner_->activeInHierarchy()) return;
   World& w = World::Current();

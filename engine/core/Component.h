@@ -30,6 +30,8 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *owner_; }
+  // False until the component is added to an object.
+  bool attached() const { return owner_ != nullptr; }
   Transform& transform() const;
 
   bool enabled() const { return enabled_; }

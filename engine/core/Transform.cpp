@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -17,11 +18,6 @@ Mat4 Compose(const Vec3& p, const Quat& q, const Vec3& s) {
   m[2] *= s.z;
   m[3] = Vec4(p, 1.0f);
   return m;
-}
-
-// Componentwise v / s; an axis of zero scale gives 0.
-Vec3 DivideByScale(const Vec3& v, const Vec3& s) {
-  return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
 }
 }  // namespace
 
@@ -50,6 +46,14 @@ void Transform::MarkChanged() {
     }
   }
   g_changeClock = clock;
+}
+
+void Transform::MarkLayout(uint8_t marks) {
+  if (LayoutClock::internal::walking) return;
+  layoutMarks_ |= marks;
+  // Up to the root every time: a mark left below an object the walk did not enter (switched off)
+  // must not stop a later mark on its way up.
+  for (Transform* t = parent_; t; t = t->parent_) t->layoutMarks_ |= LAYOUT_BELOW;
 }
 
 void Transform::UpdateWorld() const {
@@ -92,6 +96,7 @@ void Transform::UpdateWorld() const {
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (layoutWatched_) MarkLayout(LAYOUT_SELF);
   localPosition_ = p;
   MarkChanged();
 }
@@ -104,6 +109,7 @@ void Transform::SetLocalScale(const Vec3& s) {
   MarkChanged();
 }
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+  if (layoutWatched_) MarkLayout(LAYOUT_SELF);
   localPosition_ = p;
   localRotation_ = glm::normalize(q);
   MarkChanged();
@@ -177,14 +183,8 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
   SetRotation(LookRotation(dir, worldUp));
 }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const {
-  UpdateWorld();
-  return worldPosition_ + worldRotation_ * (worldScale_ * p);
-}
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
-  UpdateWorld();
-  return DivideByScale(glm::conjugate(worldRotation_) * (p - worldPosition_), worldScale_);
-}
+Vec3 Transform::TransformPoint(const Vec3& p) const { return worldPose().TransformPoint(p); }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return worldPose().InverseTransformPoint(p); }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   GameObject& self = *owner_;
@@ -231,6 +231,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Log::Error("Transform.SetParent: '" + self.name() + "' has no owner to move it from");
     return;
   }
+  if (layoutWatched_) MarkLayout(LAYOUT_SELF);
   localPosition_ = lp;
   localRotation_ = lr;
   localScale_ = ls;

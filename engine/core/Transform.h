@@ -14,6 +14,25 @@ namespace engine {
 
 class GameObject;
 
+// Componentwise v / s; an axis of zero scale gives 0.
+inline Vec3 DivideByScale(const Vec3& v, const Vec3& s) {
+  return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
+}
+
+// A transform's world pose taken once, for code that maps many points through the same pose
+// (the autoplay bot measures every element against the character each frame): the same
+// arithmetic as Transform's own point mappings, without their cache check per point.
+struct WorldPose {
+  Vec3 position{0.0f};
+  Quat rotation{1, 0, 0, 0};
+  Vec3 scale{1.0f};
+
+  Vec3 TransformPoint(const Vec3& p) const { return position + rotation * (scale * p); }
+  Vec3 InverseTransformPoint(const Vec3& p) const {
+    return DivideByScale(glm::conjugate(rotation) * (p - position), scale);
+  }
+};
+
 class alignas(64) Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -65,6 +84,11 @@ class alignas(64) Transform {
 
   Vec3 TransformPoint(const Vec3& localPoint) const;
   Vec3 InverseTransformPoint(const Vec3& worldPoint) const;
+  // Position, rotation and scale in world space as one value (what the two calls above use).
+  WorldPose worldPose() const {
+    if (dirty_) UpdateWorld();
+    return {worldPosition_, worldRotation_, worldScale_};
+  }
   // Rotation only.
   Vec3 TransformDirection(const Vec3& localDir) const { return rotation() * localDir; }
 
@@ -83,6 +107,22 @@ class alignas(64) Transform {
   Transform* Find(const std::string& path) const;
   Transform& root() const;
   bool IsChildOf(const Transform& other) const;
+
+  // Marks a transform whose local position the interface's layout reads (RectTransform does):
+  // every change of it marks the transform for the next layout walk (LayoutClock).
+  void WatchLayout() { layoutWatched_ = true; }
+  // What changed in the layout since the layout walk last passed here: this object's own place
+  // (LAYOUT_SELF), its rectangle and so everything below it (LAYOUT_SUBTREE), or something marked
+  // further down (LAYOUT_BELOW, set on every ancestor by MarkLayout).
+  enum LayoutMark : uint8_t { LAYOUT_SELF = 1, LAYOUT_SUBTREE = 2, LAYOUT_BELOW = 4 };
+  void MarkLayout(uint8_t marks);
+  uint8_t layoutMarks() const { return layoutMarks_; }
+  // The marks, cleared (the walk, as it passes).
+  uint8_t TakeLayoutMarks() {
+    const uint8_t m = layoutMarks_;
+    layoutMarks_ = 0;
+    return m;
+  }
 
   // Stamp of the latest change of this transform's world pose (grows monotonically).
   uint64_t changeStamp() const { return changeStamp_; }
@@ -111,6 +151,8 @@ class alignas(64) Transform {
   // demand. Invariant: a dirty transform has only dirty descendants.
   mutable bool dirty_ = true;
   mutable bool matrixDirty_ = true;
+  bool layoutWatched_ = false;
+  uint8_t layoutMarks_ = 0;
   Vec3 localScale_{1.0f};
   mutable Vec3 worldPosition_{0.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};

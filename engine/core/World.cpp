@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -432,6 +433,7 @@ bool World::ProcessDestroysOnce() {
       GameObject& g = c->gameObject();
       for (auto it = g.components_.begin(); it != g.components_.end(); ++it)
         if (it->get() == c) {
+          LayoutClock::Tick();
           g.components_.erase(it);
           break;
         }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutClock.h"
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -65,6 +66,9 @@ void Canvas::ApplyScreen() {
     rt->SetAnchorMin(Vec2(0.0f));
     rt->SetAnchorMax(Vec2(0.0f));
     rt->SetSizeDelta(canvasSize());
+  } else {
+    // Without a rectangle to hold the canvas size, the layout walk reads the screen directly.
+    LayoutClock::Tick();
   }
 }
 

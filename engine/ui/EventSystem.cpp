@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutClock.h"
 #include "engine/core/TypeMemo.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -45,9 +46,14 @@ class DrawCollector {
 
   // parentRect: what g's RectTransform would find as its parent's rectangle (the walk works it
   // out once per object for all of its children); nullptr for the root canvas's object.
+  // onlyMarked (layout alone, the tree's shape unchanged since the last walk): lays out only what
+  // the Transforms' layout marks name, and enters only the children marked themselves or below;
+  // what is left out is laid out as it stands.
   void Walk(GameObject& g, size_t layer, CanvasGroup::Effect effect, bool clipped, Rect clip, bool isRoot,
-            const Rect* parentRect) {
+            const Rect* parentRect, bool onlyMarked = false) {
     if (!g.activeInHierarchy()) return;
+    const uint8_t marks = g.transform().TakeLayoutMarks();
+    if (marks & Transform::LAYOUT_SUBTREE) onlyMarked = false;
     // One pass over the object's components, each sorted by what its type is to the interface
     // (exact types for the layout pieces, any kind of Graphic), remembered per type.
     Canvas* canvas = nullptr;
@@ -83,7 +89,7 @@ class DrawCollector {
     }
     // An object without a Canvas lays out in the rectangle handed down; a canvas finds its own.
     const bool ownParent = canvas || !parentRect;
-    if (rt) {
+    if (rt && (!onlyMarked || (marks & Transform::LAYOUT_SELF))) {
       if (ownParent)
         rt->ApplyLayout();
       else
@@ -126,7 +132,11 @@ class DrawCollector {
       inner = ownParent ? rt->rect() : rt->RectIn(*parentRect);
     else if (canvas && canvas->isRootCanvas())
       inner = {-0.5f * canvas->canvasSize(), canvas->canvasSize()};
-    for (size_t i = 0; i < children; ++i) Walk(g.child(i), layer, effect, clipped, clip, false, &inner);
+    for (size_t i = 0; i < children; ++i) {
+      GameObject& child = g.child(i);
+      if (onlyMarked && child.transform().layoutMarks() == 0) continue;
+      Walk(child, layer, effect, clipped, clip, false, &inner, onlyMarked);
+    }
   }
 
  private:
@@ -150,12 +160,14 @@ class DrawCollector {
 EventSystem& EventSystem::current() { return World::Current().ui(); }
 
 void EventSystem::RegisterCanvas(Canvas& canvas) {
+  LayoutClock::Tick();
   for (auto& r : canvases_)
     if (r.Get() == &canvas) return;
   canvases_.emplace_back(&canvas);
 }
 
 void EventSystem::UnregisterCanvas(Canvas& canvas) {
+  LayoutClock::Tick();
   canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
                                  [&](const Ref<Canvas>& r) { return !r || r.Get() == &canvas; }),
                   canvases_.end());
@@ -189,16 +201,26 @@ void EventSystem::CollectGraphics(std::vector<UiDrawItem>& out) { Walk(&out); }
 void EventSystem::Walk(std::vector<UiDrawItem>* out) {
   if (out) out->clear();
   layerCount_ = 0;
+  const std::vector<Canvas*>& roots = RootCanvases();
+  // Layout alone, when the tree's shape is as the last walk left it: only what the layout marks
+  // name (after the root took the screen, which marks what it moves or resizes). A walk over what
+  // did not change would write nothing.
+  const bool shapeKept = !out && laidOut_;
   DrawCollector collector(*this, out == nullptr);
-  for (Canvas* root : RootCanvases()) {
+  for (Canvas* root : roots) {
     root->ApplyScreen();
+    const bool onlyMarked = shapeKept && LayoutClock::Now() == laidOutAt_;
     const size_t layer = collector.AddLayer(root->sortingOrder);
     GameObject& obj = root->gameObject();
     CanvasGroup::Effect above = obj.parent() ? CanvasGroup::Combined(*obj.parent()) : CanvasGroup::Effect{};
     // After ApplyScreen, which sizes the root: below it only Transforms move.
     const RectTransform::LayoutPass pass;
-    collector.Walk(obj, layer, above, false, {}, true, nullptr);
+    if (onlyMarked && obj.transform().layoutMarks() == 0) continue;
+    const LayoutClock::Walking walking;
+    collector.Walk(obj, layer, above, false, {}, true, nullptr, onlyMarked);
   }
+  laidOut_ = true;
+  laidOutAt_ = LayoutClock::Now();
   if (!out) return;
   // Nested canvases with their own order were appended as layers; order them with the roots
   // (a stable insertion sort of their indices).

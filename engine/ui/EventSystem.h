@@ -10,6 +10,7 @@
 // on top and is hit first.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -50,7 +51,8 @@ class EventSystem {
   // Per frame (World::RunFrame): services' notifications, layout, then the pointer's press,
   // drag and release.
   void ProcessPointer();
-  // Brings every enabled canvas's layout up to date (screen size, anchors).
+  // Brings every enabled canvas's layout up to date (screen size, anchors). Walks the canvases
+  // only when the LayoutClock moved since the last walk: otherwise the layout is current.
   void UpdateLayout();
   // Lays out, then fills out with every drawn graphic in draw order (first drawn first).
   void CollectGraphics(std::vector<UiDrawItem>& out);
@@ -117,6 +119,9 @@ class EventSystem {
   std::vector<DrawLayer> layers_;
   size_t layerCount_ = 0;
   std::vector<size_t> layerOrder_;
+  // The LayoutClock as the last walk left it (laidOut_: there was one).
+  bool laidOut_ = false;
+  uint64_t laidOutAt_ = 0;
 
   friend class DrawCollector;
 };

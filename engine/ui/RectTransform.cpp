@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutClock.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -101,36 +102,51 @@ void RectTransform::ApplyLayoutIn(const Rect& parent) {
   synced_ = true;
 }
 
+void RectTransform::Awake() {
+  // From now on a move of the Transform can give the layout walk work.
+  transform().WatchLayout();
+  LayoutClock::Tick();
+  ApplyLayout();
+}
+
+void RectTransform::SetField(Vec2& field, Vec2 v, uint8_t marks) {
+  // A rectangle not on an object yet is laid out when it is added (which ticks the clock).
+  if (field != v && attached()) transform().MarkLayout(marks);
+  field = v;
+}
+
 void RectTransform::SetAnchorMin(Vec2 v) {
   Adopt();
-  anchorMin_ = v;
+  SetField(anchorMin_, v, SIZE);
   ApplyLayout();
 }
 
 void RectTransform::SetAnchorMax(Vec2 v) {
   Adopt();
-  anchorMax_ = v;
+  SetField(anchorMax_, v, SIZE);
   ApplyLayout();
 }
 
 void RectTransform::SetPivot(Vec2 v) {
   Adopt();
-  pivot_ = v;
+  SetField(pivot_, v, SIZE);
   ApplyLayout();
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 v) {
   Adopt();
-  anchoredPosition_ = v;
+  SetField(anchoredPosition_, v, Transform::LAYOUT_SELF);
   ApplyLayout();
 }
 
-void RectTransform::SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+void RectTransform::SetSizeDelta(Vec2 v) { SetField(sizeDelta_, v, SIZE); }
 
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
   Rect parent = ParentRect();
   int i = axis == RectAxis::Horizontal ? 0 : 1;
-  sizeDelta_[i] = size - (anchorMax_[i] - anchorMin_[i]) * parent.size[i];
+  Vec2 v = sizeDelta_;
+  v[i] = size - (anchorMax_[i] - anchorMin_[i]) * parent.size[i];
+  SetField(sizeDelta_, v, SIZE);
 }
 
 std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
@@ -177,6 +193,7 @@ void RectTransform::Reflect(Reflector& r) {
   // The stored value: Reflect may run on a component not yet attached to an object.
   Field(r, "anchoredPosition", anchoredPosition_);
   Field(r, "sizeDelta", sizeDelta_);
+  LayoutClock::Tick();  // fields may have been written directly
 }
 
 }  // namespace engine

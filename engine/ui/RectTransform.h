@@ -13,6 +13,7 @@
 #include <array>
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
@@ -54,6 +55,7 @@ class RectTransform : public Component {
   Vec2 ScreenToLocalPoint(Vec2 screenPoint) const;
   bool ContainsScreenPoint(Vec2 screenPoint) const;
 
+  // Setters mark the Transform for the layout walk when they change a value (LayoutClock).
   // Writes the layout into the Transform's local position (x, y), after adopting any move of
   // the Transform made since the last write. The root canvas's own rectangle is placed by its
   // Canvas instead.
@@ -65,7 +67,7 @@ class RectTransform : public Component {
   Rect RectIn(const Rect& parent) const;
 
   // A new or newly instantiated rectangle takes its place at once, before any layout pass.
-  void Awake() override { ApplyLayout(); }
+  void Awake() override;
   void Reflect(Reflector& r) override;
 
  private:
@@ -76,6 +78,10 @@ class RectTransform : public Component {
   Vec2 LayoutPositionIn(const Rect& parent) const;
   // The root canvas on this same object, or nullptr.
   const Canvas* OwnRootCanvas() const;
+  // A change of the anchors, the pivot or the size moves the children's rectangles too.
+  static constexpr uint8_t SIZE = Transform::LAYOUT_SELF | Transform::LAYOUT_SUBTREE;
+  // Sets one of the fields, marking the Transform with marks when the value changes.
+  void SetField(Vec2& field, Vec2 v, uint8_t marks);
   // Folds a move of the Transform since the last write into anchoredPosition_.
   void Adopt() const;
   void AdoptIn(const Rect& parent) const;

@@ -97,17 +97,51 @@ void AutoPilot::Scan() {
   }
 }
 
+namespace {
+
+constexpr int CANDIDATES = 53;  // -2.6 .. 2.6 in steps of 0.1
+
+// The candidates' places across the road (head local x), worked out once.
+struct CandidatePlaces {
+  float x[CANDIDATES];
+  CandidatePlaces() {
+    for (int i = 0; i < CANDIDATES; ++i) x[i] = -AutoPilot::MAX_TARGET + 0.1f * static_cast<float>(i);
+  }
+};
+const CandidatePlaces g_places;
+
+// Beyond the margin a thing adds nothing to a candidate: the first and last candidate it can reach,
+// with one candidate to spare on each side for the rounding of these sums. Far from the road the
+// rounding grows, and then every candidate is looked at. Answers false when none can be reached
+// (also for a place that is not a number, which the candidates' own tests never count).
+bool ReachedCandidates(float x, float reach, int& first, int& last) {
+  if (!(std::abs(x) < 1000.0f && reach < 1000.0f)) {
+    first = 0;
+    last = CANDIDATES - 1;
+    return true;
+  }
+  const float lo = std::floor((x - reach + AutoPilot::MAX_TARGET) * 10.0f) - 1.0f;
+  const float hi = std::ceil((x + reach + AutoPilot::MAX_TARGET) * 10.0f) + 1.0f;
+  if (!(lo <= static_cast<float>(CANDIDATES - 1) && hi >= 0.0f)) return false;
+  first = lo > 0.0f ? static_cast<int>(lo) : 0;
+  last = hi < static_cast<float>(CANDIDATES - 1) ? static_cast<int>(hi) : CANDIDATES - 1;
+  return true;
+}
+
+}  // namespace
+
 float AutoPilot::ChooseTarget() const {
   Gameplay* game = Gameplay::Instance();
   Character* ch = game ? game->Character() : nullptr;
   if (!ch || !ch->Head()) return 0;
-  const engine::Transform& frame = ch->transform();
-  const engine::Vec3 forward = frame.forward();
+  const engine::WorldPose frame = ch->transform().worldPose();
+  const engine::Vec3 forward = frame.rotation * engine::VEC3_FORWARD;
   const float headX = ch->Head()->localPosition().x;
   const Blob* blob = ch->Blob();
   const float halfWidth = BLOB_HALF_WIDTH * (blob ? blob->Size() : 1.0f);
 
-  constexpr int CANDIDATES = 53;  // -2.6 .. 2.6 in steps of 0.1
+  // The margin obstacles keep; a candidate farther than this from a thing gets nothing from it.
+  constexpr float MARGIN = 0.4f;
   float score[CANDIDATES] = {};
   for (const Thing& t : things_) {
     const engine::Collider* c = t.collider.Get();
@@ -135,26 +169,38 @@ float AutoPilot::ChooseTarget() const {
           std::abs(across.x) * b.extents.x + std::abs(across.y) * b.extents.y + std::abs(across.z) * b.extents.z;
       t.laneStamp = lane->transform().changeStamp();
     }
-    const engine::Vec3 local{t.column ? t.columnX : t.laneX, 0.0f, ahead};
+    const float localX = t.column ? t.columnX : t.laneX;
     const float half = t.column ? t.columnHalf : t.laneHalf;
+    int first = 0;
+    int last = 0;
+    if (!ReachedCandidates(localX, half + halfWidth + MARGIN, first, last)) continue;
     // The next thing matters most; a farther one can still be reached or avoided later.
     const float near = std::max(ahead - depth, 0.0f);
     const float weight = near < 3 ? 1.0f : 3.0f / near;
     const float value = t.value < 0 ? t.value * 5 : t.value;
-    for (int i = 0; i < CANDIDATES; ++i) {
-      const float x = -MAX_TARGET + 0.1f * static_cast<float>(i);
-      const float gap = std::abs(x - local.x) - half - halfWidth;
+    const float worth = value * weight;
+    // A candidate that gets nothing adds zero, which leaves its score as it is (a score is never
+    // negative zero: it starts at +0 and every addend is non-zero or +0).
+    if (t.value > 0) {
       // Inside: pickups count more toward their centre (a balloon only grazed ends the bonus).
-      if (gap < 0)
-        score[i] += value * weight * (t.value > 0 ? 1.0f - 0.5f * gap / (half + halfWidth) : 1.0f);
-      else if (t.value < 0 && gap < 0.4f)
-        score[i] += value * weight * 0.3f;  // keep a margin
+      const float span = half + halfWidth;
+      for (int i = first; i <= last; ++i) {
+        const float gap = std::abs(g_places.x[i] - localX) - half - halfWidth;
+        const float add = worth * (1.0f - 0.5f * gap / span);
+        score[i] += gap < 0 ? add : 0.0f;
+      }
+    } else {
+      const float kept = worth * 0.3f;  // keep a margin
+      for (int i = first; i <= last; ++i) {
+        const float gap = std::abs(g_places.x[i] - localX) - half - halfWidth;
+        score[i] += gap < 0 ? worth : (gap < MARGIN ? kept : 0.0f);
+      }
     }
   }
   int best = 0;
   float bestScore = -1e30f;
   for (int i = 0; i < CANDIDATES; ++i) {
-    const float x = -MAX_TARGET + 0.1f * static_cast<float>(i);
+    const float x = g_places.x[i];
     // Small pulls toward where the head already is and toward the centre avoid dithering.
     const float s = score[i] - 0.05f * std::abs(x - headX) - 0.01f * std::abs(x);
     if (s > bestScore) {
@@ -162,7 +208,7 @@ float AutoPilot::ChooseTarget() const {
       best = i;
     }
   }
-  return -MAX_TARGET + 0.1f * static_cast<float>(best);
+  return g_places.x[best];
 }
 
 void AutoPilot::TouchDown() {

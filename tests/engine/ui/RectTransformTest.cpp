@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "UiFixture.h"
 #include "engine/ui/Canvas.h"
@@ -115,4 +118,108 @@ TEST(RectTransform, AScreenResizeKeepsAnchoredElementsAtTheirAnchors) {
   w.screen().height = 1080;  // wider and shorter: scale 1
   w.RunFrame(1.0 / 60);
   ExpectRect(corner.screenRect(), {1080 - 120, 1080 - 120}, {100, 100});
+}
+
+// The layout walk skips what did not change since the last walk; every kind of change must still
+// come out as a layout from scratch gives it. Each case's change is made once to a tree that has
+// been laid out twice (so the next walk only visits what is marked) and once to a fresh tree
+// before its first layout; both must end with the same rectangles.
+TEST(RectTransform, AWalkAfterAnyChangeLaysOutAsAWalkFromScratch) {
+  struct Tree {
+    World w{Screen(540, 960)};
+    Canvas* canvas = nullptr;
+    RectTransform* panel = nullptr;  // top-right corner of the screen
+    RectTransform* row = nullptr;    // stretched inside the panel with a margin
+    RectTransform* badge = nullptr;  // on the row's top-right corner
+    RectTransform* side = nullptr;   // another child of the canvas
+    bool fresh = false;              // laid out only once, at the end
+    explicit Tree(bool freshTree) : fresh(freshTree) {
+      w.scenes().CreateScene("Test");
+      canvas = &MakeCanvas(w);
+      panel = &MakeRect(w, canvas->gameObject(), "Panel", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {400, 200}});
+      row = &MakeRect(w, panel->gameObject(), "Row", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}});
+      badge = &MakeRect(w, row->gameObject(), "Badge", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {30, 30}});
+      side = &MakeRect(w, canvas->gameObject(), "Side", {{0, 0}, {0, 0}, {0, 0}, {50, 50}, {100, 100}});
+    }
+    // A layout in the middle of a change (the fresh tree has none before its first).
+    void LayOut() {
+      if (!fresh) w.ui().UpdateLayout();
+    }
+    std::vector<Rect> Rects() const {
+      return {panel->screenRect(), row->screenRect(), badge->screenRect(), side->screenRect()};
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Tree&)> before;  // on both trees, before they are laid out
+    std::function<void(Tree&)> change;
+  };
+  const auto none = [](Tree&) {};
+  const Case cases[] = {
+      {"the grandparent grows", none,
+       [](Tree& t) {
+         t.panel->SetSizeDelta({600, 300});
+       }},
+      {"the grandparent's width set", none,
+       [](Tree& t) { t.panel->SetSizeWithCurrentAnchors(RectAxis::Horizontal, 700); }},
+      {"the parent's pivot", none,
+       [](Tree& t) {
+         t.row->SetPivot({0, 0});
+       }},
+      {"the parent's anchors", none,
+       [](Tree& t) {
+         t.row->SetAnchorMax({0.5f, 1});
+       }},
+      {"the parent's anchored position", none,
+       [](Tree& t) {
+         t.row->SetAnchoredPosition({-30, 5});
+       }},
+      {"the canvas's reference resolution", none,
+       [](Tree& t) {
+         t.canvas->referenceResolution = {540, 960};
+       }},
+      {"the screen's size", none,
+       [](Tree& t) {
+         t.w.screen().width = 1080;
+         t.w.screen().height = 1080;
+       }},
+      {"switched on after its parent grew", [](Tree& t) { t.badge->gameObject().SetActive(false); },
+       [](Tree& t) {
+         t.panel->SetSizeDelta({600, 300});
+         t.LayOut();
+         t.badge->gameObject().SetActive(true);
+       }},
+      {"under a nested canvas switched off while its parent grew",
+       [](Tree& t) { t.row->gameObject().AddComponent<Canvas>(); },
+       [](Tree& t) {
+         t.row->GetComponent<Canvas>()->SetEnabled(false);
+         t.panel->SetSizeDelta({600, 300});
+         t.LayOut();
+         t.row->GetComponent<Canvas>()->SetEnabled(true);
+       }},
+      {"moved under another parent", none,
+       [](Tree& t) { t.badge->transform().SetParent(&t.side->transform(), false); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<Rect> settled;
+    {
+      Tree t(false);
+      c.before(t);
+      t.w.ui().UpdateLayout();
+      t.w.ui().UpdateLayout();
+      c.change(t);
+      t.w.ui().UpdateLayout();
+      settled = t.Rects();
+    }
+    Tree fresh(true);
+    c.before(fresh);
+    c.change(fresh);
+    fresh.w.ui().UpdateLayout();
+    const std::vector<Rect> want = fresh.Rects();
+    ASSERT_EQ(settled.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE(std::string(c.name) + ", rectangle " + std::to_string(i));
+      ExpectRect(settled[i], want[i].min, want[i].size);
+    }
+  }
 }
