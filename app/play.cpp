@@ -127,7 +127,7 @@ int Benchmark(const PlayArgs& args) {
     return 1;
   }
   engine::FrameTimeStats total, render, swap;
-  double drawCalls = 0, triangles = 0, flushes = 0, chunksCulled = 0;
+  double drawCalls = 0, triangles = 0, flushes = 0, chunksCulled = 0, chunksCoarser = 0;
   for (int i = 0; i < args.benchmarkFrames; ++i) {
     const Clock::time_point t0 = Clock::now();
     if (!backend.PumpEvents()) break;
@@ -141,6 +141,7 @@ int Benchmark(const PlayArgs& args) {
     triangles += drawn.triangles;
     flushes += drawn.flushes;
     chunksCulled += drawn.chunksCulled;
+    chunksCoarser += drawn.chunksCoarser;
   }
   const double n = std::max(1, total.count());
   std::printf("benchmark: level %d, %d frames at %dx%d, %s\n", args.level.value_or(1), total.count(),
@@ -151,8 +152,10 @@ int Benchmark(const PlayArgs& args) {
       "%.0f triangles\n",
       render.Summary().median, render.Summary().p95, swap.Summary().median, swap.Summary().p95, drawCalls / n,
       triangles / n);
-  std::printf("scene: per frame %.1f hand-overs to the driver, %.0f parts of long meshes left out\n", flushes / n,
-              chunksCulled / n);
+  std::printf(
+      "scene: per frame %.1f hand-overs to the driver, %.0f parts of long meshes left out, %.0f parts of roads drawn "
+      "coarser\n",
+      flushes / n, chunksCulled / n, chunksCoarser / n);
   if (firstFrameAge >= 0) {
     // The first frame presented is the splash; the home screen's first frame follows once the
     // game has built it and the driver has drawn it.

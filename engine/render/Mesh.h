@@ -32,6 +32,12 @@ class Mesh : public Asset {
   // One triangle list (3 indices per triangle) per sub-mesh; sub-mesh i uses material i.
   std::vector<std::vector<uint32_t>> subMeshes;
   Bounds bounds;
+  // Vertices per cross-section when the mesh is a strip of them laid one after another (a road):
+  // vertices [k * sectionVertices, (k + 1) * sectionVertices) are section k, vertices past the
+  // last whole section belong to none (a cap), and the triangles between two neighbouring
+  // sections repeat the same pattern. A renderer may then draw far reaches of it with fewer
+  // sections (StripLod). 0: no strip.
+  uint32_t sectionVertices = 0;
 
   void RecalculateBounds();
   void RecalculateNormals();

@@ -249,6 +249,9 @@ std::shared_ptr<engine::Mesh> GroupPath::CreateRoadMesh() {
   road->uv = std::move(uvs);
   road->normals = std::move(vertexNormals);
   road->subMeshes = {std::move(top), std::move(walls), std::vector<uint32_t>(6, 0u)};
+  // Sample by sample the same eight vertices and triangles: a renderer may leave samples out far
+  // away, where they are closer together on screen than a pixel.
+  road->sectionVertices = 8;
   road->RecalculateBounds();
   return road;
 }

@@ -98,7 +98,8 @@ class GroupPath : public LevelPart, public ElementRoad {
   // Appends the samples and tangents of a sub-path, keeps it, and updates currentDirection.
   void AppendPath(std::shared_ptr<Path> path);
   // The road slab: 8 vertices a sample plus a 4-vertex start cap; sub-mesh 0 the top surface
-  // and the start cap, 1 the side walls, 2 six zero indices. Fills normals.
+  // and the start cap, 1 the side walls, 2 six zero indices; a strip of 8-vertex sections
+  // (Mesh::sectionVertices). Fills normals.
   std::shared_ptr<engine::Mesh> CreateRoadMesh();
   // The MeshFilter on this object (looked up again when missing or copied from another object).
   engine::MeshFilter* MeshSlot();

@@ -54,6 +54,39 @@ const GpuMesh& GlMeshCache::Get(const Mesh& mesh, uint64_t frame) {
   return gpu;
 }
 
+void GlMeshCache::Fit(const Mesh& mesh, size_t base, GpuMesh::Chunk& chunk) {
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  normalScratch_.clear();
+  auto add = [&](GLsizei from, GLsizei count) {
+    for (GLsizei i = 0; i < count; i += 3) {
+      const size_t k = base + static_cast<size_t>(from + i);
+      const Vec3& a = mesh.vertices[indexScratch_[k]];
+      const Vec3& b = mesh.vertices[indexScratch_[k + 1]];
+      const Vec3& d = mesh.vertices[indexScratch_[k + 2]];
+      lo = glm::min(glm::min(lo, a), glm::min(b, d));
+      hi = glm::max(glm::max(hi, a), glm::max(b, d));
+      const Vec3 n = glm::cross(b - a, d - a);
+      if (glm::dot(n, n) > 1e-20f) normalScratch_.push_back(glm::normalize(n));
+    }
+  };
+  if (chunk.strip < 0) {
+    add(chunk.first, chunk.count);
+  } else {
+    // Every level: a coarse triangle's facing may lie outside the fine ones'.
+    for (size_t l = 0; l < chunk.levelFirst.size(); ++l) add(chunk.levelFirst[l], chunk.levelCount[l]);
+  }
+  chunk.bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  Vec3 sum(0.0f);
+  for (const Vec3& n : normalScratch_) sum += n;
+  if (glm::dot(sum, sum) > 1e-12f) {
+    chunk.coneAxis = glm::normalize(sum);
+    float minCos = 1.0f;
+    for (const Vec3& n : normalScratch_) minCos = std::min(minCos, glm::dot(n, chunk.coneAxis));
+    // Normals all within 90 degrees of the axis: a cone the whole chunk can face away by.
+    if (minCos > 0.0f) chunk.coneSin = std::sqrt(std::max(0.0f, 1.0f - minCos * minCos));
+  }
+}
+
 void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
   if (gpu.vao == 0) {
     glGenVertexArrays(1, &gpu.vao);
@@ -75,10 +108,43 @@ void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
   }
   indexScratch_.clear();
   gpu.subMeshes.clear();
-  for (const auto& list : mesh.subMeshes) {
+  const bool strip = gpu.strip.Build(mesh);
+  for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
+    const std::vector<uint32_t>& list = mesh.subMeshes[s];
     GpuMesh::Range r;
     const size_t first = indexScratch_.size();
     r.offset = first * sizeof(uint32_t);
+    if (strip) {
+      // The strip's lists: the rest and level 0 make the whole sub-mesh, the coarser levels follow.
+      const std::vector<uint32_t>& lists = gpu.strip.lists()[s];
+      indexScratch_.insert(indexScratch_.end(), lists.begin(), lists.end());
+      const StripLod::Range rest = gpu.strip.rest()[s];
+      r.count = static_cast<GLsizei>(rest.count);
+      if (rest.count > 0) {
+        GpuMesh::Chunk chunk;
+        chunk.first = 0;
+        chunk.count = static_cast<GLsizei>(rest.count);
+        Fit(mesh, first, chunk);
+        r.chunks.push_back(chunk);
+      }
+      for (size_t c = 0; c < gpu.strip.chunks().size(); ++c) {
+        const auto& levels = gpu.strip.chunks()[c].ranges[s];
+        r.count += static_cast<GLsizei>(levels[0].count);
+        if (levels[0].count == 0) continue;
+        GpuMesh::Chunk chunk;
+        chunk.strip = static_cast<int>(c);
+        for (size_t l = 0; l < levels.size(); ++l) {
+          chunk.levelFirst[l] = static_cast<GLsizei>(levels[l].first);
+          chunk.levelCount[l] = static_cast<GLsizei>(levels[l].count);
+        }
+        chunk.first = chunk.levelFirst[0];
+        chunk.count = chunk.levelCount[0];
+        Fit(mesh, first, chunk);
+        r.chunks.push_back(chunk);
+      }
+      gpu.subMeshes.push_back(std::move(r));
+      continue;
+    }
     // Indices past the vertex arrays would read outside the buffer: drop those triangles.
     for (size_t t = 0; t + 2 < list.size(); t += 3) {
       if (list[t] >= n || list[t + 1] >= n || list[t + 2] >= n) continue;
@@ -90,28 +156,7 @@ void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
         GpuMesh::Chunk chunk;
         chunk.first = c;
         chunk.count = std::min<GLsizei>(3 * CHUNK_TRIANGLES, r.count - c);
-        Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        normalScratch_.clear();
-        for (GLsizei i = 0; i < chunk.count; i += 3) {
-          const size_t k = first + static_cast<size_t>(c + i);
-          const Vec3& a = mesh.vertices[indexScratch_[k]];
-          const Vec3& b = mesh.vertices[indexScratch_[k + 1]];
-          const Vec3& d = mesh.vertices[indexScratch_[k + 2]];
-          lo = glm::min(glm::min(lo, a), glm::min(b, d));
-          hi = glm::max(glm::max(hi, a), glm::max(b, d));
-          const Vec3 n = glm::cross(b - a, d - a);
-          if (glm::dot(n, n) > 1e-20f) normalScratch_.push_back(glm::normalize(n));
-        }
-        chunk.bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
-        Vec3 sum(0.0f);
-        for (const Vec3& n : normalScratch_) sum += n;
-        if (glm::dot(sum, sum) > 1e-12f) {
-          chunk.coneAxis = glm::normalize(sum);
-          float minCos = 1.0f;
-          for (const Vec3& n : normalScratch_) minCos = std::min(minCos, glm::dot(n, chunk.coneAxis));
-          // Normals all within 90 degrees of the axis: a cone the whole chunk can face away by.
-          if (minCos > 0.0f) chunk.coneSin = std::sqrt(std::max(0.0f, 1.0f - minCos * minCos));
-        }
+        Fit(mesh, first, chunk);
         r.chunks.push_back(chunk);
       }
     }

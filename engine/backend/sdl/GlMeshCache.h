@@ -1,18 +1,21 @@
 // GlMeshCache: the GPU copies of meshes (interleaved vertices, every sub-mesh's indices in one
 // buffer) keyed by object id, uploaded again only when the mesh's version changes, plus the
 // instance buffer of instanced draws. Long sub-meshes also get chunks of consecutive triangles
-// with their own bounds, so a draw can leave out the parts out of view. Owns its GL objects;
+// with their own bounds, so a draw can leave out the parts out of view; a strip mesh (a road) is
+// cut at its cross-sections instead, with coarser lists of each chunk for far away. Owns its GL objects;
 // Sweep frees entries unused a while.
 #pragma once
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/StripLod.h"
 
 namespace engine::gl {
 
@@ -43,19 +46,25 @@ struct GpuMesh {
     Bounds bounds;
     Vec3 coneAxis{0.0f};
     float coneSin = 2.0f;  // sine of the widest angle of a normal from the axis; > 1: no cone
+    // A strip's chunk: its index into strip.chunks(), and where its triangles lie at each level
+    // (first and count as above; level 0 is first and count). -1: drawn as it is.
+    int strip = -1;
+    std::array<GLsizei, StripLod::LEVELS> levelFirst{}, levelCount{};
   };
   struct Range {
-    GLsizei count = 0;
+    GLsizei count = 0;          // the whole sub-mesh at full detail (a strip's coarser lists follow)
     size_t offset = 0;          // bytes into the index buffer
     std::vector<Chunk> chunks;  // empty when the sub-mesh is short (drawn whole)
   };
   std::vector<Range> subMeshes;
+  StripLod strip;  // the coarser lists of a strip mesh (Mesh::sectionVertices); empty otherwise
 };
 
 class GlMeshCache {
  public:
   // Sub-meshes of at least CHUNK_MIN_TRIANGLES are cut into chunks of CHUNK_TRIANGLES
-  // (a road runs far behind the camera and into the fog; a small shape is never cut).
+  // (a long mesh runs far behind the camera and into the fog; a small shape is never cut).
+  // A strip mesh is always cut, into StripLod's chunks.
   static constexpr int CHUNK_TRIANGLES = 48;
   static constexpr int CHUNK_MIN_TRIANGLES = 4 * CHUNK_TRIANGLES;
 
@@ -78,6 +87,9 @@ class GlMeshCache {
 
  private:
   void Upload(const Mesh& mesh, GpuMesh& gpu);
+  // The box and the normal cone of chunk's triangles (at every level of a strip's chunk), whose
+  // indices lie in indexScratch_ from base.
+  void Fit(const Mesh& mesh, size_t base, GpuMesh::Chunk& chunk);
   static void Free(GpuMesh& gpu);
 
   std::unordered_map<ObjectId, GpuMesh, ObjectIdHash> entries_;

@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/StripLod.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture2D.h"
 
@@ -383,11 +384,22 @@ void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& m
     DrawRange(r.offset, r.count);
     return;
   }
-  // Consecutive chunks in view go out as one draw; a hidden chunk ends the run. Normal cones
-  // carry over to world space under rotation and uniform scale only.
+  // Consecutive chunks in view go out as one draw; a hidden chunk, or one whose triangles do not
+  // follow on (a strip's chunk at another level), ends the run. Normal cones carry over to world
+  // space under rotation and uniform scale only.
   const Vec3 f = glm::abs(cameraForward_);
   const glm::mat3 turn(model);
   const bool cones = culled && IsSimilarity(turn);
+  StripLod::View stripView;
+  if (!gpu.strip.empty()) {
+    stripView.clipFromLocal = viewProj_ * model;
+    stripView.halfWidth = 0.5f * static_cast<float>(viewportWidth_);
+    stripView.halfHeight = 0.5f * static_cast<float>(viewportHeight_);
+    stripView.pixelsPerUnit =
+        pixelsPerUnit_ * std::max({glm::length(turn[0]), glm::length(turn[1]), glm::length(turn[2])});
+    stripView.maxErrorPixels = LOD_OUTLINE_PIXELS;
+    stripView.maxStepPixels = LOD_SEGMENT_PIXELS;
+  }
   GLsizei runFirst = -1, runEnd = 0;
   bool runFog = false;
   auto endRun = [&] {
@@ -419,10 +431,22 @@ void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& m
       endRun();
       continue;
     }
+    GLsizei first = c.first, count = c.count;
+    if (c.strip >= 0) {
+      // The level comes from the chunk's sections, which every sub-mesh of the strip shares, so
+      // the top and the sides of a chunk agree and meet at the same edges.
+      const StripLod::Chunk& sc = gpu.strip.chunks()[static_cast<size_t>(c.strip)];
+      const Bounds sb = TransformBounds(sc.bounds, model);
+      const int level =
+          gpu.strip.Level(sc, Dot(sb.center - cameraPos_, cameraForward_) - Dot(f, sb.extents), stripView);
+      first = c.levelFirst[static_cast<size_t>(level)];
+      count = c.levelCount[static_cast<size_t>(level)];
+      if (level > 0) ++stats_.chunksCoarser;
+    }
     const bool chunkFog = nearest + 2.0f * Dot(f, b.extents) > clearDepth_;
-    if (runFirst >= 0 && fogByChunk && chunkFog != runFog) endRun();
-    if (runFirst < 0) runFirst = c.first, runFog = chunkFog;
-    runEnd = c.first + c.count;
+    if (runFirst >= 0 && (first != runEnd || (fogByChunk && chunkFog != runFog))) endRun();
+    if (runFirst < 0) runFirst = first, runFog = chunkFog;
+    runEnd = first + count;
   }
   endRun();
 }

@@ -37,6 +37,7 @@ struct SceneStats {
   int instancedDraws = 0;  // draws that drew several meshes at once
   int flushes = 0;         // hand-overs of the submitted work to the driver within the pass
   int chunksCulled = 0;    // parts of long meshes left out (out of view or all fog)
+  int chunksCoarser = 0;   // parts of strip meshes (roads) drawn with fewer cross-sections
   int texts = 0;
   int particles = 0;
 };
@@ -120,9 +121,9 @@ class SceneRenderer {
   // The mesh to draw for d: a coarser build of a small-on-screen primitive, else d's own.
   const Mesh& LodMesh(const MeshDraw& d, float depth);
   // Draws one sub-mesh with the bound program. Of a long sub-mesh only the runs of chunks in
-  // view are drawn; with fogged not those the fog hides completely, and with culled (back faces
-  // culled, winding not mirrored) not those that face away from the camera. With fogByChunk
-  // (the material bound) each run is drawn with fog only if it reaches past the fog's start.
+  // view are drawn, a strip's chunks at the level of detail StripLod chooses for them; with fogged not those the fog
+  // hides completely, and with culled (back faces culled, winding not mirrored) not those that face away from the
+  // camera. With fogByChunk (the material bound) each run is drawn with fog only if it reaches past the fog's start.
   void DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& model, bool fogged, bool culled,
                   const Material* fogByChunk = nullptr);
   void DrawRange(size_t offsetBytes, GLsizei count);
@@ -192,11 +193,11 @@ class SceneRenderer {
     const Mesh* cube = nullptr;  // rounded boxes seen from afar
   };
   std::unordered_map<ObjectId, LodSet, ObjectIdHash> lods_;
-  float pixelsPerUnit_ = 1;
+  float pixelsPerUnit_ = 1;  // on-screen pixels of one world unit at one unit of view depth
   int viewportHeight_ = 1;
   int viewportWidth_ = 1;
   int shownBottom_ = 0;  // rows drawn after the clear: [shownBottom_, shownTop_)
-  int shownTop_ = 1;     // on-screen pixels of one world unit at one unit of view depth
+  int shownTop_ = 1;
 
   std::vector<DrawRef> order_;
   // This camera's draws in order, after planning.

@@ -87,7 +87,11 @@ gl::GlRenderer& SdlBackend::renderer() { return *native_->renderer; }
 SdlBackend::DrawStats SdlBackend::lastDrawStats() const {
   if (!native_->renderer) return {};
   const gl::SceneStats& s = native_->renderer->sceneStats();
-  return {.drawCalls = s.drawCalls, .triangles = s.triangles, .flushes = s.flushes, .chunksCulled = s.chunksCulled};
+  return {.drawCalls = s.drawCalls,
+          .triangles = s.triangles,
+          .flushes = s.flushes,
+          .chunksCulled = s.chunksCulled,
+          .chunksCoarser = s.chunksCoarser};
 }
 
 SdlBackend::~SdlBackend() {

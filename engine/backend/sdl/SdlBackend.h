@@ -98,12 +98,13 @@ class SdlBackend {
   int drawableWidth() const { return drawableWidth_; }
   int drawableHeight() const { return drawableHeight_; }
   // What the last frame's scene pass drew: draw calls, triangles, hand-overs of the work to the
-  // driver and parts of long meshes left out (benchmarks).
+  // driver, parts of long meshes left out and parts of roads drawn coarser (benchmarks).
   struct DrawStats {
     int drawCalls = 0;
     int triangles = 0;
     int flushes = 0;
     int chunksCulled = 0;
+    int chunksCoarser = 0;
   };
   DrawStats lastDrawStats() const;
   // The renderer itself, for the backend's own tests.

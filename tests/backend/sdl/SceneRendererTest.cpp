@@ -404,6 +404,58 @@ TEST_F(SceneRendererTest, TheReachesOfALongMeshBehindTheCameraOrFacingAwayAreNot
   EXPECT_TRUE(Near(h.At(h.width() / 2, 2), {0, 0, 0})) << h.At(h.width() / 2, 2);
 }
 
+TEST_F(SceneRendererTest, AStripDrawnCoarserFarAwayLooksTheSameWithFarFewerTriangles) {
+  // A lit floor 4 wide below the camera, from beside it to 190 units ahead in steps of half a
+  // unit, bending to the right a quarter of the way along (the bend is where coarse steps could
+  // cut corners or leave cracks).
+  auto mesh = std::make_unique<Mesh>();
+  constexpr int STEPS = 400;
+  Vec3 centre{0.0f, -1.5f, -9.0f};
+  float heading = 0.0f;
+  for (int i = 0; i <= STEPS; ++i) {
+    const Vec3 ahead{std::sin(heading), 0.0f, std::cos(heading)}, side{ahead.z, 0.0f, -ahead.x};
+    mesh->vertices.insert(mesh->vertices.end(), {centre - side * 2.0f, centre + side * 2.0f});
+    centre += ahead * 0.5f;
+    if (i > 100 && i < 180) heading += 0.006f;
+  }
+  std::vector<uint32_t> tris;
+  for (uint32_t i = 0; i < STEPS; ++i) {
+    const uint32_t b = 2 * i;
+    tris.insert(tris.end(), {b, b + 2, b + 1, b + 1, b + 2, b + 3});
+  }
+  mesh->subMeshes.push_back(std::move(tris));
+  mesh->RecalculateNormals();
+  mesh->RecalculateBounds();
+  Mesh* strip = h.world.resources().Adopt(std::move(mesh));
+  GameObject& g = h.world.CreateObject("Road");
+  g.AddComponent<MeshFilter>().SetSharedMesh(strip);
+  g.AddComponent<MeshRenderer>().SetSharedMaterial(Mat({0.3f, 0.8f, 0.4f}, true));
+  auto pixels = [&] {
+    h.Frame();
+    return std::vector<uint8_t>(h.backend->lastFrame().begin(), h.backend->lastFrame().end());
+  };
+  const std::vector<uint8_t> fine = pixels();
+  const int fineTriangles = h.backend->renderer().sceneStats().triangles;
+  strip->sectionVertices = 2;
+  strip->MarkChanged();
+  const std::vector<uint8_t> coarse = pixels();
+  const int coarseTriangles = h.backend->renderer().sceneStats().triangles;
+  EXPECT_GT(h.backend->renderer().sceneStats().chunksCoarser, 0);
+  EXPECT_LT(coarseTriangles * 3, fineTriangles) << fineTriangles << " -> " << coarseTriangles;
+  ASSERT_EQ(fine.size(), coarse.size());
+  int floor = 0, differ = 0;
+  for (size_t i = 0; i < fine.size(); i += 4) {
+    floor += fine[i + 1] > 20 ? 1 : 0;
+    bool off = false;
+    for (size_t c = 0; c < 3; ++c) off = off || std::abs(fine[i + c] - coarse[i + c]) > 8;
+    differ += off ? 1 : 0;
+  }
+  EXPECT_GT(floor, 2000);
+  // A crack or a cut corner would show the black background or shift the floor's edge: at most a
+  // few pixels along the edges may round the other way.
+  EXPECT_LE(differ, floor / 500) << "of " << floor << " floor pixels";
+}
+
 TEST_F(SceneRendererTest, MeshParticlesDrawTheirShapeInTheParticleColour) {
   GameObject& g = h.world.CreateObject("Confetti");
   ParticleSystemDef def;

@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/StripLod.h"
 #include "game/track/CurvePath.h"
 #include "game/track/GroupPath.h"
 #include "tests/support/ExpectNear.h"
@@ -269,6 +270,30 @@ TEST_F(GroupPathTest, TheRoadMeshIsASlabSixWideAndThicknessDeepWithAStartCap) {
   EXPECT_EQ(cap, (std::vector<uint32_t>{c, c + 1, c + 2, c + 1, c + 3, c + 2}));
   ExpectNear(mesh->bounds.center, {0, -1, 5});
   ExpectNear(mesh->bounds.extents, {3, 1, 5});
+}
+
+TEST_F(GroupPathTest, TheRoadMeshIsAStripOfEightVertexSamplesThatFarReachesCanDrawCoarser) {
+  // Round a corner as along a straight: every sample repeats the same vertices and triangles, so
+  // a renderer can leave samples out far away; the start cap goes with the rest.
+  GroupPath& road = MakeRoad({{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 25}});
+  road.Init();
+  const engine::Mesh& mesh = *road.RoadMesh();
+  EXPECT_EQ(mesh.sectionVertices, 8u);
+  engine::StripLod lod;
+  ASSERT_TRUE(lod.Build(mesh));
+  EXPECT_EQ(lod.centres().size(), road.EvenlyPoints().size());
+  EXPECT_EQ(lod.rest()[0].count, 6u);  // the start cap
+  EXPECT_EQ(lod.rest()[1].count, 0u);
+  EXPECT_EQ(lod.rest()[2].count, 6u);  // the six zero indices
+  // At full detail the lists hold the mesh's own triangles.
+  for (size_t s = 0; s < 2; ++s) {
+    const std::vector<uint32_t>& list = lod.lists()[s];
+    const uint32_t rest = lod.rest()[s].count;
+    const uint32_t whole = lod.chunks().back().ranges[s][0].first + lod.chunks().back().ranges[s][0].count;
+    std::vector<uint32_t> drawn(list.begin() + rest, list.begin() + whole);
+    drawn.insert(drawn.end(), list.begin(), list.begin() + rest);
+    EXPECT_EQ(drawn, mesh.subMeshes[s]) << "sub-mesh " << s;
+  }
 }
 
 TEST_F(GroupPathTest, AroundACornerTheRoadEdgesStayThreeUnitsEitherSideAcrossTheDirection) {
