@@ -118,6 +118,9 @@ World::World(WorldConfig config) : config_(std::move(config)) {
   }
   if (config_.assetRoots.empty()) config_.assetRoots = DefaultAssetRoots();
   prefs_ = std::make_unique<Prefs>((std::filesystem::path(dataDir_) / "prefs.json").string(), config_.saves);
+  // A folder this World made goes with it, also after a crash it is never read again: waiting for
+  // its saves to reach the disk buys nothing (a sim run saves about nine times).
+  if (ownsDataDir_) prefs_->SkipDiskFlushes();
   services_ = std::make_unique<Services>();
   // The player hears of a save that fails (once, until saving works again), not only the log.
   prefs_->SetSaveFailureHandler([this](const std::string&) { services_->toast().Show(SAVE_FAILED_TOAST); });

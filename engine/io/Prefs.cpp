@@ -419,7 +419,7 @@ Prefs::WriteResult Prefs::WriteFile(const Target& target, const std::string& tex
   if (!writeOk) return fail("writing", ENOSPC, fd);
 
   if (!passes(WriteStage::Sync)) return fail("flushing", EIO, fd);
-  if (::fsync(fd) != 0) return fail("flushing", errno, fd);
+  if (target.flush && ::fsync(fd) != 0) return fail("flushing", errno, fd);
   int closeResult = ::close(fd);
   if (closeResult != 0) return fail("closing", errno, -1);
 
@@ -430,7 +430,9 @@ Prefs::WriteResult Prefs::WriteFile(const Target& target, const std::string& tex
   // only a warning.
   WriteResult result{true, "", ""};
   const std::string& folder = target.folder;
-  int dfd = passes(WriteStage::SyncFolder) ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  const bool folderStep = passes(WriteStage::SyncFolder);
+  if (folderStep && !target.flush) return result;
+  int dfd = folderStep ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
   if (dfd < 0 || (::fsync(dfd) != 0 && errno != EINVAL))
     result.warning = "Prefs: saved " + path + " but could not flush its folder " + folder;
   if (dfd >= 0) ::close(dfd);
@@ -521,6 +523,13 @@ struct Prefs::Writer {
     thread.join();
   }
 };
+
+void Prefs::SkipDiskFlushes() {
+  // The background writer works on its own copy of the target: the next one takes the change.
+  Flush();
+  writer_.reset();
+  target_.flush = false;
+}
 
 bool Prefs::SaveInBackground() {
   ReportBackground(false);  // an earlier write that failed leaves the store dirty: this one retries it

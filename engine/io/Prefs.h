@@ -65,6 +65,12 @@ class Prefs {
   // middle of play) does not have to. Nothing when it runs already or the store may not write.
   void StartBackgroundWriter();
   const std::string& path() const { return path_; }
+  // For a store whose folder goes with its World (a temporary data folder, removed when the World
+  // ends): saves still replace the file atomically, but no longer wait for it and its folder to
+  // reach the disk, which only matters for a file that outlives a crash.
+  void SkipDiskFlushes();
+  // False once SkipDiskFlushes was called.
+  bool flushesToDisk() const { return target_.flush; }
   // True when changes wait for Save().
   bool dirty() const { return dirty_; }
   // Another live store (another game) holds this file: nothing is ever written by this one.
@@ -127,6 +133,7 @@ class Prefs {
   // worked out once.
   struct Target {
     std::string path, tmp, folder;
+    bool flush = true;  // the file and its folder are flushed to the disk
   };
   // False (reported once) while the store may not write at all.
   bool MayWrite();
@@ -139,7 +146,8 @@ class Prefs {
   // Once a save is under way the file no longer holds the text that was read.
   void ForgetLoadedText();
   // The atomic write of text to target.path (temporary file, flush, rename, flush of the
-  // folder); touches no member, so the background thread can run it.
+  // folder; the flushes only with target.flush); touches no member, so the background thread
+  // can run it.
   static WriteResult WriteFile(const Target& target, const std::string& text, const WriteHook& hook);
   // Logs what the background writes reported (after waiting for them when wait); false when
   // the newest of them failed (the store is then dirty again).

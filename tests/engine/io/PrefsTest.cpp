@@ -147,30 +147,33 @@ TEST(Prefs, DeletingOneKeyOrAllKeysReachesTheFile) {
 }
 
 TEST(Prefs, AWriteInterruptedBeforeTheRenameLeavesTheOldFileByteIdentical) {
-  for (Prefs::WriteStage stage :
-       {Prefs::WriteStage::OpenTemp, Prefs::WriteStage::Write, Prefs::WriteStage::Sync, Prefs::WriteStage::Rename}) {
-    SCOPED_TRACE(static_cast<int>(stage));
-    ScratchFolder dir;
-    const std::string path = dir / "prefs.json";
-    Prefs p(path);
-    p.SetString("user.dat", "old record");
-    ASSERT_TRUE(p.Save());
-    const std::string before = ReadFile(path);
+  // Also for a store that skips the flushes to disk: its writes stay atomic.
+  for (const bool flushes : {true, false})
+    for (Prefs::WriteStage stage :
+         {Prefs::WriteStage::OpenTemp, Prefs::WriteStage::Write, Prefs::WriteStage::Sync, Prefs::WriteStage::Rename}) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(stage) << (flushes ? " flushed" : " not flushed"));
+      ScratchFolder dir;
+      const std::string path = dir / "prefs.json";
+      Prefs p(path);
+      if (!flushes) p.SkipDiskFlushes();
+      p.SetString("user.dat", "old record");
+      ASSERT_TRUE(p.Save());
+      const std::string before = ReadFile(path);
 
-    p.SetString("user.dat", std::string(5000, 'n'));
-    p.SetWriteHookForTests([stage](Prefs::WriteStage s) { return s != stage; });
-    LogCapture cap;
-    EXPECT_FALSE(p.Save());
-    EXPECT_EQ(cap.CountContaining("Prefs: could not save " + path), 1);
-    EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"prefs.json"});  // no temporary left behind
-    EXPECT_TRUE(p.dirty());
-    EXPECT_EQ(Prefs(path).GetString("user.dat"), "old record");
+      p.SetString("user.dat", std::string(5000, 'n'));
+      p.SetWriteHookForTests([stage](Prefs::WriteStage s) { return s != stage; });
+      LogCapture cap;
+      EXPECT_FALSE(p.Save());
+      EXPECT_EQ(cap.CountContaining("Prefs: could not save " + path), 1);
+      EXPECT_EQ(ReadFile(path), before);
+      EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"prefs.json"});  // no temporary left behind
+      EXPECT_TRUE(p.dirty());
+      EXPECT_EQ(Prefs(path).GetString("user.dat"), "old record");
 
-    p.SetWriteHookForTests({});
-    EXPECT_TRUE(p.Save());  // the values waited in memory for the next try
-    EXPECT_EQ(Prefs(path).GetString("user.dat"), std::string(5000, 'n'));
-  }
+      p.SetWriteHookForTests({});
+      EXPECT_TRUE(p.Save());  // the values waited in memory for the next try
+      EXPECT_EQ(Prefs(path).GetString("user.dat"), std::string(5000, 'n'));
+    }
 }
 
 TEST(Prefs, BackgroundSavesReachTheFileInOrderAndAFollowingSaveAlwaysWins) {
@@ -320,6 +323,14 @@ TEST(Prefs, TheWorldsStoreLivesInItsDataFolder) {
   World w{WorldConfig{.dataDir = dir.path()}};
   EXPECT_EQ(w.prefs().path(), dir / "prefs.json");
   EXPECT_EQ(w.prefs().GetInt("SoundOn", 1), 0);
+  // A player's folder is flushed to the disk on every save; only a folder the World made for
+  // itself, and removes with itself, is not.
+  EXPECT_TRUE(w.prefs().flushesToDisk());
+  World own{WorldConfig{}};
+  EXPECT_FALSE(own.prefs().flushesToDisk());
+  own.prefs().SetInt("SoundOn", 0);
+  EXPECT_TRUE(own.prefs().Save());
+  EXPECT_EQ(Prefs(own.prefs().path(), false).GetInt("SoundOn", 1), 0);
 }
 
 TEST(Prefs, PausingOrQuittingTheWorldWritesTheStoreAtOnce) {
