@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/io/ContentCache.h"
 #include "engine/io/FileRead.h"
 
 namespace engine {
@@ -155,6 +156,12 @@ std::vector<float> Samples(const uint8_t* file, const Layout& layout) {
   return samples;
 }
 
+// The files of loaded clips, kept for the next World (see ContentCache).
+ContentCache<std::string>& KeptFiles() {
+  static ContentCache<std::string> kept;
+  return kept;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, const std::string& name, std::string& error) {
@@ -165,17 +172,24 @@ std::unique_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, const std::
 }
 
 std::unique_ptr<AudioClip> LoadWavFile(const std::string& filePath, std::string& error) {
-  std::string bytes;
-  const FileReadResult read = ReadFileCapped(filePath, MAX_ASSET_FILE_BYTES, bytes);
-  if (!read.ok) {
-    error = filePath + ": cannot be read (" + read.error + ")";
-    return nullptr;
+  // The file is kept as it was read and converted when a device first reads the samples. A file
+  // that still holds the bytes of an earlier load in this process shares them (the music loops
+  // are megabytes, and sim and levels check load them once per run).
+  std::shared_ptr<const std::string> file = KeptFiles().FindUnchanged(filePath);
+  const bool fresh = !file;
+  if (fresh) {
+    auto bytes = std::make_shared<std::string>();
+    const FileReadResult read = ReadFileCapped(filePath, MAX_ASSET_FILE_BYTES, *bytes);
+    if (!read.ok) {
+      error = filePath + ": cannot be read (" + read.error + ")";
+      return nullptr;
+    }
+    file = std::move(bytes);
   }
   Layout layout;
-  if (!CheckWav(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), filePath, layout, error))
+  if (!CheckWav(std::span(reinterpret_cast<const uint8_t*>(file->data()), file->size()), filePath, layout, error))
     return nullptr;
-  // The file is kept as it was read and converted when a device first reads the samples.
-  auto file = std::make_shared<const std::string>(std::move(bytes));
+  if (fresh) KeptFiles().Keep(filePath, file, file);
   return std::make_unique<AudioClip>(
       layout.frames, layout.fmt.channels, static_cast<int>(layout.fmt.sampleRate),
       [file, layout] { return Samples(reinterpret_cast<const uint8_t*>(file->data()), layout); });

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -74,6 +75,31 @@ FileReadResult ReadFileCapped(const std::string& path, size_t maxBytes, std::str
   out.resize(got);
   ::close(fd);
   return FileReadResult{true, 0, ""};
+}
+
+bool FileHolds(const std::string& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == bytes.size();
+  size_t done = 0;
+  char buf[65536];
+  while (same) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      same = false;
+    } else if (n == 0) {
+      same = done == bytes.size();
+      break;
+    } else {
+      // A file that grew or changed since its size was looked at differs too.
+      same = static_cast<size_t>(n) <= bytes.size() - done && std::memcmp(buf, bytes.data() + done, n) == 0;
+      done += static_cast<size_t>(n);
+    }
+  }
+  ::close(fd);
+  return same;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -24,5 +25,10 @@ struct FileReadResult {
 // Reads all of path into out (replaced). Refuses anything but a regular file and files larger
 // than maxBytes.
 FileReadResult ReadFileCapped(const std::string& path, size_t maxBytes, std::string& out);
+
+// True when path is a regular file holding exactly bytes (read in pieces and compared, never
+// held in memory whole); false for any other content, size or kind of file, and when it cannot
+// be read.
+bool FileHolds(const std::string& path, std::string_view bytes);
 
 }  // namespace engine

@@ -47,19 +47,19 @@ ContentCache<CheckedDocument>& CheckedDocuments() {
 // with line and column) and answers null. A file that still holds the bytes of an earlier read
 // gives the document made then, unless the upgrades it went through have changed since.
 std::shared_ptr<const json> ReadCheckedDocument(const std::string& file, LoadContext& ctx) {
-  std::string bytes;
-  const FileReadResult read = ReadFileCapped(file, MAX_ASSET_FILE_BYTES, bytes);
+  const unsigned upgrades = Registry::Instance().upgradesChanged();
+  if (std::shared_ptr<const CheckedDocument> kept = CheckedDocuments().FindUnchanged(file);
+      kept && (kept->upgradedUnder == 0 || kept->upgradedUnder == upgrades))
+    return {kept, &kept->doc};
+  auto bytes = std::make_shared<std::string>();
+  const FileReadResult read = ReadFileCapped(file, MAX_ASSET_FILE_BYTES, *bytes);
   if (!read.ok) {
     ctx.Fail("", read.err ? "cannot be read" : "cannot be read (" + read.error + ")");
     return nullptr;
   }
-  const unsigned upgrades = Registry::Instance().upgradesChanged();
-  if (std::shared_ptr<const CheckedDocument> kept = CheckedDocuments().Find(file, bytes);
-      kept && (kept->upgradedUnder == 0 || kept->upgradedUnder == upgrades))
-    return {kept, &kept->doc};
   auto checked = std::make_shared<CheckedDocument>();
   try {
-    checked->doc = json::parse(bytes);
+    checked->doc = json::parse(*bytes);
   } catch (const json::parse_error& e) {
     std::string what = e.what();
     // Drop the library's "[json.exception.parse_error.101] " prefix.

@@ -110,20 +110,20 @@ void Texture2D::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
 }
 
 bool Texture2D::LoadPng(const std::string& filePath, std::string& error) {
-  std::string bytes;
-  const FileReadResult read = ReadFileCapped(filePath, MAX_ASSET_FILE_BYTES, bytes);
-  if (!read.ok) {
-    error = filePath + ": cannot be read (" + read.error + ")";
-    return false;
-  }
-  if (std::shared_ptr<const DecodedImage> kept = DecodedImages().Find(filePath, bytes)) {
+  if (std::shared_ptr<const DecodedImage> kept = DecodedImages().FindUnchanged(filePath)) {
     width_ = kept->width;
     height_ = kept->height;
     pixels_ = kept->rgba;
     Apply();
     return true;
   }
-  if (!DecodePng(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), filePath, error))
+  auto bytes = std::make_shared<std::string>();
+  const FileReadResult read = ReadFileCapped(filePath, MAX_ASSET_FILE_BYTES, *bytes);
+  if (!read.ok) {
+    error = filePath + ": cannot be read (" + read.error + ")";
+    return false;
+  }
+  if (!DecodePng(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), filePath, error))
     return false;
   DecodedImages().Keep(filePath, std::move(bytes),
                        std::make_shared<DecodedImage>(DecodedImage{width_, height_, pixels_}));

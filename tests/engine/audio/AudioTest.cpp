@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -79,11 +81,13 @@ struct WavBuilder {
   }
 };
 
-std::vector<uint8_t> Pcm16(std::initializer_list<int16_t> s) {
+std::vector<uint8_t> Pcm16(std::span<const int16_t> s) {
   std::vector<uint8_t> b;
   for (int16_t v : s) WavBuilder::Put16(b, static_cast<uint16_t>(v));
   return b;
 }
+
+std::vector<uint8_t> Pcm16(std::initializer_list<int16_t> s) { return Pcm16(std::span(s.begin(), s.size())); }
 
 std::vector<uint8_t> Float32(std::initializer_list<float> s) {
   std::vector<uint8_t> b;
@@ -203,6 +207,30 @@ TEST(WavFile, TheWavLoaderReadsAFileItWritesAndNamesTheFileItRejects) {
   EXPECT_EQ(clip->sampleCount(), 3u);
   EXPECT_EQ((*loader)((path.parent_path() / "missing.wav").string(), error), nullptr);
   EXPECT_EQ(error, (path.parent_path() / "missing.wav").string() + ": cannot be read (No such file or directory)");
+}
+
+// A file's bytes are shared by the clips loaded from it while it stays the same.
+TEST(WavFile, AFileRewrittenBetweenLoadsIsReadAnewAndEarlierClipsKeepTheirSamples) {
+  World w;
+  const auto path = (std::filesystem::path(w.dataDir()) / "loop.wav").string();
+  const Registry::AssetLoader* loader = Registry::Instance().FindLoader(".wav");
+  ASSERT_NE(loader, nullptr);
+  const std::vector<int16_t> takes[] = {{100, -100, 200}, {100, -100, 200}, {300, -300, 400}, {100, -100, 200}};
+  std::vector<std::unique_ptr<Asset>> clips;
+  for (const std::vector<int16_t>& take : takes) {
+    WavBuilder wav;
+    wav.data = Pcm16(take);
+    WriteFile(path, wav.Build());
+    std::string error;
+    clips.push_back((*loader)(path, error));
+    ASSERT_NE(dynamic_cast<AudioClip*>(clips.back().get()), nullptr) << error;
+  }
+  for (size_t i = 0; i < clips.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<float> expected;
+    for (int16_t v : takes[i]) expected.push_back(v / 32768.0f);
+    EXPECT_EQ(static_cast<AudioClip*>(clips[i].get())->samples(), expected);
+  }
 }
 
 TEST(AudioSource, PlayOneShotGoesToTheAudioDeviceAtTheSourceVolumeTimesTheScale) {

@@ -61,6 +61,39 @@ TEST(FileRead, AFileLargerThanOneReadComesWholeAndInOrder) {
   EXPECT_TRUE(out == text);
 }
 
+TEST(FileRead, AFileHoldsOnlyExactlyItsOwnBytes) {
+  ScratchFolder dir;
+  std::string big;
+  for (int i = 0; big.size() < 200000; ++i) big += std::to_string(i) + " ";
+  std::string changedLate = big;
+  changedLate[150000] = '#';  // past the first pieces read
+  dir.Write("big", big);
+  dir.Write("small", "twelve bytes");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_directories(dir / "folder");
+  struct Case {
+    std::string path;
+    std::string bytes;
+    bool holds;
+  };
+  const Case cases[] = {
+      {dir / "small", "twelve bytes", true},
+      {dir / "small", "twelve bytez", false},
+      {dir / "small", "twelve byte", false},
+      {dir / "small", "twelve bytes!", false},
+      {dir / "big", big, true},
+      {dir / "big", changedLate, false},
+      {dir / "big", big.substr(0, 65536), false},
+      {dir / "fifo", "", false},
+      {dir / "folder", "", false},
+      {dir / "missing", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.bytes.size()));
+    EXPECT_EQ(FileHolds(c.path, c.bytes), c.holds);
+  }
+}
+
 TEST(Prefs, APreferencesFileThatIsNoRegularFileIsKeptAsideAndTheStoreStarts) {
   for (const char* kind : {"fifo", "device"}) {
     SCOPED_TRACE(kind);
