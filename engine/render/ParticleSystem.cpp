@@ -61,6 +61,8 @@ void ParticleSystemDef::Reflect(Reflector& r) {
 
 void ParticleSystem::Reflect(Reflector& r) {
   Component::Reflect(r);
+  // The particles out keep the looks of the curves they were simulated with.
+  if (looksStale_) WorkOutLooks();
   ParticleSystemDef::Reflect(r);
 }
 
@@ -179,10 +181,9 @@ void ParticleSystem::EmitOne() {
   p.startSize = Vary(startSize, startSizeVariation);
   p.startColor = startColor;
   p.rotation = startRotation + (randomRotation ? Uniform(rng_) * 360.0f : 0.0f);
-  p.size = p.startSize * sizeOverLifetime.Evaluate(0.0f);
-  p.color = p.startColor;
-  p.color.a *= alphaOverLifetime.Evaluate(0.0f);
+  // Age 0: its size and colour are those at the start of its lifetime.
   particles_.push_back(p);
+  looksStale_ = true;
 }
 
 void ParticleSystem::EmitBetween(float from, float to) {
@@ -208,11 +209,8 @@ void ParticleSystem::Simulate(float dt) {
   for (Particle& p : particles_) {
     p.velocity += g * dt;
     p.position += p.velocity * dt;
-    float life = p.age / p.lifetime;
-    p.size = p.startSize * sizeOverLifetime.Evaluate(life);
-    p.color = p.startColor;
-    p.color.a *= alphaOverLifetime.Evaluate(life);
   }
+  looksStale_ = true;
 
   // Emit for the time that passed, cycle by cycle.
   if (playing_ && !cycleDone_) {
@@ -236,6 +234,16 @@ void ParticleSystem::Simulate(float dt) {
     }
   }
   if (cycleDone_ && particles_.empty()) playing_ = false;
+}
+
+void ParticleSystem::WorkOutLooks() const {
+  for (Particle& p : particles_) {
+    const float life = p.age / p.lifetime;
+    p.size = p.startSize * sizeOverLifetime.Evaluate(life);
+    p.color = p.startColor;
+    p.color.a *= alphaOverLifetime.Evaluate(life);
+  }
+  looksStale_ = false;
 }
 
 void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime()); }

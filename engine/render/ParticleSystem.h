@@ -32,9 +32,9 @@ struct Particle {
   float age = 0;        // seconds since emission
   float lifetime = 1;   // seconds it lives in all
   float startSize = 1;
-  float size = 1;  // world units across, this frame
+  float size = 1;  // world units across, this frame: startSize times sizeOverLifetime at age / lifetime
   Color startColor;
-  Color color;         // this frame
+  Color color;         // this frame: startColor, its alpha times alphaOverLifetime at age / lifetime
   float rotation = 0;  // degrees about the view axis (billboards)
 };
 
@@ -100,7 +100,12 @@ class ParticleSystem : public Component, public ParticleSystemDef {
   // Playing or still showing particles.
   bool IsAlive() const { return isPlaying() || !particles_.empty(); }
   size_t particleCount() const { return particles_.size(); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  // Each particle's size and colour are worked out here from the ages the last Simulate reached
+  // and the curves as they stand: a headless World, which never reads them, does not pay for them.
+  const std::vector<Particle>& particles() const {
+    if (looksStale_) WorkOutLooks();
+    return particles_;
+  }
   // Seconds into the current cycle.
   float time() const { return time_; }
 
@@ -120,8 +125,12 @@ class ParticleSystem : public Component, public ParticleSystemDef {
   // Emission and bursts over [from, to) of the current cycle.
   void EmitBetween(float from, float to);
   float Vary(float value, float variation);
+  // Sets every particle's size and colour from its age (see Particle).
+  void WorkOutLooks() const;
 
-  std::vector<Particle> particles_;
+  mutable std::vector<Particle> particles_;
+  // Sizes and colours not yet worked out for the particles' current ages.
+  mutable bool looksStale_ = false;
   RandomState rng_;
   bool seeded_ = false;
   bool playing_ = false;

@@ -146,12 +146,10 @@ float AutoPilot::ChooseTarget() const {
   for (const Thing& t : things_) {
     const engine::Collider* c = t.collider.Get();
     if (!c || !c->registered()) continue;
-    const engine::GameObject* lane = t.lane.Get();
-    if (!lane) continue;
-    const uint64_t colliderStamp = c->transform().changeStamp();
-    if (!t.measured || t.colliderStamp != colliderStamp || t.colliderVersion != c->version()) {
+    const engine::Transform& pose = c->gameObject().transform();
+    if (!t.measured || t.colliderStamp != pose.changeStamp() || t.colliderVersion != c->version()) {
       t.box = c->bounds();
-      t.colliderStamp = c->transform().changeStamp();  // reading the pose may not move it
+      t.colliderStamp = pose.changeStamp();  // reading the pose may not move it
       t.colliderVersion = c->version();
       t.laneStamp = ~uint64_t{0};
       t.measured = true;
@@ -162,6 +160,9 @@ float AutoPilot::ChooseTarget() const {
     const float depth =
         std::abs(forward.x) * b.extents.x + std::abs(forward.y) * b.extents.y + std::abs(forward.z) * b.extents.z;
     if (ahead + depth < -0.3f || ahead - depth > LOOK_AHEAD) continue;
+    // The lane only for what is in reach (most of a level is not).
+    const engine::GameObject* lane = t.lane.Get();
+    if (!lane) continue;
     if (!t.column && t.laneStamp != lane->transform().changeStamp()) {
       const engine::Vec3 across = lane->transform().right();
       t.laneX = lane->transform().InverseTransformPoint(b.center).x;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -110,6 +113,45 @@ TEST_F(ParticleSystemTest, GravitySizeAndAlphaCurvesShapeTheParticlesOverTheirLi
   EXPECT_NEAR(p.size, 0.5f, 1e-3f);
   EXPECT_NEAR(p.color.a, 0.4f, 1e-3f);
   EXPECT_FLOAT_EQ(p.color.g, 0.5f);
+}
+
+// Sizes and colours are worked out when read: a system read every frame and one read only now
+// and then (same seed, same frames, particles emitted in between) show the same particles, each
+// with its start size and colour shaped by the curves at its current age.
+TEST_F(ParticleSystemTest, SizesAndColoursFollowTheAgesWhetherReadEveryFrameOrNot) {
+  ParticleSystemDef def = Puff();
+  def.looping = true;
+  def.rateOverTime = 40;
+  def.startLifetime = 0.8f;
+  def.startLifetimeVariation = 0.5f;
+  def.startSizeVariation = 0.5f;
+  def.randomSeed = 7;
+  def.sizeOverLifetime = AnimationCurve({{0, 0.2f, 0, 0}, {0.5f, 1.5f, 0, 0}, {1, 0.1f, 0, 0}});
+  def.alphaOverLifetime = AnimationCurve::Linear(0, 1, 1, 0);
+  def.startColor = {1, 0.5f, 0.25f, 0.8f};
+  ParticleSystem& everyFrame = Make(def);
+  ParticleSystem& nowAndThen = Make(def);
+  for (int frame = 1; frame <= 50; ++frame) {
+    world.RunFrame(1.0 / 60);
+    if (frame == 20) {
+      everyFrame.Emit(3);
+      nowAndThen.Emit(3);
+    }
+    const std::vector<Particle>& a = everyFrame.particles();
+    if (frame % 13 != 0 && frame != 20) continue;
+    const std::vector<Particle>& b = nowAndThen.particles();
+    ASSERT_EQ(a.size(), b.size()) << "frame " << frame;
+    ASSERT_FALSE(a.empty());
+    for (size_t i = 0; i < a.size(); ++i) {
+      SCOPED_TRACE("frame " + std::to_string(frame) + ", particle " + std::to_string(i));
+      const float life = b[i].age / b[i].lifetime;
+      EXPECT_EQ(b[i].size, b[i].startSize * def.sizeOverLifetime.Evaluate(life));
+      EXPECT_EQ(b[i].color.a, def.startColor.a * def.alphaOverLifetime.Evaluate(life));
+      EXPECT_EQ(b[i].color.g, def.startColor.g);
+      EXPECT_EQ(a[i].size, b[i].size);
+      EXPECT_EQ(a[i].color.a, b[i].color.a);
+    }
+  }
 }
 
 TEST_F(ParticleSystemTest, ShowingAPooledEffectAgainStartsItOver) {
