@@ -12,10 +12,29 @@
 namespace {
 
 // The World's flying gem icons. A pickup takes one that is not flying and copies the run's icon
-// template only when every icon is in flight, so pickups copy nothing once a few have flown.
+// template only when every icon is in flight; CoinElement::RESERVED_ICONS are copied ahead.
 struct GemIconPool {
   std::vector<engine::Ref<engine::GameObject>> icons;
 };
+
+// A new icon of template under canvas, as hidden as the template.
+engine::GameObject& CopyIcon(const engine::GameObject& icon, engine::GameObject& canvas,
+                             std::vector<engine::Ref<engine::GameObject>>& pool) {
+  engine::GameObject& copy = engine::Instantiate(icon, icon.transform().parent());
+  copy.transform().SetParent(&canvas.transform(), true);
+  pool.emplace_back(&copy);
+  return copy;
+}
+
+// Tops the pool up to the reserved icons (the template is hidden, so its copies wait hidden).
+void ReserveIcons(const engine::GameObject& icon, engine::GameObject& canvas) {
+  if (icon.activeSelf()) return;  // a shown template's copies would start flying at once
+  std::vector<engine::Ref<engine::GameObject>>& pool = engine::World::Current().Statics<GemIconPool>().icons;
+  std::erase_if(pool, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+  constexpr auto reserved = static_cast<size_t>(CoinElement::RESERVED_ICONS);
+  pool.reserve(reserved);
+  while (pool.size() < reserved) CopyIcon(icon, canvas, pool);
+}
 
 // An icon of template under canvas, as a fresh copy of the template would be: posed where the
 // template is, last among the canvas's children, its components starting anew when activated.
@@ -31,16 +50,18 @@ engine::GameObject& TakeIcon(const engine::GameObject& icon, engine::GameObject&
     for (size_t i = 0; i < g.componentCount(); ++i) world.RestartWhenEnabled(g.component(i));
     return g;
   }
-  engine::GameObject& copy = engine::Instantiate(icon, icon.transform().parent());
-  copy.transform().SetParent(&canvas.transform(), true);
-  pool.emplace_back(&copy);
-  return copy;
+  return CopyIcon(icon, canvas, pool);
 }
 
 }  // namespace
 
 void CoinElement::Init() {
   if (engine::GameObject* fx = earnCoinFx.Get()) fx->SetActive(false);
+  if (ElementsRun* run = ElementsRun::Current()) {
+    engine::GameObject* icon = run->GemIconTemplate();
+    engine::GameObject* canvas = run->GemIconCanvas();
+    if (icon && canvas) ReserveIcons(*icon, *canvas);
+  }
 }
 
 void CoinElement::OnHit(IPlayerCollider& collider) {

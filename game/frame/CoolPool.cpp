@@ -39,10 +39,60 @@ engine::GameObject* CoolPool::SpawnObject(const std::string& tag) {
     engine::Log::Warning("CoolPool: tag '" + tag + "' has no object left to copy");
     return nullptr;
   }
+  if (engine::GameObject* spare = TakeSpare(tag, *first)) {
+    list.emplace_back(spare);
+    return spare;
+  }
   engine::GameObject& copy = engine::Instantiate(*first, &transform());
   copy.SetActive(true);
   list.emplace_back(&copy);
   return &copy;
+}
+
+void CoolPool::Reserve(const std::string& tag, int count) {
+  auto found = pooledDict.find(tag);
+  if (found == pooledDict.end()) return;
+  engine::GameObject* source = nullptr;
+  for (auto& r : found->second) {
+    if (engine::GameObject* g = r.Get(); g && !g->activeSelf()) {
+      source = g;
+      break;
+    }
+  }
+  if (!source) return;
+  // A spare handed out joins the list: room for all of them now, so that allocates nothing then.
+  found->second.reserve(found->second.size() + static_cast<size_t>(std::max(0, count)));
+  std::vector<engine::Ref<engine::GameObject>>& list = spares[tag];
+  std::erase_if(list, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+  list.reserve(static_cast<size_t>(std::max(0, count)));
+  // A copy of an inactive object is inactive and runs nothing until it is activated.
+  while (static_cast<int>(list.size()) < count) list.emplace_back(&engine::Instantiate(*source, &transform()));
+}
+
+int CoolPool::SpareCount(const std::string& tag) const {
+  auto found = spares.find(tag);
+  if (found == spares.end()) return 0;
+  return static_cast<int>(std::count_if(found->second.begin(), found->second.end(),
+                                        [](const engine::Ref<engine::GameObject>& r) { return bool(r); }));
+}
+
+engine::GameObject* CoolPool::TakeSpare(const std::string& tag, const engine::GameObject& first) {
+  auto found = spares.find(tag);
+  if (found == spares.end()) return nullptr;
+  std::vector<engine::Ref<engine::GameObject>>& list = found->second;
+  while (!list.empty()) {
+    engine::GameObject* g = list.back().Get();
+    list.pop_back();
+    if (!g) continue;  // destroyed while waiting
+    // As Instantiate(first) under the pool would have made it: last child, first's pose.
+    engine::Transform& t = g->transform();
+    t.SetAsLastSibling();
+    t.SetLocalPositionAndRotation(first.transform().localPosition(), first.transform().localRotation());
+    t.SetLocalScale(first.transform().localScale());
+    g->SetActive(true);
+    return g;
+  }
+  return nullptr;
 }
 
 void CoolPool::Despawn(const std::string& tag, engine::GameObject* objectToDespawn, float delay) {
@@ -61,13 +111,15 @@ engine::Task CoolPool::IEDespawn(engine::Ref<engine::GameObject> obj, float dela
 void CoolPool::Clear() {
   // The forgotten objects are never handed out again: they go (at the end of the frame) rather
   // than piling up under the pool, one set per run, for the rest of the game.
-  for (auto& [tag, list] : pooledDict) {
-    for (auto& r : list) {
-      if (engine::GameObject* g = r.Get()) {
-        g->SetActive(false);
-        engine::Destroy(*g);
+  for (auto* dict : {&pooledDict, &spares}) {
+    for (auto& [tag, list] : *dict) {
+      for (auto& r : list) {
+        if (engine::GameObject* g = r.Get()) {
+          g->SetActive(false);
+          engine::Destroy(*g);
+        }
       }
     }
+    dict->clear();
   }
-  pooledDict.clear();
 }

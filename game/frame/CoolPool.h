@@ -2,7 +2,8 @@
 // often are instantiated once and then switched on and off. Every pooled object is a child of
 // the pool's own object, which owns them; the pool only holds references. Its object is also
 // the neutral parent for effects whose owner disappears. Nothing runs per frame; a delayed give
-// back is a timed task on the pool.
+// back is a timed task on the pool. Spares (Reserve) are copies made ahead, asleep, so that a
+// spawn during play that would have copied an object takes one instead and allocates nothing.
 #pragma once
 
 #include <map>
@@ -37,11 +38,22 @@ class CoolPool : public Singleton<CoolPool> {
     else
       return g->GetComponent<T>();
   }
+  // Makes sure tag has count spares: copies of its first inactive object, made now and kept
+  // asleep (inactive, never woken) outside the list. A spawn that finds every object in use takes
+  // a spare in place of copying the first object, and the spare then stands for that copy: it
+  // joins the list, goes last among the pool's children, takes the first object's pose, and
+  // wakes (Awake, OnEnable: a particle system seeds itself then, as a fresh copy does) as it is
+  // activated. Its fields are the first object's as they were when the spare was made, so
+  // reserve only for objects whose fields do not change in use (effects that are only posed and
+  // played). Nothing for an unknown tag or when no object of the tag is inactive.
+  void Reserve(const std::string& tag, int count);
+  // Spares of tag not yet handed out.
+  int SpareCount(const std::string& tag) const;
   // Deactivates objectToDespawn now (delay <= 0) or after delay seconds of game time. Nothing
   // happens for a null object or an unknown tag; the object need not belong to the tag.
   void Despawn(const std::string& tag, engine::GameObject* objectToDespawn, float delay = 0);
-  // Deactivates every pooled object, forgets every tag and destroys the objects at the end of
-  // the frame (they would never be handed out again).
+  // Deactivates every pooled object, forgets every tag and destroys the objects (and the
+  // spares) at the end of the frame (they would never be handed out again).
   void Clear();
 
  private:
@@ -54,7 +66,10 @@ class CoolPool : public Singleton<CoolPool> {
   }
   void InitObjects(const std::string& tag, const engine::GameObject& objectToPool, int size);
   engine::GameObject* SpawnObject(const std::string& tag);
+  // A spare of tag made to stand for a copy of first (see Reserve), activated; nullptr when none.
+  engine::GameObject* TakeSpare(const std::string& tag, const engine::GameObject& first);
   engine::Task IEDespawn(engine::Ref<engine::GameObject> obj, float delay);
 
   std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> pooledDict;
+  std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> spares;
 };

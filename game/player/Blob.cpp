@@ -109,6 +109,7 @@ void Blob::Init() {
       else
         engine::Log::Warning(std::string("Blob: no effect template for ") + tag + "; no pool made");
     }
+    for (const char* tag : {EXPLODE_FX_TAG, SPLAT_FX_TAG}) pool->Reserve(tag, RESERVED_HIT_EFFECTS);
   }
 
   // 7. Parts and their visible pieces, in hierarchy order.

@@ -37,6 +37,10 @@ class Blob : public engine::Component {
   static constexpr float RESIZE_TIME = 0.35f;
   // Objects per effect pool.
   static constexpr int POOL_SIZE = 2;
+  // Spares of the hit effects made with their pools, so a run's hits copy nothing: a mark stays
+  // where each hit happened and a burst is given back after EXPLODE_FX_LIFETIME, and the runs of
+  // all sixty levels needed at most 11 marks and 7 bursts beyond their pools.
+  static constexpr int RESERVED_HIT_EFFECTS = 12;
   // Seconds before a burst effect goes back to its pool.
   static constexpr float EXPLODE_FX_LIFETIME = 5;
 

@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/frame/CoolPool.h"
 
 namespace {
@@ -14,7 +16,9 @@ namespace {
 struct Spark : engine::Component {
   ENGINE_COMPONENT(Spark)
  public:
+  void Awake() override { ++awakes; }
   int mark = 0;
+  int awakes = 0;  // copied with the rest: a copy of an awake object counts on from it
 };
 
 class CoolPoolTest : public ::testing::Test {
@@ -154,4 +158,93 @@ TEST_F(CoolPoolTest, ClearThenInitBuildsAFreshListAndTheOldObjectsAreNeverHanded
     world.RunFrames(1);
   }
   EXPECT_EQ(PoolObject().childCount(), 2u);
+}
+
+TEST_F(CoolPoolTest, SparesStandInForCopiesWhileEveryObjectIsInUseEachHandedOutOnce) {
+  pool->Init("fx", *tpl, 2);
+  pool->Reserve("fx", 2);
+  EXPECT_EQ(pool->SpareCount("fx"), 2);
+  ASSERT_EQ(PoolObject().childCount(), 4u);
+  EXPECT_EQ(ActiveChildren(), 0);
+  // Made ahead but asleep: nothing of theirs has run.
+  for (size_t i = 2; i < 4; ++i) EXPECT_EQ(PoolObject().child(i).GetComponent<Spark>()->awakes, 1);
+
+  Spark* a = pool->Spawn<Spark>("fx");
+  Spark* b = pool->Spawn<Spark>("fx");
+  ASSERT_TRUE(a && b);
+  a->transform().SetLocalPosition({1, 2, 3});
+  a->transform().SetLocalScale({2, 2, 2});
+  std::set<Spark*> handed{a, b};
+  for (int spare = 0; spare < 2; ++spare) {
+    Spark* s = pool->Spawn<Spark>("fx");
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(handed.insert(s).second) << "handed out twice";
+    EXPECT_TRUE(s->gameObject().activeSelf());
+    EXPECT_EQ(s->awakes, 2);  // woke as it was handed out
+    // As a copy of the first object made now would be: last child, the first object's pose.
+    EXPECT_EQ(&PoolObject().child(PoolObject().childCount() - 1), &s->gameObject());
+    EXPECT_EQ(s->transform().localPosition(), engine::Vec3(1, 2, 3));
+    EXPECT_EQ(s->transform().localScale(), engine::Vec3(2, 2, 2));
+    EXPECT_EQ(PoolObject().childCount(), 4u);
+  }
+  EXPECT_EQ(pool->SpareCount("fx"), 0);
+  Spark* copied = pool->Spawn<Spark>("fx");  // no spare left: a copy, as before
+  EXPECT_TRUE(handed.insert(copied).second);
+  EXPECT_EQ(PoolObject().childCount(), 5u);
+
+  // The spares joined the list: given back, the five come round again and nothing is copied.
+  for (Spark* s : handed) pool->Despawn("fx", &s->gameObject());
+  std::set<Spark*> again;
+  for (int i = 0; i < 5; ++i) again.insert(pool->Spawn<Spark>("fx"));
+  EXPECT_EQ(again, handed);
+  EXPECT_EQ(PoolObject().childCount(), 5u);
+
+  // Reserve tops up (from an inactive object; none is while all are in use).
+  pool->Reserve("fx", 1);
+  EXPECT_EQ(pool->SpareCount("fx"), 0);
+  pool->Despawn("fx", &a->gameObject());
+  pool->Reserve("fx", 1);
+  EXPECT_EQ(pool->SpareCount("fx"), 1);
+  pool->Reserve("fx", 1);
+  EXPECT_EQ(PoolObject().childCount(), 6u);
+
+  // Clear takes the spares too.
+  pool->Clear();
+  EXPECT_EQ(pool->SpareCount("fx"), 0);
+  world.RunFrames(1);
+  EXPECT_EQ(PoolObject().childCount(), 0u);
+}
+
+namespace {
+
+// The numbers the particle systems of a small run draw: two bursts in use, a third handed out
+// (a copy, or a spare made at the start), and a system that first shows after it.
+std::vector<engine::Vec3> DrawnVelocities(bool withSpares) {
+  engine::World world;
+  world.scenes().CreateScene("Gameplay");
+  CoolPool* pool = CoolPool::Instance();
+  auto burst = std::make_unique<engine::GameObject>("Burst");
+  burst->AddComponent<engine::ParticleSystem>().rateOverTime = 0;
+  pool->Init("burst", *burst, 2);
+  if (withSpares) pool->Reserve("burst", 2);
+  std::vector<engine::ParticleSystem*> systems;
+  for (int i = 0; i < 3; ++i) systems.push_back(pool->Spawn<engine::ParticleSystem>("burst"));
+  systems.push_back(&world.CreateObject("Later").AddComponent<engine::ParticleSystem>());
+  std::vector<engine::Vec3> drawn;
+  for (engine::ParticleSystem* ps : systems) {
+    if (!ps) return {};
+    ps->Emit(3);
+    for (const engine::Particle& p : ps->particles()) drawn.push_back(p.velocity);
+  }
+  return drawn;
+}
+
+}  // namespace
+
+TEST(CoolPoolSpares, HandingOutASpareDrawsTheNumbersCopyingDrew) {
+  // A copy seeds its particle systems as it first shows, from a count of the World's systems: a
+  // spare made ahead must seed at the same moment, or every later system's numbers move.
+  const std::vector<engine::Vec3> copying = DrawnVelocities(false);
+  ASSERT_EQ(copying.size(), 12u);
+  EXPECT_EQ(DrawnVelocities(true), copying);
 }

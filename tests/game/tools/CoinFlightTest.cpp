@@ -58,7 +58,7 @@ TEST(CoinFlight, EachGemPickupAddsOneGemToTheProfileAtOnceAndItsIconIsGoneAfterA
   EXPECT_EQ(profile.Coins(), coins + 1);
 }
 
-TEST(CoinFlight, APickupFliesAnIconThatHasLandedAgainAndCopiesOnlyWhileAllAreFlying) {
+TEST(CoinFlight, APickupFliesAnIconThatHasLandedAgainAndCopiesOnlyWhileAllReservedOnesAreFlying) {
   RunWorld r;
   Gameplay& g = r.game();
   Profile& profile = *Profile::Instance();
@@ -70,14 +70,17 @@ TEST(CoinFlight, APickupFliesAnIconThatHasLandedAgainAndCopiesOnlyWhileAllAreFly
     return n;
   };
   auto icons = [&] { return g.Canvasmain->GetComponentsInChildren<CoinMove>(true).size(); };
-  const size_t authored = icons();  // the hidden template
+  r.SpawnElement<CoinElement>("Elements/Gem");  // the level's gems are set up: the icons are copied
+  const size_t ready = icons();                 // the hidden template and the reserved icons
+  EXPECT_EQ(ready, 1u + CoinElement::RESERVED_ICONS);
+  EXPECT_EQ(flying(), 0);
 
   pickup();
   r.backend.RunFrame();
   pickup();  // the first is still flying: a second icon
   r.backend.RunFrame();
   EXPECT_EQ(flying(), 2);
-  EXPECT_EQ(icons(), authored + 2);
+  EXPECT_EQ(icons(), ready);
   EXPECT_EQ(profile.Coins(), coins + 2);
 
   r.backend.RunSeconds(1.1);
@@ -87,13 +90,23 @@ TEST(CoinFlight, APickupFliesAnIconThatHasLandedAgainAndCopiesOnlyWhileAllAreFly
   pickup();
   pickup();
   r.backend.RunFrame();
-  EXPECT_EQ(icons(), authored + 2);
+  EXPECT_EQ(icons(), ready);
   EXPECT_EQ(flying(), 2);
   EXPECT_EQ(profile.Coins(), coins + 4);
   CoinMove* last = FlyingIcon(g);
   ASSERT_NE(last, nullptr);
   EXPECT_TRUE(last->gameObject().activeSelf());     // the one taken last is drawn on top
   EXPECT_LT(last->transform().position().x, 0.0f);  // under the lane it was taken in
+  r.backend.RunSeconds(1.1);
+  EXPECT_EQ(flying(), 0);
+
+  // More pickups within a second than icons: each flies its own, one copy is made for the one
+  // beyond the reserve, and every gem reaches the profile once.
+  for (int i = 0; i <= CoinElement::RESERVED_ICONS; ++i) pickup();
+  r.backend.RunFrame();
+  EXPECT_EQ(flying(), CoinElement::RESERVED_ICONS + 1);
+  EXPECT_EQ(icons(), ready + 1);
+  EXPECT_EQ(profile.Coins(), coins + 4 + CoinElement::RESERVED_ICONS + 1);
   r.backend.RunSeconds(1.1);
   EXPECT_EQ(flying(), 0);
 }
