@@ -87,9 +87,11 @@ bool SceneRenderer::Init() {
   variants_[VARIANT_LIT] = std::make_unique<MeshProgram>();
   bool ok = BuildMeshProgram(*variants_[VARIANT_LIT], VARIANT_LIT);
   ok = sky_.Build("sky", shaders::SKY_VERTEX, shaders::SKY_FRAGMENT) && ok;
-  const char* coloured = "#define VERTEX_COLOR 1\n";
-  ok = particle_.Build("particles", shaders::WORLD_QUAD_VERTEX, shaders::PARTICLE_FRAGMENT, coloured) && ok;
-  ok = text_.Build("text3d", shaders::WORLD_QUAD_VERTEX, shaders::TEXT_FRAGMENT) && ok;
+  // The quads' programs with the linear fog the game's scenes use are built now, for the same reason.
+  for (QuadKind kind : {QUAD_PARTICLES, QUAD_TEXT}) {
+    quadPrograms_[kind][1] = std::make_unique<GlShader>();
+    ok = BuildQuadProgram(*quadPrograms_[kind][1], kind, 1) && ok;
+  }
   particleStream_.Init({{ATTR_POSITION, 3}, {ATTR_UV, 2}, {ATTR_COLOR, 4}});
   textStream_.Init({{ATTR_POSITION, 3}, {ATTR_UV, 2}});
   glGenVertexArrays(1, &emptyVao_);
@@ -127,12 +129,35 @@ void SceneRenderer::SetCull(bool doubleSided, bool mirrored) {
   }
 }
 
-void SceneRenderer::SetFog(GlShader& s, bool on) {
-  s.Set("uFogMode", on ? fog_.mode : 0);
-  s.Set("uFogParams", fog_.params);
-  s.Set("uFogColor", Rgb(fog_.color));
-  s.Set("uSkyFog", skyFog_ ? 1 : 0);
-  SetSky(s);
+bool SceneRenderer::BuildQuadProgram(GlShader& s, QuadKind kind, int variant) {
+  const int fogMode = variant & 3;
+  std::string defines = "#define FOG_MODE " + std::to_string(fogMode) + "\n",
+              name = kind == QUAD_PARTICLES ? "particles" : "text3d";
+  if (fogMode != 0) name += " fog " + std::to_string(fogMode);
+  if (variant & QUAD_SKY_FOG) defines += "#define SKY_FOG 1\n", name += " sky";
+  if (kind == QUAD_PARTICLES) defines += "#define VERTEX_COLOR 1\n";
+  return s.Build(name, shaders::WORLD_QUAD_VERTEX,
+                 kind == QUAD_PARTICLES ? shaders::PARTICLE_FRAGMENT : shaders::TEXT_FRAGMENT, defines.c_str());
+}
+
+GlShader& SceneRenderer::UseQuadProgram(QuadKind kind, bool fogOn) {
+  const int fogMode = fogOn ? fog_.mode : 0;
+  const int variant = fogMode | (fogMode != 0 && skyFog_ ? QUAD_SKY_FOG : 0);
+  std::unique_ptr<GlShader>& p = quadPrograms_[kind][variant];
+  if (!p) {
+    p = std::make_unique<GlShader>();
+    BuildQuadProgram(*p, kind, variant);
+  }
+  p->Use();
+  bound_ = nullptr;
+  if (fogMode != 0) {
+    p->Set("uFogParams", fog_.params);
+    if (variant & QUAD_SKY_FOG)
+      SetSky(*p);
+    else
+      p->Set("uFogColor", Rgb(fog_.color));
+  }
+  return *p;
 }
 
 void SceneRenderer::SetSky(GlShader& s) {
@@ -670,14 +695,12 @@ void SceneRenderer::DrawText(const TextDraw& d) {
     put(bl, uvBl), put(tr, uvTr), put(br, uvBr);
   }
   GLuint atlas = atlasTexture_.Sync(fonts_.atlas());
-  text_.Use();
-  bound_ = nullptr;
-  text_.Set("uViewProj", viewProj_);
-  text_.Set("uCameraPos", cameraPos_);
-  text_.Set("uCameraForward", cameraForward_);
-  text_.Set("uColor", d.color);
-  text_.Set("uAtlas", 1);
-  SetFog(text_, !d.material || d.material->fog);
+  GlShader& text = UseQuadProgram(QUAD_TEXT, !d.material || d.material->fog);
+  text.Set("uViewProj", viewProj_);
+  text.Set("uCameraPos", cameraPos_);
+  text.Set("uCameraForward", cameraForward_);
+  text.Set("uColor", d.color);
+  text.Set("uAtlas", 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, atlas);
   glActiveTexture(GL_TEXTURE0);
@@ -724,17 +747,15 @@ void SceneRenderer::DrawParticles(const ParticleDraw& d) {
     put(bl, 0, 0), put(tl, 0, 1), put(tr, 1, 1);
     put(bl, 0, 0), put(tr, 1, 1), put(br, 1, 0);
   }
-  particle_.Use();
-  bound_ = nullptr;
-  particle_.Set("uViewProj", viewProj_);
-  particle_.Set("uCameraPos", cameraPos_);
-  particle_.Set("uCameraForward", cameraForward_);
   const Material* mat = d.material;
   const Texture2D* tex = mat ? mat->mainTexture.Get() : nullptr;
-  particle_.Set("uTint", mat ? mat->color : Color::White());
-  particle_.Set("uTextured", tex ? 1 : 0);
-  particle_.Set("uTexture", 0);
-  SetFog(particle_, !mat || mat->fog);
+  GlShader& particle = UseQuadProgram(QUAD_PARTICLES, !mat || mat->fog);
+  particle.Set("uViewProj", viewProj_);
+  particle.Set("uCameraPos", cameraPos_);
+  particle.Set("uCameraForward", cameraForward_);
+  particle.Set("uTint", mat ? mat->color : Color::White());
+  particle.Set("uTextured", tex ? 1 : 0);
+  particle.Set("uTexture", 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex ? textures_.Get(*tex, frame_) : textures_.White());
   blend_ = -1;

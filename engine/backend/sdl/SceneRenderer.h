@@ -134,7 +134,11 @@ class SceneRenderer {
   void DrawParticles(const ParticleDraw& d);
   void SetBlend(bool transparent);
   void SetCull(bool doubleSided, bool mirrored);
-  void SetFog(GlShader& s, bool on);
+  // The program of a kind of world-space quad with the fog on or off, built at its first use,
+  // bound and given this camera's fog values.
+  enum QuadKind { QUAD_PARTICLES, QUAD_TEXT, QUAD_KINDS };
+  GlShader& UseQuadProgram(QuadKind kind, bool fogOn);
+  bool BuildQuadProgram(GlShader& s, QuadKind kind, int variant);
   void SetSky(GlShader& s);
   // Whether a thing whose nearest point lies depth units in front of the camera is all fog and
   // cannot be told from what lies behind it.
@@ -152,8 +156,10 @@ class SceneRenderer {
                        VARIANT_FOG_SHIFT = 4, VARIANT_SKY_FOG = 64, VARIANTS = 128;
   std::unique_ptr<MeshProgram> variants_[VARIANTS];
   GlShader sky_;
-  GlShader particle_;
-  GlShader text_;
+  // The world-space quads' programs by kind and fog: the fog mode (0-3) plus QUAD_SKY_FOG, fixed
+  // when built as the mesh programs' are.
+  static constexpr int QUAD_SKY_FOG = 4, QUAD_VARIANTS = 8;
+  std::unique_ptr<GlShader> quadPrograms_[QUAD_KINDS][QUAD_VARIANTS];
   GlStreamBuffer particleStream_;
   GlStreamBuffer textStream_;
   GLuint emptyVao_ = 0;

@@ -19,55 +19,42 @@ namespace engine::gl::shaders {
   "  return mix(uSkyHorizon, uSkyTop, 1.0 - t * t);\n"                                 \
   "}\n"
 
-// The fog factor of a view depth: 1 keeps the colour, 0 is all fog; the mode is 0 off, 1 linear,
-// 2 exp, 3 exp squared; uFogParams: start, end, density. A program built with FOG_MODE has the
-// mode fixed: a software rasteriser runs both sides of every branch for every pixel, so the
-// modes not taken cost nothing only when they are not compiled in. Without FOG_MODE the uniform
-// uFogMode chooses.
-#define BLOBWAY_FOG_FACTOR_GLSL                                                                   \
-  "uniform vec3 uFogParams;\n"                                                                    \
-  "#ifndef FOG_MODE\n"                                                                            \
-  "uniform int uFogMode;\n"                                                                       \
-  "#endif\n"                                                                                      \
-  "float fogFactor(float depth) {\n"                                                              \
-  "  float f = 1.0;\n"                                                                            \
-  "#if !defined(FOG_MODE)\n"                                                                      \
-  "  if (uFogMode == 0) return 1.0;\n"                                                            \
-  "  if (uFogMode == 1) f = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.0001);\n" \
-  "  else if (uFogMode == 2) f = exp(-uFogParams.z * depth);\n"                                   \
-  "  else { float e = uFogParams.z * depth; f = exp(-e * e); }\n"                                 \
-  "#elif FOG_MODE == 1\n"                                                                         \
-  "  f = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.0001);\n"                    \
-  "#elif FOG_MODE == 2\n"                                                                         \
-  "  f = exp(-uFogParams.z * depth);\n"                                                           \
-  "#elif FOG_MODE == 3\n"                                                                         \
-  "  float e = uFogParams.z * depth;\n"                                                           \
-  "  f = exp(-e * e);\n"                                                                          \
-  "#endif\n"                                                                                      \
-  "  return clamp(f, 0.0, 1.0);\n"                                                                \
+// The fog factor of a view depth: 1 keeps the colour, 0 is all fog; FOG_MODE (every program that
+// takes fog defines it) is 0 off, 1 linear, 2 exp, 3 exp squared; uFogParams: start, end,
+// density. The mode is fixed when a program is built: a software rasteriser runs both sides of
+// every branch for every pixel, and compiles every instruction of a program for each of its draw
+// states, so the modes not taken cost nothing only when they are not compiled in.
+#define BLOBWAY_FOG_FACTOR_GLSL                                                \
+  "uniform vec3 uFogParams;\n"                                                 \
+  "float fogFactor(float depth) {\n"                                           \
+  "  float f = 1.0;\n"                                                         \
+  "#if FOG_MODE == 1\n"                                                        \
+  "  f = (uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 0.0001);\n" \
+  "#elif FOG_MODE == 2\n"                                                      \
+  "  f = exp(-uFogParams.z * depth);\n"                                        \
+  "#elif FOG_MODE == 3\n"                                                      \
+  "  float e = uFogParams.z * depth;\n"                                        \
+  "  f = exp(-e * e);\n"                                                       \
+  "#endif\n"                                                                   \
+  "  return clamp(f, 0.0, 1.0);\n"                                             \
   "}\n"
 
-// Pixel-side fog for the quads placed in world space (particles, 3D text). Under a sky the fog
-// takes the sky's colour in each direction, so far things melt into the sky behind them instead
-// of standing out as fog-coloured shapes; SKY_FOG fixes that with FOG_MODE, else the uniform
-// uSkyFog chooses.
-#define BLOBWAY_FOG_GLSL                                                           \
-  BLOBWAY_SKY_GLSL                                                                 \
-  BLOBWAY_FOG_FACTOR_GLSL                                                          \
-  "uniform vec3 uFogColor;\n"                                                      \
-  "#ifndef FOG_MODE\n"                                                             \
-  "uniform int uSkyFog;\n"                                                         \
-  "#endif\n"                                                                       \
-  "vec3 applyFog(vec3 color, float depth, vec3 dir) {\n"                           \
-  "  float f = fogFactor(depth);\n"                                                \
-  "#if !defined(FOG_MODE)\n"                                                       \
-  "  if (f >= 1.0) return color;\n"                                                \
-  "  return mix(uSkyFog == 1 ? skyColor(normalize(dir)) : uFogColor, color, f);\n" \
-  "#elif defined(SKY_FOG)\n"                                                       \
-  "  return f >= 1.0 ? color : mix(skyColor(normalize(dir)), color, f);\n"         \
-  "#else\n"                                                                        \
-  "  return f >= 1.0 ? color : mix(uFogColor, color, f);\n"                        \
-  "#endif\n"                                                                       \
+// Pixel-side fog for the quads placed in world space (particles, 3D text). Under a sky (SKY_FOG)
+// the fog takes the sky's colour in each direction, so far things melt into the sky behind them
+// instead of standing out as fog-coloured shapes; else uFogColor.
+#define BLOBWAY_FOG_GLSL                                                   \
+  BLOBWAY_SKY_GLSL                                                         \
+  BLOBWAY_FOG_FACTOR_GLSL                                                  \
+  "uniform vec3 uFogColor;\n"                                              \
+  "vec3 applyFog(vec3 color, float depth, vec3 dir) {\n"                   \
+  "  float f = fogFactor(depth);\n"                                        \
+  "#if FOG_MODE == 0\n"                                                    \
+  "  return color;\n"                                                      \
+  "#elif defined(SKY_FOG)\n"                                               \
+  "  return f >= 1.0 ? color : mix(skyColor(normalize(dir)), color, f);\n" \
+  "#else\n"                                                                \
+  "  return f >= 1.0 ? color : mix(uFogColor, color, f);\n"                \
+  "#endif\n"                                                               \
   "}\n"
 
 // Meshes are lit at their vertices (wrapped diffuse, hemisphere ambient, a soft highlight and
@@ -272,7 +259,8 @@ void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // Quads already placed in world space (particles, 3D text): the view depth and direction for
-// the fog, and with VERTEX_COLOR the vertex colours (particles).
+// the fog, and with VERTEX_COLOR the vertex colours (particles). Their programs are built per fog
+// mode (FOG_MODE, SKY_FOG), as the mesh programs are.
 inline constexpr const char* WORLD_QUAD_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;

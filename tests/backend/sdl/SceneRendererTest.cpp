@@ -111,6 +111,70 @@ TEST_F(SceneRendererTest, FogTurnsFarObjectsIntoTheFogColour) {
   }
 }
 
+// Particles and 3D text have programs of their own, one per fog mode: each mode fogs them as it
+// fogs a mesh, and a material without fog keeps them clear whatever the scene's fog.
+TEST_F(SceneRendererTest, ParticlesAndTextTakeEachFogModeAsMeshesDo) {
+  RenderSettings& rs = h.world.renderSettings();
+  rs.fog = true;
+  rs.fogColor = {0, 1, 0};
+  Material* fogged = Mat({1, 1, 1}, false, true);
+  Material* clear = Mat({1, 1, 1}, false, true);
+  clear->fog = false;
+
+  GameObject& dot = h.world.CreateObject("Dot");
+  ParticleSystemDef def;
+  def.looping = false;
+  def.startSpeed = 0;
+  def.startSize = 8;
+  def.startLifetime = 100;
+  def.startColor = {1, 0, 0, 1};
+  def.rateOverTime = 0;
+  def.bursts = {{0, 1}};
+  def.radius = 0.0001f;
+  auto& ps = dot.AddComponent<ParticleSystem>(def);
+  auto& dotRenderer = dot.AddComponent<ParticleSystemRenderer>();
+  ps.Play();
+  GameObject& text = h.world.CreateObject("Text");
+  auto& t = text.AddComponent<TextMesh>();
+  t.text = "X";
+  t.color = {1, 0, 0};
+  t.characterSize = 6;
+  t.anchor = TextAnchor::MiddleCenter;
+  auto& textRenderer = text.AddComponent<MeshRenderer>();
+
+  struct Case {
+    FogMode mode;
+    float start, end, density;
+    float distance;
+    bool fog;
+    Rgb expect;
+  };
+  const Case cases[] = {
+      {FogMode::Linear, 0, 40, 0, 20, true, {128, 128, 0}},  // half way
+      {FogMode::Linear, 20, 40, 0, 60, true, {0, 255, 0}},   // beyond the end: all fog
+      {FogMode::Linear, 0, 40, 0, 20, false, {255, 0, 0}},   // the material ignores the fog
+      {FogMode::Exponential, 0, 0, 0.05f, 13.86f, true, {128, 128, 0}},
+      {FogMode::ExponentialSquared, 0, 0, 0.05f, 16.65f, true, {128, 128, 0}},
+  };
+  for (GameObject* shown : {&dot, &text}) {
+    dot.SetActive(shown == &dot);
+    text.SetActive(shown == &text);
+    for (const Case& c : cases) {
+      rs.fogMode = c.mode;
+      rs.fogStartDistance = c.start;
+      rs.fogEndDistance = c.end;
+      rs.fogDensity = c.density;
+      dotRenderer.SetSharedMaterial(c.fog ? fogged : clear);
+      textRenderer.SetSharedMaterial(c.fog ? fogged : clear);
+      shown->transform().SetPosition({0, 0, -10 + c.distance});
+      shown->transform().SetLocalScale(Vec3(c.distance / 10));  // as large on screen at every distance
+      h.Frame();
+      EXPECT_TRUE(Near(Centre(), c.expect, 8)) << shown->name() << " mode " << static_cast<int>(c.mode) << " at "
+                                               << c.distance << (c.fog ? "" : " without fog") << ": " << Centre();
+    }
+  }
+}
+
 TEST_F(SceneRendererTest, BeyondTheFogNothingIsDrawnOnlyWhenTheBackgroundHasTheFogsColour) {
   RenderSettings& rs = h.world.renderSettings();
   rs.fog = true;
