@@ -498,7 +498,20 @@ int SceneRenderer::FacetDetailForPixels(float pixelsAcross, int authored) {
   return std::clamp(wanted, 0, std::max(0, authored));
 }
 
-const Mesh& SceneRenderer::LodMesh(const MeshDraw& d, float depth) {
+float SceneRenderer::FogKeeps(float depth) const {
+  float keeps = 1.0f;
+  if (fog_.mode == 1) {
+    keeps = (fog_.params.y - depth) / std::max(fog_.params.y - fog_.params.x, 0.0001f);
+  } else if (fog_.mode == 2) {
+    keeps = std::exp(-fog_.params.z * depth);
+  } else if (fog_.mode == 3) {
+    const float e = fog_.params.z * depth;
+    keeps = std::exp(-e * e);
+  }
+  return std::clamp(keeps, 0.0f, 1.0f);
+}
+
+const Mesh& SceneRenderer::LodMesh(const MeshDraw& d, float depth, float keeps) {
   LodSet& set = lods_[d.mesh->Id()];
   if (!set.primitive && !set.byDetail[0]) {
     // First sight of this mesh: is it the cached mesh of the primitive on the object?
@@ -510,7 +523,8 @@ const Mesh& SceneRenderer::LodMesh(const MeshDraw& d, float depth) {
     set.byDetail[0] = set.primitive ? nullptr : d.mesh;  // marks a plain mesh as seen
   }
   if (!set.primitive) return *d.mesh;
-  const float perUnit = pixelsPerUnit_ / std::max(depth, 0.1f);  // pixels of a world unit at that depth
+  // Pixels of a world unit at that depth, weighed by how much of the difference the fog lets show.
+  const float perUnit = pixelsPerUnit_ / std::max(depth, 0.1f) * keeps;
   const Mesh* chosen = d.mesh;
   int detail = set.def.detail;
   switch (set.def.shape) {
@@ -603,7 +617,10 @@ void SceneRenderer::PlanDraws(const RenderList& list) {
         ++stats_.fogCulled;
       } else {
         p.fogReached = ref.depth + reach > clearDepth_;
-        p.mesh = &LodMesh(d, ref.depth);
+        // In fog that fades into what lies behind (the background or the sky), an outline or a
+        // facet stands out only by the share of colour the fog leaves.
+        const float keeps = d.material->fog && fogHidesAll_ ? FogKeeps(std::max(nearest, 0.0f)) : 1.0f;
+        p.mesh = &LodMesh(d, ref.depth, keeps);
         p.mirrored = glm::determinant(glm::mat3(d.localToWorld)) < 0;
         if (!d.material->isTransparent()) {
           // Opaque draws of the same mesh and material go out together; depth testing makes

@@ -118,8 +118,10 @@ class SceneRenderer {
   // Prepares this camera's draws: fog culling, level of detail, and the groups of equal
   // opaque draws that go out as one instanced draw.
   void PlanDraws(const RenderList& list);
-  // The mesh to draw for d: a coarser build of a small-on-screen primitive, else d's own.
-  const Mesh& LodMesh(const MeshDraw& d, float depth);
+  // The mesh to draw for d: a coarser build of a small-on-screen primitive, else d's own. keeps
+  // is the share of its colour the fog leaves where it is nearest (1 without fog): a coarser
+  // outline or facet shows that much less, so it may stray that much further.
+  const Mesh& LodMesh(const MeshDraw& d, float depth, float keeps);
   // Draws one sub-mesh with the bound program. Of a long sub-mesh only the runs of chunks in
   // view are drawn, a strip's chunks at the level of detail StripLod chooses for them; with fogged not those the fog
   // hides completely, and with culled (back faces culled, winding not mirrored) not those that face away from the
@@ -143,6 +145,9 @@ class SceneRenderer {
   // Whether a thing whose nearest point lies depth units in front of the camera is all fog and
   // cannot be told from what lies behind it.
   bool FullyFogged(float depth) const { return fogHidesAll_ && depth >= fullFogDepth_; }
+  // The share of a colour the fog leaves at a view depth, as the shaders work it out (1 without
+  // fog).
+  float FogKeeps(float depth) const;
 
   GlMeshCache& meshes_;
   GlTextureCache& textures_;

@@ -395,6 +395,42 @@ TEST_F(SceneRendererTest, SmallPrimitivesFarAwayDrawWithFewerTriangles) {
   EXPECT_LT(gl::SceneRenderer::DetailForPixels(40, 8), gl::SceneRenderer::DetailForPixels(120, 8));
 }
 
+TEST_F(SceneRendererTest, DeepInFogThatFadesIntoTheBackgroundAPrimitiveDrawsCoarser) {
+  // A ball 10 across whose nearest point lies 30 units away, half way into fog from 20 to 40:
+  // its outline shows only half as much, so it may stray a pixel instead of half a pixel.
+  RenderSettings& rs = h.world.renderSettings();
+  rs.fogMode = FogMode::Linear;
+  rs.fogStartDistance = 20;
+  rs.fogEndDistance = 40;
+  rs.fogColor = {0, 1, 0};
+  Primitive& ball = *Shape("Ball", PrimitiveShape::Sphere, {0, 0, 25}, Mat({1, 0, 0})).GetComponent<Primitive>();
+  ball.radius = 5;
+  ball.detail = 4;
+  ball.Rebuild();
+  rs.fog = false;
+  h.Frame();
+  const int clear = h.backend->renderer().sceneStats().triangles;
+  struct Case {
+    const char* name;
+    bool fog;
+    Color background;
+    bool coarser;
+  };
+  const Case cases[] = {
+      {"fog into a background of its colour", true, {0, 1, 0, 1}, true},
+      {"fog against another background", true, {0, 0, 0, 1}, false},  // the outline keeps its contrast
+      {"no fog", false, {0, 1, 0, 1}, false},
+  };
+  for (const Case& c : cases) {
+    rs.fog = c.fog;
+    camera->backgroundColor = c.background;
+    h.Frame();
+    const int drawn = h.backend->renderer().sceneStats().triangles;
+    EXPECT_EQ(drawn < clear, c.coarser) << c.name << ": " << clear << " -> " << drawn;
+    EXPECT_GT(drawn, 0) << c.name;
+  }
+}
+
 TEST(SceneRendererDetail, TheChosenDetailIsTheCoarsestWhoseOutlineStaysWithinHalfAPixel) {
   // How far a circle of this many pixels across strays from its polygon at a detail.
   auto strays = [](float across, int detail) {
