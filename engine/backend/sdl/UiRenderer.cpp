@@ -63,7 +63,7 @@ void UiRenderer::Begin(int width, int height, uint64_t frame) {
   height_ = height;
   frame_ = frame;
   vertices_.clear();
-  batches_.clear();
+  batchCount_ = 0;
   opaqueBands_.clear();
   clipped_ = false;
   clip_ = {};
@@ -79,18 +79,45 @@ void UiRenderer::PushQuad(const Quad& q, GLuint texture) {
                    : q.params.y == MODE_SHADOW ? KIND_SHADOW
                    : q.fill.w >= 0             ? KIND_FILL
                                                : KIND_IMAGE;
-  // Text and shadows ignore the sprite texture: they join an open batch of their kind.
-  Batch* b = batches_.empty() ? nullptr : &batches_.back();
-  bool anyTexture = texture == 0;
-  if (!b || b->kind != kind || (!anyTexture && b->texture != 0 && b->texture != texture) || b->clipped != clipped_ ||
-      (clipped_ && !(b->clip == clip_))) {
-    batches_.push_back({kind, texture, clipped_, clip_, static_cast<GLint>(vertices_.size() / FLOATS_PER_VERTEX), 0});
-    b = &batches_.back();
+  Vec2 lo = q.pos[0], hi = q.pos[0];
+  for (const Vec2& p : q.pos) lo = glm::min(lo, p), hi = glm::max(hi, p);
+  // Text and shadows ignore the sprite texture: they join a batch of their kind. A quad joins
+  // the latest batch it may share when none of the batches after that one overlaps it, so the
+  // alternating shadows, panels and labels of a screen go out in a few draws, each pixel still
+  // blended in the order the quads came.
+  const bool anyTexture = texture == 0;
+  auto joins = [&](const Batch& c) {
+    return c.kind == kind && (anyTexture || c.texture == 0 || c.texture == texture) && c.clipped == clipped_ &&
+           (!clipped_ || c.clip == clip_);
+  };
+  auto overlaps = [&](const Batch& c) { return lo.x < c.hi.x && c.lo.x < hi.x && lo.y < c.hi.y && c.lo.y < hi.y; };
+  Batch* b = nullptr;
+  for (size_t i = batchCount_; i > 0 && batchCount_ - i < JOIN_LOOKBACK; --i) {
+    Batch& c = batches_[i - 1];
+    if (joins(c)) {
+      b = &c;
+      break;
+    }
+    if (overlaps(c)) break;
+  }
+  if (!b) {
+    if (batchCount_ == batches_.size()) batches_.emplace_back();
+    b = &batches_[batchCount_++];
+    b->kind = kind;
+    b->texture = texture;
+    b->clipped = clipped_;
+    b->clip = clip_;
+    b->count = 0;
+    b->lo = lo;
+    b->hi = hi;
+    b->floats.clear();
   }
   if (!anyTexture && b->texture == 0) b->texture = texture;
+  b->lo = glm::min(b->lo, lo);
+  b->hi = glm::max(b->hi, hi);
   static constexpr int ORDER[6] = {0, 1, 2, 0, 2, 3};
   for (int k : ORDER) {
-    vertices_.insert(vertices_.end(),
+    b->floats.insert(b->floats.end(),
                      {q.pos[k].x, q.pos[k].y,   q.uv[k].x,    q.uv[k].y, q.color.r, q.color.g,  q.color.b,
                       q.color.a,  q.local[k].x, q.local[k].y, q.half.x,  q.half.y,  q.params.x, q.params.y,
                       q.params.z, q.params.w,   q.fill.x,     q.fill.y,  q.fill.z,  q.fill.w});
@@ -325,6 +352,12 @@ void UiRenderer::DrawText(const Text& text, const UiDrawItem& item, const Mat4& 
 }
 
 void UiRenderer::Flush() {
+  vertices_.clear();
+  for (size_t i = 0; i < batchCount_; ++i) {
+    Batch& b = batches_[i];
+    b.first = static_cast<GLint>(vertices_.size() / FLOATS_PER_VERTEX);
+    vertices_.insert(vertices_.end(), b.floats.begin(), b.floats.end());
+  }
   if (vertices_.empty()) return;
   GLuint atlas = atlasTexture_.Sync(fonts_.atlas());
   glViewport(0, 0, width_, height_);
@@ -344,7 +377,8 @@ void UiRenderer::Flush() {
   glActiveTexture(GL_TEXTURE0);
   stream_.Upload(vertices_);
   int bound = -1;
-  for (const Batch& b : batches_) {
+  for (size_t i = 0; i < batchCount_; ++i) {
+    const Batch& b = batches_[i];
     if (b.kind != bound) {
       shaders_[b.kind].Use();
       bound = b.kind;
@@ -366,7 +400,7 @@ void UiRenderer::Flush() {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   vertices_.clear();
-  batches_.clear();
+  batchCount_ = 0;
 }
 
 void UiRenderer::End() { Flush(); }

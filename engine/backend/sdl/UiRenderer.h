@@ -79,7 +79,12 @@ class UiRenderer {
     Rect clip;
     GLint first = 0;
     GLsizei count = 0;
+    Vec2 lo{0.0f}, hi{0.0f};    // screen box around its quads
+    std::vector<float> floats;  // its vertices, joined in batch order when drawn
   };
+  // How many batches back a quad may join one of its kind, when no batch drawn in between
+  // overlaps it (order only matters where quads overlap).
+  static constexpr size_t JOIN_LOOKBACK = 8;
   struct Quad {
     Vec2 pos[4];  // bottom-left, top-left, top-right, bottom-right
     Vec2 uv[4];
@@ -104,7 +109,8 @@ class UiRenderer {
   GlShader shaders_[KINDS];
   GlStreamBuffer stream_;
   std::vector<float> vertices_;
-  std::vector<Batch> batches_;
+  std::vector<Batch> batches_;  // the first batchCount_ are this frame's (kept to reuse their arrays)
+  size_t batchCount_ = 0;
   std::vector<UiDrawItem> items_;
   std::vector<Rect> opaqueBands_;  // full-width opaque plain panels queued since Begin
   bool clipped_ = false;

@@ -281,3 +281,27 @@ TEST_F(UiRendererTest, TheViewIsLeftOutOnlyWhereAnOpaqueBannerPaintsOverIt) {
     h.Frame();
   }
 }
+
+// Quads of a kind share draws across other kinds only where nothing drawn in between overlaps
+// them: a panel laid over a label hides it, while the same panel and label elsewhere still show
+// the label over the panel.
+TEST_F(UiRendererTest, QuadsThatShareADrawStillCoverWhatCameBeforeThem) {
+  auto label = [&](const std::string& name, Vec2 pos) {
+    RectTransform& box = Rect(*canvas, name, pos, {800, 200});
+    Text& t = box.gameObject().AddComponent<Text>();
+    t.SetText("Level 12");
+    t.SetFontSize(120);
+    t.SetColor({1, 1, 1});
+    t.SetAlignment(TextAnchor::MiddleCenter);
+  };
+  Panel("Card", {0, 300}, {800, 300}, {0, 0, 1});
+  label("Label", {0, 300});
+  Panel("Cover", {0, 300}, {800, 300}, {1, 0, 0});
+  Panel("OtherCard", {0, -300}, {800, 300}, {0, 0, 1});
+  label("OtherLabel", {0, -300});
+  h.Frame();
+  auto white = [](Rgb c) { return c.r > 150 && c.g > 150 && c.b > 150; };
+  EXPECT_EQ(CountPixels({-400, 150}, {400, 450}, white), 0) << "the label shows through the panel over it";
+  EXPECT_TRUE(Near(At({0, 300}), {255, 0, 0})) << At({0, 300});
+  EXPECT_GT(CountPixels({-400, -450}, {400, -150}, white), 100) << "the other label is hidden by its panel";
+}
