@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <variant>
@@ -41,71 +42,79 @@ std::string NamesList(const EnumNames& names) {
   return out;
 }
 
-// The value of one field from its JSON (at jp, for messages); a wrong type fails ctx and leaves
-// the field as it was.
-void Read(const json& j, const std::string& jp, LoadContext& ctx, bool& v) {
-  if (!j.is_boolean()) return ctx.Fail(jp, "expected true or false");
+// The value of one field from its JSON (jp() makes its path, for messages); a wrong type fails
+// ctx and leaves the field as it was.
+template <class JsonPath>
+void Read(const json& j, const JsonPath& jp, LoadContext& ctx, bool& v) {
+  if (!j.is_boolean()) return ctx.Fail(jp(), "expected true or false");
   v = j.get<bool>();
 }
 
-void Read(const json& j, const std::string& jp, LoadContext& ctx, int& v) {
-  if (!JsonReader::ReadInt(j, v)) return ctx.Fail(jp, "expected an integer");
+template <class JsonPath>
+void Read(const json& j, const JsonPath& jp, LoadContext& ctx, int& v) {
+  if (!JsonReader::ReadInt(j, v)) return ctx.Fail(jp(), "expected an integer");
 }
 
-void Read(const json& j, const std::string& jp, LoadContext& ctx, uint32_t& v) {
+template <class JsonPath>
+void Read(const json& j, const JsonPath& jp, LoadContext& ctx, uint32_t& v) {
   int64_t i;
   if (!ReadInt64(j, i) || i < 0 || i > std::numeric_limits<uint32_t>::max())
-    return ctx.Fail(jp, "expected a non-negative integer");
+    return ctx.Fail(jp(), "expected a non-negative integer");
   v = static_cast<uint32_t>(i);
 }
 
-void Read(const json& j, const std::string& jp, LoadContext& ctx, float& v) {
-  if (!j.is_number()) return ctx.Fail(jp, "expected a number");
+template <class JsonPath>
+void Read(const json& j, const JsonPath& jp, LoadContext& ctx, float& v) {
+  if (!j.is_number()) return ctx.Fail(jp(), "expected a number");
   v = j.get<float>();
 }
 
-void Read(const json& j, const std::string& jp, LoadContext& ctx, std::string& v) {
-  if (!j.is_string()) return ctx.Fail(jp, "expected a string");
+template <class JsonPath>
+void Read(const json& j, const JsonPath& jp, LoadContext& ctx, std::string& v) {
+  if (!j.is_string()) return ctx.Fail(jp(), "expected a string");
   v = j.get<std::string>();
 }
 
 // Vec2, Vec3 and Vec4: an array of as many numbers.
-template <class V>
+template <class JsonPath, class V>
 requires std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> || std::is_same_v<V, Vec4>
-void Read(const json& j, const std::string& jp, LoadContext& ctx, V& v) {
+void Read(const json& j, const JsonPath& jp, LoadContext& ctx, V& v) {
   constexpr size_t N = V::length();
   float f[N];
-  if (!JsonReader::ReadVec(j, f, N)) return ctx.Fail(jp, "expected an array of " + std::to_string(N) + " numbers");
+  if (!JsonReader::ReadVec(j, f, N)) return ctx.Fail(jp(), "expected an array of " + std::to_string(N) + " numbers");
   for (size_t i = 0; i < N; ++i) v[static_cast<typename V::length_type>(i)] = f[i];
 }
 
-void Read(const json& j, const std::string& jp, LoadContext& ctx, Quat& v) {
+template <class JsonPath>
+void Read(const json& j, const JsonPath& jp, LoadContext& ctx, Quat& v) {
   float f[3];
-  if (!JsonReader::ReadVec(j, f, 3)) return ctx.Fail(jp, "expected Euler angles [x, y, z] in degrees");
+  if (!JsonReader::ReadVec(j, f, 3)) return ctx.Fail(jp(), "expected Euler angles [x, y, z] in degrees");
   v = Euler(Vec3(f[0], f[1], f[2]));
 }
 
-void Read(const json& j, const std::string& jp, LoadContext& ctx, Color& v) {
+template <class JsonPath>
+void Read(const json& j, const JsonPath& jp, LoadContext& ctx, Color& v) {
   float f[4] = {0, 0, 0, 1};
   if (!JsonReader::ReadVec(j, f, 3) && !JsonReader::ReadVec(j, f, 4))
-    return ctx.Fail(jp, "expected a colour [r, g, b] or [r, g, b, a]");
+    return ctx.Fail(jp(), "expected a colour [r, g, b] or [r, g, b, a]");
   v = Color(f[0], f[1], f[2], f[3]);
 }
 
-void Read(const json& j, const std::string& jp, LoadContext& ctx, LayerMask& v) {
+template <class JsonPath>
+void Read(const json& j, const JsonPath& jp, LoadContext& ctx, LayerMask& v) {
   const char* expected = "expected a layer mask: a number, or an array of layer numbers 0-31";
   int64_t i;
   if (ReadInt64(j, i)) {
-    if (i < 0 || i > std::numeric_limits<uint32_t>::max()) return ctx.Fail(jp, expected);
+    if (i < 0 || i > std::numeric_limits<uint32_t>::max()) return ctx.Fail(jp(), expected);
     v.value = static_cast<uint32_t>(i);
     return;
   }
-  if (!j.is_array()) return ctx.Fail(jp, expected);
+  if (!j.is_array()) return ctx.Fail(jp(), expected);
   uint32_t mask = 0;
   for (size_t k = 0; k < j.size(); ++k) {
     int layer;
     if (!JsonReader::ReadInt(j[k], layer) || layer < 0 || layer > 31)
-      return ctx.Fail(JsonPathJoin(jp, k), "expected a layer number 0-31");
+      return ctx.Fail(JsonPathJoin(jp(), k), "expected a layer number 0-31");
     mask |= 1u << layer;
   }
   v.value = mask;
@@ -113,9 +122,9 @@ void Read(const json& j, const std::string& jp, LoadContext& ctx, LayerMask& v) 
 
 }  // namespace
 
-JsonReader::JsonReader(const json& object, std::string jsonPath, std::string what, std::vector<std::string> reserved,
-                       ObjectId owner, LoadContext& ctx, const Env& env)
-    : ctx_(ctx), env_(env), what_(std::move(what)), reserved_(std::move(reserved)), owner_(owner) {
+JsonReader::JsonReader(const json& object, std::string jsonPath, std::string what,
+                       std::span<const char* const> reserved, ObjectId owner, LoadContext& ctx, const Env& env)
+    : ctx_(ctx), env_(env), what_(std::move(what)), reserved_(reserved), owner_(owner) {
   if (!object.is_object()) {
     ctx_.Fail(jsonPath, "expected an object");
     Push(nullptr, jsonPath, "");
@@ -156,35 +165,46 @@ void JsonReader::Push(const json* node, std::string jsonPath, std::string fieldP
   frames_.push_back(std::move(f));
 }
 
-const json* JsonReader::Next(const char* name, std::string& jsonPath, std::string& fieldPath) {
+JsonReader::Found JsonReader::Next(const char* name) {
   Frame& f = frames_.back();
-  if (ctx_.failed() || !f.node) return nullptr;
+  Found found;
+  found.frame = frames_.size() - 1;
+  if (ctx_.failed() || !f.node) return found;
   if (f.node->is_array()) {
-    size_t i = f.next++;
-    if (i >= f.node->size()) return nullptr;
-    jsonPath = JsonPathJoin(f.jsonPath, i);
-    fieldPath = FieldPathJoin(f.fieldPath, std::to_string(i));
-    return &(*f.node)[i];
+    found.index = f.next++;
+    if (found.index < f.node->size()) found.value = &(*f.node)[found.index];
+    return found;
   }
-  if (!name) return nullptr;  // a nameless value outside an array: nothing authored for it
-  if (frames_.size() == 1 && std::find(reserved_.begin(), reserved_.end(), name) != reserved_.end()) {
+  if (!name) return found;  // a nameless value outside an array: nothing authored for it
+  found.name = name;
+  if (frames_.size() == 1 && std::find_if(reserved_.begin(), reserved_.end(), [name](const char* r) {
+                               return std::strcmp(r, name) == 0;
+                             }) != reserved_.end()) {
     // The member means something else to the loader ("type" names the component's type).
     ctx_.Fail(JsonPathJoin(f.jsonPath, name), what_ + " has a field named \"" + name +
                                                   "\", which assets use for the loader's own member; rename the field");
-    return nullptr;
+    return found;
   }
-  f.consumed.insert(name);
+  f.consumed.emplace_back(name);
   auto it = f.node->find(name);
-  if (it == f.node->end()) return nullptr;
-  jsonPath = JsonPathJoin(f.jsonPath, name);
-  fieldPath = FieldPathJoin(f.fieldPath, name);
-  return &*it;
+  if (it != f.node->end()) found.value = &*it;
+  return found;
 }
 
-void JsonReader::CheckUnknown(const Frame& f, const std::vector<std::string>& reserved) {
+std::string JsonReader::JsonPathOf(const Found& found) const {
+  const Frame& f = frames_[found.frame];
+  return found.name ? JsonPathJoin(f.jsonPath, found.name) : JsonPathJoin(f.jsonPath, found.index);
+}
+
+std::string JsonReader::FieldPathOf(const Found& found) const {
+  const Frame& f = frames_[found.frame];
+  return FieldPathJoin(f.fieldPath, found.name ? std::string(found.name) : std::to_string(found.index));
+}
+
+void JsonReader::CheckUnknown(const Frame& f, std::span<const char* const> reserved) {
   if (ctx_.failed() || !f.node || !f.node->is_object()) return;
   for (auto& [key, value] : f.node->items()) {
-    if (f.consumed.count(key)) continue;
+    if (std::find(f.consumed.begin(), f.consumed.end(), key) != f.consumed.end()) continue;
     if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
     std::string of = &f == &frames_.front() && !what_.empty() ? " of " + what_ : "";
     ctx_.Fail(JsonPathJoin(f.jsonPath, key), "unknown field \"" + key + "\"" + of);
@@ -200,15 +220,15 @@ bool JsonReader::Has(const char* name) {
 }
 
 void JsonReader::OnValue(const char* name, ValueRef v) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
-  if (!j) return;
-  std::visit([&](auto* field) { Read(*j, jp, ctx_, *field); }, v);
+  const Found found = Next(name);
+  if (!found.value) return;
+  const auto jp = [&] { return JsonPathOf(found); };
+  std::visit([&](auto* field) { Read(*found.value, jp, ctx_, *field); }, v);
 }
 
 void JsonReader::Enum(const char* name, int& v, const EnumNames& names) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
+  const Found found = Next(name);
+  const json* j = found.value;
   if (!j) return;
   if (j->is_string()) {
     const std::string s = j->get<std::string>();
@@ -224,47 +244,52 @@ void JsonReader::Enum(const char* name, int& v, const EnumNames& names) {
       return;
     }
   }
-  ctx_.Fail(jp, "expected one of " + NamesList(names) + " (or its number 0-" + std::to_string(names.count - 1) + ")");
+  ctx_.Fail(JsonPathOf(found),
+            "expected one of " + NamesList(names) + " (or its number 0-" + std::to_string(names.count - 1) + ")");
 }
 
 void JsonReader::Reference(const char* name, ObjectId& id, RefTypeCheck, const std::type_info&) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
+  const Found found = Next(name);
+  const json* j = found.value;
   if (!j) return;
   if (j->is_null()) {
     id = {};
     return;
   }
-  if (!j->is_string()) return ctx_.Fail(jp, "expected an object path (a string) or null");
-  if (!env_.addReference) return ctx_.Fail(jp, "references to objects are not allowed here (use null)");
+  if (!j->is_string()) return ctx_.Fail(JsonPathOf(found), "expected an object path (a string) or null");
+  if (!env_.addReference) return ctx_.Fail(JsonPathOf(found), "references to objects are not allowed here (use null)");
   id = {};
-  env_.addReference({owner_, fp, j->get<std::string>(), jp});
+  env_.addReference({owner_, FieldPathOf(found), j->get<std::string>(), JsonPathOf(found)});
 }
 
 void JsonReader::AssetReference(const char* name, ObjectId& id, const std::type_info& type) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
+  const Found found = Next(name);
+  const json* j = found.value;
   if (!j) return;
   if (j->is_null() || (j->is_string() && j->get_ref<const std::string&>().empty())) {
     id = {};
     return;
   }
-  if (!j->is_string()) return ctx_.Fail(jp, "expected an asset path (a string) or null");
-  if (!env_.loadAsset) return ctx_.Fail(jp, "asset references are not available here");
+  if (!j->is_string()) return ctx_.Fail(JsonPathOf(found), "expected an asset path (a string) or null");
+  if (!env_.loadAsset) return ctx_.Fail(JsonPathOf(found), "asset references are not available here");
   std::string error;
   ObjectId loaded = env_.loadAsset(j->get<std::string>(), type, error);
-  if (!loaded) return ctx_.Fail(jp, error.empty() ? "asset could not be loaded" : error);
+  if (!loaded) return ctx_.Fail(JsonPathOf(found), error.empty() ? "asset could not be loaded" : error);
   id = loaded;
 }
 
 size_t JsonReader::BeginArray(const char* name, size_t currentSize) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
+  const Found found = Next(name);
+  const json* j = found.value;
   if (j && !j->is_array()) {
-    ctx_.Fail(jp, "expected an array");
+    ctx_.Fail(JsonPathOf(found), "expected an array");
     j = nullptr;
   }
-  Push(j, jp, fp);
+  // An absent array reads nothing, so it needs no paths.
+  if (j)
+    Push(j, JsonPathOf(found), FieldPathOf(found));
+  else
+    Push(nullptr, "", "");
   return j ? j->size() : currentSize;
 }
 
@@ -273,13 +298,16 @@ void JsonReader::EndArray() {
 }
 
 void JsonReader::BeginRecord(const char* name) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
+  const Found found = Next(name);
+  const json* j = found.value;
   if (j && !j->is_object()) {
-    ctx_.Fail(jp, "expected an object");
+    ctx_.Fail(JsonPathOf(found), "expected an object");
     j = nullptr;
   }
-  Push(j, jp, fp);
+  if (j)
+    Push(j, JsonPathOf(found), FieldPathOf(found));
+  else
+    Push(nullptr, "", "");
 }
 
 void JsonReader::EndRecord() {
@@ -289,9 +317,11 @@ void JsonReader::EndRecord() {
 }
 
 void JsonReader::Calls(const char* name, PersistentCalls& calls) {
-  std::string jp, fp;
-  const json* j = Next(name, jp, fp);
+  const Found found = Next(name);
+  const json* j = found.value;
   if (!j) return;
+  const std::string jp = JsonPathOf(found);
+  const std::string fp = FieldPathOf(found);
   const char* shape = "expected an array of calls {\"target\", \"component\", \"method\", \"arg\"?}";
   if (!j->is_array()) return ctx_.Fail(jp, shape);
   const Registry& registry = Registry::Instance();

@@ -7,8 +7,8 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Reflect.h"
@@ -40,9 +40,10 @@ class JsonReader final : public ValueReflector, public PersistentCallsVisitor {
   };
 
   // object sits at jsonPath in ctx.file; what names it in messages ("Mover"); reserved members
-  // belong to the caller ("type", "enabled") and are not fields; owner holds the fields.
-  JsonReader(const nlohmann::json& object, std::string jsonPath, std::string what, std::vector<std::string> reserved,
-             ObjectId owner, LoadContext& ctx, const Env& env);
+  // belong to the caller ("type", "enabled") and are not fields (the names must outlive the
+  // reader); owner holds the fields.
+  JsonReader(const nlohmann::json& object, std::string jsonPath, std::string what,
+             std::span<const char* const> reserved, ObjectId owner, LoadContext& ctx, const Env& env);
   // Call after Reflect: reports the first member that no field read. False when loading failed.
   bool Finish();
 
@@ -67,17 +68,27 @@ class JsonReader final : public ValueReflector, public PersistentCallsVisitor {
     std::string jsonPath;
     std::string fieldPath;
     size_t next = 0;  // arrays: next element to hand out
-    std::unordered_set<std::string> consumed;
+    std::vector<std::string> consumed;
   };
-  // The value for the next field (named in objects, by position in arrays); null when absent.
-  const nlohmann::json* Next(const char* name, std::string& jsonPath, std::string& fieldPath);
-  void CheckUnknown(const Frame& f, const std::vector<std::string>& reserved);
+  // The value met for the next field and where it sits. Its paths are worked out only when a
+  // message, a reference or a nested array or record needs them: most fields need neither.
+  struct Found {
+    const nlohmann::json* value = nullptr;  // null when absent
+    size_t frame = 0;                       // in frames_
+    const char* name = nullptr;             // the member's name; null for an array element
+    size_t index = 0;                       // the array element's position
+  };
+  // The value for the next field (named in objects, by position in arrays).
+  Found Next(const char* name);
+  std::string JsonPathOf(const Found& found) const;
+  std::string FieldPathOf(const Found& found) const;
+  void CheckUnknown(const Frame& f, std::span<const char* const> reserved);
   void Push(const nlohmann::json* node, std::string jsonPath, std::string fieldPath);
 
   LoadContext& ctx_;
   const Env& env_;
   std::string what_;
-  std::vector<std::string> reserved_;
+  std::span<const char* const> reserved_;
   ObjectId owner_;
   std::vector<Frame> frames_;
 };

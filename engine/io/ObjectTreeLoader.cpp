@@ -1,6 +1,7 @@
 #include "engine/io/ObjectTreeLoader.h"
 
 #include <algorithm>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,11 +19,20 @@ using nlohmann::json;
 // Objects nested deeper than this are refused rather than risking the stack on bad data.
 constexpr int MAX_DEPTH = 200;
 
-std::string KeyList(const std::vector<std::string>& keys) {
+std::string KeyList(std::span<const char* const> keys) {
   std::string out;
-  for (size_t i = 0; i < keys.size(); ++i) out += (i ? ", " : "") + keys[i];
+  for (size_t i = 0; i < keys.size(); ++i) out += std::string(i ? ", " : "") + keys[i];
   return out;
 }
+
+// The members an entry may have, for a file root ("format" first) and below it.
+constexpr const char* INSTANCE_ROOT_MEMBERS[] = {"format", "template", "name",      "active",
+                                                 "tag",    "layer",    "transform", "overrides"};
+constexpr const char* OBJECT_ROOT_MEMBERS[] = {"format", "name",      "active",     "tag",
+                                               "layer",  "transform", "components", "children"};
+const std::span<const char* const> INSTANCE_MEMBERS = std::span(INSTANCE_ROOT_MEMBERS).subspan(1);
+const std::span<const char* const> OBJECT_MEMBERS = std::span(OBJECT_ROOT_MEMBERS).subspan(1);
+constexpr const char* TRANSFORM_MEMBERS[] = {"position", "rotation", "scale"};
 
 // Second pass over the fields of one component: walks them exactly as JsonReader did, and where
 // a field path has a pending reference, finds the object and stores its id.
@@ -169,8 +179,7 @@ void ObjectTreeLoader::RootCreated(GameObject& g) {
   if (rootCreated_) rootCreated_(g);
 }
 
-bool ObjectTreeLoader::CheckKeys(const json& entry, const std::string& jsonPath,
-                                 const std::vector<std::string>& allowed) {
+bool ObjectTreeLoader::CheckKeys(const json& entry, const std::string& jsonPath, std::span<const char* const> allowed) {
   for (auto& [key, value] : entry.items()) {
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
       ctx_.Fail(JsonPathJoin(jsonPath, key), "unknown member \"" + key + "\" (expected " + KeyList(allowed) + ")");
@@ -197,14 +206,10 @@ std::unique_ptr<GameObject> ObjectTreeLoader::BuildAt(const json& entry, const s
     return nullptr;
   }
   if (entry.contains("template")) {
-    std::vector<std::string> keys = {"template", "name", "active", "tag", "layer", "transform", "overrides"};
-    if (isFileRoot) keys.insert(keys.begin(), "format");
-    if (!CheckKeys(entry, jsonPath, keys)) return nullptr;
+    if (!CheckKeys(entry, jsonPath, isFileRoot ? std::span(INSTANCE_ROOT_MEMBERS) : INSTANCE_MEMBERS)) return nullptr;
     return BuildInstance(entry, jsonPath, depth);
   }
-  std::vector<std::string> keys = {"name", "active", "tag", "layer", "transform", "components", "children"};
-  if (isFileRoot) keys.insert(keys.begin(), "format");
-  if (!CheckKeys(entry, jsonPath, keys)) return nullptr;
+  if (!CheckKeys(entry, jsonPath, isFileRoot ? std::span(OBJECT_ROOT_MEMBERS) : OBJECT_MEMBERS)) return nullptr;
   return BuildPlain(entry, jsonPath, isFileRoot, defaultName, depth);
 }
 
@@ -248,7 +253,7 @@ bool ObjectTreeLoader::ReadTransform(GameObject& g, const json& t, const std::st
     ctx_.Fail(jsonPath, "expected an object {\"position\", \"rotation\", \"scale\"}");
     return false;
   }
-  if (!CheckKeys(t, jsonPath, {"position", "rotation", "scale"})) return false;
+  if (!CheckKeys(t, jsonPath, TRANSFORM_MEMBERS)) return false;
   Transform& tr = g.transform();
   float v[3];
   if (auto it = t.find("position"); it != t.end()) {
@@ -290,7 +295,8 @@ bool ObjectTreeLoader::ReadComponent(Component& c, const json& obj, const std::s
     }
     c.SetEnabled(it->get<bool>());
   }
-  JsonReader reader(obj, jsonPath, c.TypeName(), {"type", "enabled"}, c.Id(), ctx_, env_);
+  static constexpr const char* LOADER_MEMBERS[] = {"type", "enabled"};
+  JsonReader reader(obj, jsonPath, c.TypeName(), LOADER_MEMBERS, c.Id(), ctx_, env_);
   c.Reflect(reader);
   return reader.Finish();
 }

@@ -56,6 +56,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,7 @@ class ObjectTreeLoader {
   std::unique_ptr<GameObject> BuildInstance(const nlohmann::json& entry, const std::string& jsonPath, int depth);
   std::unique_ptr<GameObject> BuildAt(const nlohmann::json& entry, const std::string& jsonPath, bool isFileRoot,
                                       const std::string& defaultName, int depth);
-  bool CheckKeys(const nlohmann::json& entry, const std::string& jsonPath, const std::vector<std::string>& allowed);
+  bool CheckKeys(const nlohmann::json& entry, const std::string& jsonPath, std::span<const char* const> allowed);
   // name, active, tag, layer and transform members of an object or instance entry.
   bool ReadObjectMembers(GameObject& g, const nlohmann::json& entry, const std::string& jsonPath);
   bool ReadTransform(GameObject& g, const nlohmann::json& t, const std::string& jsonPath);

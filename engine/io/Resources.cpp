@@ -294,7 +294,8 @@ Asset* Resources::LoadAssetImpl(const std::string& path, Outcome& outcome) {
           asset->SetAssetPath(path);
           assetsInProgress_[path] = asset.get();
           JsonReader::Env env = ObjectTreeLoader::AssetEnv(*this);
-          JsonReader reader(doc, "", asset->TypeName(), {"format", "type"}, asset->Id(), ctx, env);
+          static constexpr const char* LOADER_MEMBERS[] = {"format", "type"};
+          JsonReader reader(doc, "", asset->TypeName(), LOADER_MEMBERS, asset->Id(), ctx, env);
           asset->Reflect(reader);
           reader.Finish();
           assetsInProgress_.erase(path);

@@ -52,7 +52,8 @@ TEST(FieldErrors, AWrongValueNamesItsPathAndWhatItsKindExpectsAndLeavesTheFieldA
     LoadContext ctx{.file = "Test.json"};
     const JsonReader::Env env;
     const nlohmann::json component = {{c.field, nlohmann::json::parse(c.value)}};
-    JsonReader reader(component, "/c", "IoMover", {"type"}, mover.Id(), ctx, env);
+    static constexpr const char* RESERVED[] = {"type"};
+    JsonReader reader(component, "/c", "IoMover", RESERVED, mover.Id(), ctx, env);
     mover.Reflect(reader);
     EXPECT_FALSE(reader.Finish());
     EXPECT_EQ(ctx.error, std::string("Test.json: ") + c.error);
