@@ -52,6 +52,22 @@ class SceneRendererTest : public ::testing::Test {
     return g;
   }
 
+  // One particle of size units in colour that stays where it was born, already emitted.
+  ParticleSystem& StillParticle(GameObject& g, float size, Color color) {
+    ParticleSystemDef def;
+    def.looping = false;
+    def.startSpeed = 0;
+    def.startSize = size;
+    def.startLifetime = 100;
+    def.startColor = color;
+    def.rateOverTime = 0;
+    def.bursts = {{0, 1}};
+    def.radius = 0.0001f;
+    auto& ps = g.AddComponent<ParticleSystem>(def);
+    ps.Play();
+    return ps;
+  }
+
   Rgb Centre() const { return h.At(h.width() / 2, h.height() / 2); }
 
   RenderHarness h{160, 240};
@@ -122,18 +138,8 @@ TEST_F(SceneRendererTest, ParticlesAndTextTakeEachFogModeAsMeshesDo) {
   clear->fog = false;
 
   GameObject& dot = h.world.CreateObject("Dot");
-  ParticleSystemDef def;
-  def.looping = false;
-  def.startSpeed = 0;
-  def.startSize = 8;
-  def.startLifetime = 100;
-  def.startColor = {1, 0, 0, 1};
-  def.rateOverTime = 0;
-  def.bursts = {{0, 1}};
-  def.radius = 0.0001f;
-  auto& ps = dot.AddComponent<ParticleSystem>(def);
+  StillParticle(dot, 8, {1, 0, 0, 1});
   auto& dotRenderer = dot.AddComponent<ParticleSystemRenderer>();
-  ps.Play();
   GameObject& text = h.world.CreateObject("Text");
   auto& t = text.AddComponent<TextMesh>();
   t.text = "X";
@@ -305,17 +311,7 @@ TEST_F(SceneRendererTest, TextMeshGlyphsAppearInTheTextColourAroundTheAnchor) {
 
 TEST_F(SceneRendererTest, ParticlesDrawAsCameraFacingDotsInTheirColour) {
   GameObject& g = h.world.CreateObject("Burst");
-  ParticleSystemDef def;
-  def.looping = false;
-  def.startSpeed = 0;
-  def.startSize = 3;
-  def.startLifetime = 10;
-  def.startColor = {0, 1, 1, 1};
-  def.rateOverTime = 0;
-  def.bursts = {{0, 1}};
-  def.radius = 0.0001f;
-  auto& ps = g.AddComponent<ParticleSystem>(def);
-  ps.Play();
+  ParticleSystem& ps = StillParticle(g, 3, {0, 1, 1, 1});
   h.Frame();
   ASSERT_GT(ps.particleCount(), 0u);
   EXPECT_TRUE(Near(Centre(), {0, 255, 255}, 10)) << Centre();
@@ -558,21 +554,11 @@ TEST_F(SceneRendererTest, AStripDrawnCoarserFarAwayLooksTheSameWithFarFewerTrian
 
 TEST_F(SceneRendererTest, MeshParticlesDrawTheirShapeInTheParticleColour) {
   GameObject& g = h.world.CreateObject("Confetti");
-  ParticleSystemDef def;
-  def.looping = false;
-  def.startSpeed = 0;
-  def.startSize = 3;
-  def.startLifetime = 10;
-  def.startColor = {1, 0, 1, 1};
-  def.rateOverTime = 0;
-  def.bursts = {{0, 1}};
-  def.radius = 0.0001f;
-  auto& ps = g.AddComponent<ParticleSystem>(def);
+  StillParticle(g, 3, {1, 0, 1, 1});
   auto& r = g.AddComponent<ParticleSystemRenderer>();
   r.renderMode = ParticleRenderMode::Mesh;
   r.meshShape = PrimitiveShape::Cube;
   r.SetSharedMaterial(Mat({1, 1, 1}));
-  ps.Play();
   h.Frame();
   EXPECT_TRUE(Near(Centre(), {255, 0, 255})) << Centre();
   // A cube of 3 units: square corners, unlike a billboard's round dot.
