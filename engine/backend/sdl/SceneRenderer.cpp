@@ -556,16 +556,18 @@ const Mesh& SceneRenderer::LodMesh(const MeshDraw& d, float depth, float keeps) 
       break;
     }
     default: {
+      const Mat4& m = d.localToWorld;
+      const Vec3 e = d.mesh->bounds.extents;
       if (set.def.flatShading) {
-        // Facets of a flat-shaded shape show across its whole face: sized by the box around it.
-        detail = FacetDetailForPixels(2.0f * glm::length(d.worldBounds.extents) * perUnit, set.def.detail);
+        // Facets of a flat-shaded shape show across its whole face: sized by the diagonal of its
+        // own box scaled as the object is (the box around its world bounds grows as it turns).
+        const Vec3 scaled(e.x * glm::length(Vec3(m[0])), e.y * glm::length(Vec3(m[1])), e.z * glm::length(Vec3(m[2])));
+        detail = FacetDetailForPixels(2.0f * glm::length(scaled) * perUnit, set.def.detail);
         break;
       }
       // The round shapes stand along local Y: their outline is the circle across X and Z, taken
       // from their own box scaled as the object is (a capsule's length or the box around its
       // world bounds would overstate it).
-      const Mat4& m = d.localToWorld;
-      const Vec3 e = d.mesh->bounds.extents;
       const float across = 2.0f * std::max(e.x * glm::length(Vec3(m[0])), e.z * glm::length(Vec3(m[2])));
       detail = DetailForPixels(across * perUnit, set.def.detail);
       break;

@@ -444,6 +444,25 @@ TEST(SceneRendererDetail, TheChosenDetailIsTheCoarsestWhoseOutlineStaysWithinHal
   }
 }
 
+TEST_F(SceneRendererTest, AFlatShadedPrimitiveKeepsItsFacetsAsItTurns) {
+  // A faceted ball whose own box has a 64-pixel diagonal (about 20 facets around: detail 2 of 4);
+  // turned 45 degrees the box around its world bounds is 29 % larger, which asked for detail 3.
+  Primitive& p = *Shape("Ball", PrimitiveShape::Sphere, {0, 0, 0}, Mat({1, 1, 1})).GetComponent<Primitive>();
+  p.flatShading = true;
+  p.detail = 4;
+  p.Rebuild();
+  const float perUnitAtOne = 0.5f * static_cast<float>(h.world.screen().height) * camera->ProjectionMatrix()[1][1];
+  p.transform().SetPosition({0, 0, -10 + std::sqrt(3.0f) * perUnitAtOne / 64.0f});
+  h.Frame();
+  const int facing = h.backend->renderer().sceneStats().triangles;
+  EXPECT_LT(facing, static_cast<int>(Primitive::CachedMesh(p).subMeshes[0].size() / 3));
+  for (const Vec3& turn : {Vec3(0, 45, 0), Vec3(30, 60, 0), Vec3(0, 0, 45)}) {
+    p.transform().SetRotation(Euler(turn));
+    h.Frame();
+    EXPECT_EQ(h.backend->renderer().sceneStats().triangles, facing) << turn.x << " " << turn.y << " " << turn.z;
+  }
+}
+
 TEST_F(SceneRendererTest, ARoundPrimitiveIsSizedByItsOwnExtentsNotByTheBoxAroundIt) {
   // A sphere 90 pixels across wants detail 2; the diagonal of its box (156 pixels) would ask for 3.
   GameObject& ball = Shape("Ball", PrimitiveShape::Sphere, {0, 0, 0}, Mat({1, 1, 1}));
