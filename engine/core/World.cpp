@@ -209,7 +209,10 @@ void World::ForgetRunning(Component& c) {
 
 void World::RunStarts() {
   if (startQueue_.empty()) return;
-  std::vector<Ref<Component>> queue;
+  // The two lists change places and keep their room, so a frame that starts something allocates
+  // nothing; the one being walked is out of the member while the Starts run (they may queue more).
+  std::vector<Ref<Component>> queue = std::move(startsWalked_);
+  queue.clear();
   queue.swap(startQueue_);
   for (auto& ref : queue) {
     Component* c = ref.Get();
@@ -219,6 +222,8 @@ void World::RunStarts() {
     c = ref.Get();  // Start may have destroyed its object at once
     if (c && c->enableCalled_ && c->updateSlot_ < 0 && !c->destroyed_) AddRunning(*c);
   }
+  queue.clear();
+  startsWalked_ = std::move(queue);
 }
 
 template <uint32_t Bit, void (Component::*Hook)()>

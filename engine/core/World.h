@@ -232,6 +232,7 @@ class World {
   std::vector<uint32_t> hookSlots_[HOOK_PASSES];
   bool runningDirty_ = false;
   std::vector<Ref<Component>> startQueue_;
+  std::vector<Ref<Component>> startsWalked_;  // RunStarts' list of the last frame, kept for its room
 
   struct PendingDestroy {
     ObjectId id;

@@ -332,11 +332,16 @@ void Physics::DeliverExit(const ExitEvent& e) {
 void Physics::DeliverPendingExits() {
   // An exit callback may unregister more colliders; their exits join the queue. Every contact
   // yields at most one exit per side, so this ends.
+  // The batch and the queue change places and keep their room (a pickup that hides its collider
+  // owes exits every time); the batch is out of the member while callbacks run.
+  std::vector<ExitEvent> batch = std::move(pendingBatch_);
   while (!pending_.empty()) {
-    std::vector<ExitEvent> batch;
+    batch.clear();
     batch.swap(pending_);
     for (const ExitEvent& e : batch) DeliverExit(e);
   }
+  batch.clear();
+  pendingBatch_ = std::move(batch);
 }
 
 void Physics::DeliverExitsFrom(Collider& departed) {

@@ -152,6 +152,7 @@ class Physics {
   std::vector<PairEvent> stays_;
   // Exits owed by unregistrations, delivered after the current event or at the next step.
   std::vector<ExitEvent> pending_;
+  std::vector<ExitEvent> pendingBatch_;  // the batch last delivered, kept for its room
 
   uint32_t layerMatrix_[32];  // bit b of row a: layers a and b collide
   PhysicsStepStats stats_;

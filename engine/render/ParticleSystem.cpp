@@ -145,6 +145,9 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::EmitOne() {
   if (static_cast<int>(particles_.size()) >= std::max(0, maxParticles)) return;
+  // Room for as many particles as the system may hold (up to a bound) at its first emission: one
+  // allocation instead of one per doubling during the first bursts of a run.
+  if (particles_.capacity() == 0) particles_.reserve(static_cast<size_t>(std::min(maxParticles, RESERVED_PARTICLES)));
   Vec3 pos(0.0f), dir(0.0f, 0.0f, 1.0f);
   float r = std::max(0.0f, radius);
   switch (shape) {

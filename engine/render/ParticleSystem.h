@@ -120,6 +120,8 @@ class ParticleSystem : public Component, public ParticleSystemDef {
   void LateUpdate() override;
 
  private:
+  // The most particles room is made for at once at a system's first emission (more grow as needed).
+  static constexpr int RESERVED_PARTICLES = 256;
   void SeedIfNeeded();
   void EmitOne();
   // Emission and bursts over [from, to) of the current cycle.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,8 +21,13 @@ namespace {
 constexpr float PI = 3.14159265358979f;
 constexpr int MAX_DETAIL = 8;
 
+// Keys are looked up by a text on the stack (see KeyText), so finding a mesh allocates nothing.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+};
 struct PrimitiveMeshCache {
-  std::unordered_map<std::string, std::unique_ptr<Mesh>> meshes;
+  std::unordered_map<std::string, std::unique_ptr<Mesh>, KeyHash, std::equal_to<>> meshes;
 };
 
 int SegmentsAround(int detail) { return 8 + 8 * Clamp(detail, 0, MAX_DETAIL); }
@@ -259,11 +266,25 @@ void MakeFlat(Mesh& m) {
   m.RecalculateBounds();
 }
 
-std::string Num(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(v));
-  return buf;
-}
+// The cache key of a definition: the shape and the sizes it uses, each "%.6g" (definitions that
+// differ only past six digits share a mesh), written on the stack so a lookup allocates nothing.
+class KeyText {
+ public:
+  explicit KeyText(const PrimitiveDef& d);
+  std::string_view view() const { return {buf_, len_}; }
+
+ private:
+  template <class... Args>
+  void Add(const char* format, Args... args) {
+    const int n = std::snprintf(buf_ + len_, sizeof buf_ - len_, format, args...);
+    if (n > 0) len_ = std::min(sizeof buf_ - 1, len_ + static_cast<size_t>(n));
+  }
+  void Num(float v) { Add(" %.6g", static_cast<double>(v)); }
+  void Detail(int detail) { Add(" d%d", detail); }
+
+  char buf_[160] = {};
+  size_t len_ = 0;
+};
 
 // Replaces sizes that cannot build a shape by the defaults; answers the names it replaced.
 PrimitiveDef Sanitized(const PrimitiveDef& in, std::string* replaced) {
@@ -330,37 +351,51 @@ void PrimitiveDef::Reflect(Reflector& r) {
   Field(r, "flatShading", flatShading);
 }
 
-std::string PrimitiveDef::CacheKey() const {
-  std::string k = EnumNamesOf<PrimitiveShape>().names[static_cast<int>(shape)];
-  switch (shape) {
+KeyText::KeyText(const PrimitiveDef& d) {
+  Add("%s", EnumNamesOf<PrimitiveShape>().names[static_cast<int>(d.shape)]);
+  switch (d.shape) {
     case PrimitiveShape::Cube:
-      k += " " + Num(size.x) + " " + Num(size.y) + " " + Num(size.z);
+      Num(d.size.x);
+      Num(d.size.y);
+      Num(d.size.z);
       break;
     case PrimitiveShape::RoundedBox:
-      k += " " + Num(size.x) + " " + Num(size.y) + " " + Num(size.z) + " " + Num(cornerRadius) + " d" +
-           std::to_string(detail);
+      Num(d.size.x);
+      Num(d.size.y);
+      Num(d.size.z);
+      Num(d.cornerRadius);
+      Detail(d.detail);
       break;
     case PrimitiveShape::Plane:
-      k += " " + Num(size.x) + " " + Num(size.z) + " d" + std::to_string(detail);
+      Num(d.size.x);
+      Num(d.size.z);
+      Detail(d.detail);
       break;
     case PrimitiveShape::Quad:
-      k += " " + Num(size.x) + " " + Num(size.y);
+      Num(d.size.x);
+      Num(d.size.y);
       break;
     case PrimitiveShape::Sphere:
-      k += " " + Num(radius) + " d" + std::to_string(detail);
+      Num(d.radius);
+      Detail(d.detail);
       break;
     case PrimitiveShape::Capsule:
     case PrimitiveShape::Cylinder:
     case PrimitiveShape::Cone:
-      k += " " + Num(radius) + " " + Num(height) + " d" + std::to_string(detail);
+      Num(d.radius);
+      Num(d.height);
+      Detail(d.detail);
       break;
     case PrimitiveShape::Torus:
-      k += " " + Num(radius) + " " + Num(tubeRadius) + " d" + std::to_string(detail);
+      Num(d.radius);
+      Num(d.tubeRadius);
+      Detail(d.detail);
       break;
   }
-  if (flatShading) k += " flat";
-  return k;
+  if (d.flatShading) Add("%s", " flat");
 }
+
+std::string PrimitiveDef::CacheKey() const { return std::string(KeyText(*this).view()); }
 
 std::unique_ptr<Mesh> Primitive::BuildMesh(const PrimitiveDef& in) {
   PrimitiveDef d = Sanitized(in, nullptr);
@@ -402,14 +437,18 @@ std::unique_ptr<Mesh> Primitive::BuildMesh(const PrimitiveDef& in) {
 Mesh& Primitive::CachedMesh(const PrimitiveDef& def) {
   PrimitiveDef d = Sanitized(def, nullptr);
   auto& cache = World::Current().Statics<PrimitiveMeshCache>().meshes;
-  std::string key = d.CacheKey();
-  auto it = cache.find(key);
+  const KeyText key(d);
+  auto it = cache.find(key.view());
   if (it == cache.end()) {
     std::unique_ptr<Mesh> m = BuildMesh(d);
     m->SetAssetPath("");
-    it = cache.emplace(key, std::move(m)).first;
+    it = cache.emplace(std::string(key.view()), std::move(m)).first;
   }
   return *it->second;
+}
+
+void Primitive::PrepareMeshes(const GameObject& root) {
+  root.ForEachInChildren<Primitive>(true, [](Primitive* p) { CachedMesh(*p); });
 }
 
 void Primitive::Rebuild() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Primitive.h"
 #include "game/elements/ColumnRule.h"
 #include "game/elements/ElementActions.h"
 #include "game/frame/SoundClips.h"
@@ -22,6 +23,9 @@ void MaterialObstacle::Init() {
     if (!block) continue;
     if (values[i] >= VARIANT_COUNT) values[i] = engine::Random::Range(0, VARIANT_COUNT);
     for (size_t c = 0; c < block->childCount(); ++c) block->child(c).SetActive(static_cast<int>(c) == values[i]);
+    // The piece a hit knocks out is hidden until then: its mesh is made now, not during the hit.
+    if (values[i] >= 0 && static_cast<size_t>(values[i]) < block->childCount())
+      engine::Primitive::PrepareMeshes(block->child(static_cast<size_t>(values[i])));
   }
   boxCollider = GetComponent<engine::BoxCollider>();
 }

@@ -6,6 +6,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitive.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Services.h"
@@ -91,8 +92,11 @@ void Blob::Init() {
     if (auto* r = fx->GetComponentInChildren<engine::Renderer>(true)) r->material()->color = color;
   }
 
-  // 5.
-  if (bubble) bubble->SetActive(false);
+  // 5. (The bubble shows when the last parts are lost: its meshes are made now, not then.)
+  if (bubble) {
+    bubble->SetActive(false);
+    engine::Primitive::PrepareMeshes(*bubble);
+  }
 
   // 6. Effect pools of this run.
   if (CoolPool* pool = CoolPool::Instance()) {

@@ -114,6 +114,34 @@ TEST(Primitive, AwakeFillsTheMeshFilterAndSharesOneMeshPerShapeAndSize) {
   EXPECT_EQ(a.GetComponent<MeshFilter>()->mesh(), c.GetComponent<MeshFilter>()->mesh());
 }
 
+TEST(Primitive, DefinitionsShareAMeshWhenTheSizesTheirShapeUsesAgreeToSixDigits) {
+  struct Case {
+    PrimitiveDef def;
+    const char* key;
+  };
+  const Case cases[] = {
+      {{.shape = PrimitiveShape::Cube, .size = {1, 2, 3}, .radius = 9}, "Cube 1 2 3"},
+      {{.shape = PrimitiveShape::RoundedBox, .size = {5, 6, 4}}, "RoundedBox 5 6 4 0.15 d2"},
+      {{.shape = PrimitiveShape::Cylinder, .radius = 0.55f, .height = 0.02f}, "Cylinder 0.55 0.02 d2"},
+      {{.shape = PrimitiveShape::Sphere, .size = {7, 7, 7}, .radius = 0.1234567f, .detail = 8}, "Sphere 0.123457 d8"},
+      {{.shape = PrimitiveShape::Torus, .radius = 1e-7f, .tubeRadius = 123456789.0f}, "Torus 1e-07 1.23457e+08 d2"},
+      {{.shape = PrimitiveShape::Plane, .size = {-2.5f, 1, 4}, .detail = 0, .flatShading = true},
+       "Plane -2.5 4 d0 flat"},
+      {{.shape = PrimitiveShape::Quad, .size = {3.5f, 0.25f, 1}, .detail = 5}, "Quad 3.5 0.25"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.def.CacheKey(), c.key);
+
+  World w;
+  PrimitiveDef a{.shape = PrimitiveShape::Sphere, .radius = 0.1234567f};
+  PrimitiveDef b = a;
+  b.radius = 0.1234568f;  // the same to six digits
+  b.size = {4, 4, 4};     // a size a sphere does not use
+  PrimitiveDef c = a;
+  c.radius = 0.12346f;
+  EXPECT_EQ(&Primitive::CachedMesh(a), &Primitive::CachedMesh(b));
+  EXPECT_NE(&Primitive::CachedMesh(a), &Primitive::CachedMesh(c));
+}
+
 TEST(Primitive, SizesThatCannotMakeAShapeAreReportedAndReplacedByTheDefaults) {
   World w;
   w.scenes().CreateScene("Test");
