@@ -192,8 +192,8 @@ void World::OnComponentDisabled(Component& c) {
   c.enableCalled_ = false;
   if (c.updateSlot_ >= 0) {
     running_[static_cast<size_t>(c.updateSlot_)].component = nullptr;
+    MarkHole(static_cast<size_t>(c.updateSlot_));
     c.updateSlot_ = -1;
-    runningDirty_ = true;
   }
   c.OnDisable();
 }
@@ -204,6 +204,11 @@ void World::ForgetRunning(Component& c) {
   if (slot >= running_.size() || running_[slot].component != &c) return;
   Log::Error("World: a running component was freed without OnDisable; dropped from the update list");
   running_[slot].component = nullptr;
+  MarkHole(slot);
+}
+
+void World::MarkHole(size_t slot) {
+  firstHole_ = runningDirty_ ? std::min(firstHole_, slot) : slot;
   runningDirty_ = true;
 }
 
@@ -256,9 +261,13 @@ void World::ForEachRunning() {
 
 void World::CompactRunning() {
   if (!runningDirty_) return;
-  size_t w = 0;
-  for (std::vector<uint32_t>& slots : hookSlots_) slots.clear();
-  for (size_t r = 0; r < running_.size(); ++r) {
+  // The entries before the first hole keep their places, in running_ and in the hook lists
+  // (which are in list order): only the rest is moved up.
+  const size_t from = std::min(firstHole_, running_.size());
+  for (std::vector<uint32_t>& slots : hookSlots_)
+    slots.erase(std::lower_bound(slots.begin(), slots.end(), static_cast<uint32_t>(from)), slots.end());
+  size_t w = from;
+  for (size_t r = from; r < running_.size(); ++r) {
     if (Component* c = running_[r].component) {
       c->updateSlot_ = static_cast<int>(w);
       const uint32_t hooks = running_[r].hooks;

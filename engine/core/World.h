@@ -231,6 +231,10 @@ class World {
   static constexpr size_t HOOK_PASSES = 4;
   std::vector<uint32_t> hookSlots_[HOOK_PASSES];
   bool runningDirty_ = false;
+  // While runningDirty_: the first emptied entry of running_ (those before it are all live).
+  size_t firstHole_ = 0;
+  // Notes that running_[slot] was emptied.
+  void MarkHole(size_t slot);
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> startsWalked_;  // RunStarts' list of the last frame, kept for its room
 

@@ -89,6 +89,49 @@ TEST_F(LifecycleTest, AwakeAndOnEnableRunAtOnceAndStartOnTheNextFrameBeforeUpdat
   EXPECT_EQ(g_log, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update"}));
 }
 
+// The update list drops switched-off components at the end of the frame and takes switched-on
+// ones at its end; wherever the gaps are (first, last, several, made out of order), the rest keep
+// their order.
+TEST(Lifecycle, TheUpdateOrderKeepsItsCourseWhereverComponentsAreSwitchedOffAndOn) {
+  struct Step {
+    std::vector<int> off, on;          // switched in this order, between two frames
+    std::vector<std::string> updates;  // the next frame's updates
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"two gaps, the later first", {{{4, 1}, {}, {"r0", "r2", "r3", "r5"}}, {{5}, {}, {"r0", "r2", "r3"}}}},
+      {"two gaps, the earlier first, and a return",
+       {{{1, 4}, {}, {"r0", "r2", "r3", "r5"}}, {{3}, {1}, {"r0", "r2", "r5", "r1"}}}},
+      {"the first off and on again at once", {{{0}, {0}, {"r1", "r2", "r3", "r4", "r5", "r0"}}}},
+      {"the last off", {{{5}, {}, {"r0", "r1", "r2", "r3", "r4"}}, {{}, {5}, {"r0", "r1", "r2", "r3", "r4", "r5"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_log.clear();
+    World w;
+    w.scenes().CreateScene("Test");
+    std::vector<Recorder*> recorders;
+    for (int i = 0; i < 6; ++i) {
+      recorders.push_back(&w.CreateObject("R" + std::to_string(i)).AddComponent<Recorder>());
+      recorders.back()->tag = "r" + std::to_string(i);
+    }
+    w.RunFrame(1.0 / 60);
+    for (const Step& step : c.steps) {
+      for (int i : step.off) recorders[static_cast<size_t>(i)]->SetEnabled(false);
+      for (int i : step.on) recorders[static_cast<size_t>(i)]->SetEnabled(true);
+      g_log.clear();
+      w.RunFrame(1.0 / 60);
+      std::vector<std::string> updates;
+      for (const std::string& line : g_log)
+        if (line.ends_with(".Update")) updates.push_back(line.substr(0, line.size() - 7));
+      EXPECT_EQ(updates, step.updates);
+    }
+  }
+}
+
 TEST_F(LifecycleTest, DeactivationRunsOnDisableOnTheWholeSubtreeAndStopsUpdates) {
   GameObject& parent = world.CreateObject("P");
   GameObject& child = world.CreateObject("C", &parent.transform());
