@@ -34,7 +34,7 @@ std::string LastSegment(const std::string& path) {
 // it for later Worlds. upgradedUnder is Registry::upgradesChanged() when an upgrade rewrote the
 // document, and 0 when it needed none.
 struct CheckedDocument {
-  json doc;
+  std::shared_ptr<const json> doc;
   unsigned upgradedUnder = 0;
 };
 
@@ -50,16 +50,16 @@ std::shared_ptr<const json> ReadCheckedDocument(const std::string& file, LoadCon
   const unsigned upgrades = Registry::Instance().upgradesChanged();
   if (std::shared_ptr<const CheckedDocument> kept = CheckedDocuments().FindUnchanged(file);
       kept && (kept->upgradedUnder == 0 || kept->upgradedUnder == upgrades))
-    return {kept, &kept->doc};
+    return kept->doc;
   auto bytes = std::make_shared<std::string>();
   const FileReadResult read = ReadFileCapped(file, MAX_ASSET_FILE_BYTES, *bytes);
   if (!read.ok) {
     ctx.Fail("", read.err ? "cannot be read" : "cannot be read (" + read.error + ")");
     return nullptr;
   }
-  auto checked = std::make_shared<CheckedDocument>();
+  auto doc = std::make_shared<json>();
   try {
-    checked->doc = json::parse(*bytes);
+    *doc = json::parse(*bytes);
   } catch (const json::parse_error& e) {
     std::string what = e.what();
     // Drop the library's "[json.exception.parse_error.101] " prefix.
@@ -69,10 +69,10 @@ std::shared_ptr<const json> ReadCheckedDocument(const std::string& file, LoadCon
     return nullptr;
   }
   bool upgraded = false;
-  if (!ObjectTreeLoader::CheckFormat(checked->doc, ctx, &upgraded)) return nullptr;
-  if (upgraded) checked->upgradedUnder = upgrades;
-  CheckedDocuments().Keep(file, std::move(bytes), checked);
-  return {checked, &checked->doc};
+  if (!ObjectTreeLoader::CheckFormat(*doc, ctx, &upgraded)) return nullptr;
+  CheckedDocuments().Keep(file, std::move(bytes),
+                          std::make_shared<CheckedDocument>(CheckedDocument{doc, upgraded ? upgrades : 0}));
+  return doc;
 }
 
 // What a JSON asset document is, for "expected ..., found ..." messages.
