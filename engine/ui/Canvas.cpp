@@ -11,6 +11,11 @@
 namespace engine {
 
 namespace {
+// The screen measured in canvas units of scale factor s.
+Vec2 SizeIn(const ScreenInfo& screen, float s) {
+  return {static_cast<float>(screen.width) / s, static_cast<float>(screen.height) / s};
+}
+
 const Canvas* ParentCanvas(const Canvas& c) {
   for (GameObject* g = c.gameObject().parent(); g; g = g->parent()) {
     if (const Canvas* p = g->GetComponent<Canvas>()) return p;
@@ -45,15 +50,15 @@ float Canvas::ScaleFactorFor(int width, int height, Vec2 referenceResolution, fl
 Vec2 Canvas::canvasSize() const {
   const World* w = World::CurrentOrNull();
   ScreenInfo screen = w ? w->config().screen : ScreenInfo{};
-  float s = scaleFactor();
-  return {static_cast<float>(screen.width) / s, static_cast<float>(screen.height) / s};
+  return SizeIn(screen, scaleFactor());
 }
 
 void Canvas::ApplyScreen() {
   if (!isRootCanvas()) return;
   const World* w = World::CurrentOrNull();
   ScreenInfo screen = w ? w->config().screen : ScreenInfo{};
-  float s = scaleFactor();
+  // A root canvas: its own scale factor, worked out once for the size below as well.
+  const float s = scaleFactor();
   Transform& t = transform();
   Vec3 centre(static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f, 0.0f);
   if (t.position() != centre) t.SetPosition(centre);
@@ -65,7 +70,7 @@ void Canvas::ApplyScreen() {
     if (rt->pivot() != Vec2(0.5f)) rt->SetPivot(Vec2(0.5f));
     rt->SetAnchorMin(Vec2(0.0f));
     rt->SetAnchorMax(Vec2(0.0f));
-    rt->SetSizeDelta(canvasSize());
+    rt->SetSizeDelta(SizeIn(screen, s));  // canvasSize()
   } else {
     // Without a rectangle to hold the canvas size, the layout walk reads the screen directly.
     LayoutClock::Tick();
