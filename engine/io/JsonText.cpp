@@ -35,11 +35,11 @@ bool AppendString(std::string& out, std::string_view s) {
         out += "\\\\";
         break;
       default:
-        if (static_cast<unsigned char>(c) <= 0x1F) {
+        if (const auto u = static_cast<unsigned char>(c); u <= 0x1F) {
           static constexpr char HEX[] = "0123456789abcdef";
           out += "\\u00";
-          out += HEX[(c >> 4) & 0xF];
-          out += HEX[c & 0xF];
+          out += HEX[u >> 4];
+          out += HEX[u & 0xF];
         } else {
           out += c;
         }
