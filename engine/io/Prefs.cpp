@@ -348,7 +348,7 @@ bool AppendFileForm(const Prefs::Values& values, std::string& out) {
     } else if (const auto* i = std::get_if<int>(&value)) {
       out += "\"i\": ";
       json_text::AppendInt(out, *i);
-    } else if (const float f = std::get<float>(value); std::isfinite(f)) {
+    } else if (const float f = *std::get_if<float>(&value); std::isfinite(f)) {  // the one kind left
       out += "\"f\": ";
       json_text::AppendDouble(out, static_cast<double>(f));
     } else {
