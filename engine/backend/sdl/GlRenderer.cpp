@@ -27,7 +27,7 @@ bool GlRenderer::InitInterface() { return ui_.Init(); }
 
 bool GlRenderer::InitScene() { return scene_.Init(); }
 
-void GlRenderer::Render(World& world, int width, int height) {
+void GlRenderer::Render(World& world, int width, int height, const std::function<void()>& beforeDrawing) {
   if (world_ != &world) {
     // Object ids belong to a World: another World's ids could alias the cached ones.
     meshes_.Clear();
@@ -40,6 +40,7 @@ void GlRenderer::Render(World& world, int width, int height) {
   // The interface is laid out first: the 3D view leaves out the rows it paints over.
   ui_.Prepare(world, width, height, frame_);
   const UiRenderer::CoveredRows covered = ui_.covered();
+  if (beforeDrawing) beforeDrawing();
   scene_.Draw(list_, width, height, frame_, covered.bottom, covered.top);
   ui_.Draw();
   DrawToast(width, height);

@@ -3,6 +3,7 @@
 // GPU copies not drawn for a while. A GL context must be current from Init to destruction.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/backend/sdl/FontLibrary.h"
@@ -34,8 +35,10 @@ class GlRenderer {
   // (logged) when the GL driver cannot build them. Both before Render.
   bool InitInterface();
   bool InitScene();
-  // Draws world's current state into the bound framebuffer of width x height pixels.
-  void Render(World& world, int width, int height);
+  // Draws world's current state into the framebuffer bound by then of width x height pixels.
+  // beforeDrawing, if given, runs once the frame is collected and laid out and before any GL call
+  // (the backend presents the frame before there and binds the target).
+  void Render(World& world, int width, int height, const std::function<void()>& beforeDrawing = {});
   // Fills the bound framebuffer of width x height pixels with card: a clear and its lines of text
   // (the interface's text program is the only one it uses).
   void DrawSplash(const SplashCard& card, int width, int height);

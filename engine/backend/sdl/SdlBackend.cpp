@@ -346,14 +346,26 @@ void SdlBackend::RunFrame(double dt, Output output) {
   lastSwapSeconds_ = 0;
   if (output == Output::None) {
     world_.RunFrame(dt);
+    Present();
     return;
   }
+  // Render presents the frame before once this one's update is done (and it is collected).
   world_.RunFrame(dt, [this, output] { Render(output); });
+  pending_ = Pending{output, drawableWidth_, drawableHeight_, world_.time().frameCount};
+  // The first frame is shown at once: it ends the start-up.
+  if (presentedFrames_ == 0) Present();
+}
+
+void SdlBackend::Present() {
+  if (!pending_) return;
   const double swapStart = Seconds();
-  gl::GlRenderTarget* shown = output == Output::Offscreen ? native_->offscreen.get() : native_->windowTarget.get();
-  if (shown && shown->width() == drawableWidth_ && shown->height() == drawableHeight_)
-    shown->BlitToWindow(drawableWidth_, drawableHeight_);
+  const Pending& p = *pending_;
+  gl::GlRenderTarget* shown = p.output == Output::Offscreen ? native_->offscreen.get() : native_->windowTarget.get();
+  if (shown && shown->width() == p.width && shown->height() == p.height) shown->BlitToWindow(p.width, p.height);
   SDL_GL_SwapWindow(native_->window);
+  lastPresentedFrame_ = p.frame;
+  pending_.reset();
+  ++presentedFrames_;
   lastSwapSeconds_ = Seconds() - swapStart;
 }
 
@@ -364,9 +376,12 @@ void SdlBackend::Render(Output output) {
   std::unique_ptr<gl::GlRenderTarget>& target =
       output == Output::Offscreen ? native_->offscreen : native_->windowTarget;
   const int samples = output == Output::Offscreen ? options_.msaa : windowSamples_;
-  if (output == Output::Offscreen || samples > 1) {
+  const bool toTarget = output == Output::Offscreen || samples > 1;
+  if (toTarget) {
     if (!target) target = std::make_unique<gl::GlRenderTarget>();
     if (target->width() != w || target->height() != h) {
+      // The frame before may be in this target: it is shown before the target is made anew.
+      Present();
       std::string error;
       if (!target->Create(w, h, samples, error) && !target->Create(w, h, 0, error)) {
         Log::Error("render: " + error);
@@ -374,12 +389,18 @@ void SdlBackend::Render(Output output) {
         return;
       }
     }
-    target->Bind();
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   native_->renderer->SetToasts(dynamic_cast<gl::OverlayToastService*>(&world_.services().toast()));
-  native_->renderer->Render(world_, w, h);
+  // The frame before is presented once this one is collected and laid out: until then a software
+  // rasteriser shades its last pixels on its own threads, and this frame's update, collection and
+  // layout run meanwhile instead of after the swap.
+  native_->renderer->Render(world_, w, h, [&] {
+    Present();
+    if (toTarget)
+      target->Bind();
+    else
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  });
   if (guiReady_) native_->gui.Frame(world_);
 
   auto* capture = dynamic_cast<SdlScreenCapture*>(&world_.services().screenCapture());
@@ -401,15 +422,23 @@ void SdlBackend::Render(Output output) {
     }
     capture->Complete(rgba, w, h);
   }
-  lastRenderSeconds_ = Seconds() - start;
+  // The shading threads start on what is left (the interface) while the next frame updates.
+  glFlush();
+  // Drawing only: the swap of the frame before, made in the middle, counts as presenting.
+  lastRenderSeconds_ = Seconds() - start - lastSwapSeconds_;
 }
 
 void SdlBackend::PaceFrame() {
   if (!options_.frameCap) return;
   const int target = world_.time().targetFrameRate;
   pacer_.SetTargetRate(target > 0 ? target : 60);
-  const double wait = pacer_.SleepAfterFrame(Seconds());
-  if (wait >= 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+  const double now = Seconds();
+  const double wait = pacer_.SleepAfterFrame(now);
+  if (wait < 0.001) return;
+  // A frame that leaves time to spare is shown before the wait, not after it.
+  Present();
+  const double left = now + wait - Seconds();
+  if (left >= 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
 }
 
 int SdlBackend::Run(const std::function<void()>& afterFrame) {
@@ -423,6 +452,7 @@ int SdlBackend::Run(const std::function<void()>& afterFrame) {
     if (world_.quitRequested()) break;
     PaceFrame();
   }
+  Present();
   world_.Quit();
   return 0;
 }

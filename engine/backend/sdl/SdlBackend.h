@@ -1,7 +1,9 @@
 // SdlBackend: runs a World in a desktop window (SDL2, OpenGL 3.3 core through libepoxy, the GL
 // renderer, ImGui) and installs the desktop's services into it. The caller owns the World, which
 // must outlive the backend; the backend owns the window, context and renderer and restores the
-// recording services when destroyed. A frame: events, screen size, World::RunFrame drawing, swap.
+// recording services when destroyed. A frame: events, screen size, World::RunFrame (its update,
+// then the swap that presents the frame before, then drawing this frame); the first frame after
+// Open is presented at once, a later one by the next frame, Present or PaceFrame.
 // The window's own input (unless scripted) includes the game controllers, plugged in or out at
 // any time; losing focus mutes the sound and tells the World it is paused.
 // This header is the backend's face to the app: it names no SDL, GL or ImGui type (what the
@@ -75,15 +77,23 @@ class SdlBackend {
 
   // Where a frame's picture goes.
   enum class Output { Window, Offscreen, None };
-  // One World frame of dt real seconds, drawn to the window (and shown), drawn offscreen at the
-  // drawable size (read back into lastFrame()), or not drawn at all.
+  // One World frame of dt real seconds, drawn to the window, drawn offscreen at the drawable size
+  // (read back into lastFrame()), or not drawn at all. A drawn frame is shown when the next
+  // frame's update is done (a software rasteriser shades it meanwhile), or by Present.
   void RunFrame(double dt, Output output = Output::Window);
+  // Shows the frame drawn last if it is not shown yet (the buffer swap); nothing otherwise.
+  void Present();
+  // World frames shown since Open (the splash is not one).
+  int presentedFrames() const { return presentedFrames_; }
+  // The World's frame number (Time::frameCount) of the frame shown last; 0 before the first.
+  uint64_t lastPresentedFrame() const { return lastPresentedFrame_; }
   // The play loop: events, frames of the measured real time as FrameClock counts it (the first
   // frame's own duration is start-up, not game time), or of fixedFrameSeconds, pacing to
   // the World's target rate, until the window closes or the game asks to quit; then World::Quit.
   // afterFrame, if given, runs after every frame. Returns 0.
   int Run(const std::function<void()>& afterFrame = {});
-  // Sleeps what is left of the frame at the World's target rate (60 when unset), if frameCap.
+  // Sleeps what is left of the frame at the World's target rate (60 when unset), if frameCap,
+  // presenting the frame first when there is time left.
   void PaceFrame();
 
   // The pixels of the last Offscreen frame (row 0 at the top) and their size.
@@ -113,7 +123,8 @@ class SdlBackend {
   const std::string& glRenderer() const { return glRenderer_; }
   // Seconds the last RunFrame spent drawing (the render callback plus the GUI), for benchmarks.
   double lastRenderSeconds() const { return lastRenderSeconds_; }
-  // Seconds the last RunFrame spent presenting the picture (the buffer swap).
+  // Seconds the last RunFrame spent presenting a picture (the buffer swap; the frame before's,
+  // except for the first frame, which presents itself).
   double lastSwapSeconds() const { return lastSwapSeconds_; }
 
   // Pixels per inch the World reports for a drawable width: the window stands for a phone
@@ -152,6 +163,16 @@ class SdlBackend {
   bool servicesInstalled_ = false;
   double lastRenderSeconds_ = 0;
   double lastSwapSeconds_ = 0;
+  // The frame drawn but not shown yet: where it went and at what size.
+  struct Pending {
+    Output output;
+    int width;
+    int height;
+    uint64_t frame;
+  };
+  std::optional<Pending> pending_;
+  int presentedFrames_ = 0;
+  uint64_t lastPresentedFrame_ = 0;
   double splashSeconds_ = -1;
   std::string glRenderer_;
 };

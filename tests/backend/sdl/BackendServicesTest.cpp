@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "RenderHarness.h"
 #include "engine/audio/AudioClip.h"
@@ -116,6 +117,46 @@ TEST_F(BackendTest, ScreenCapturesWriteTheNextRenderedFrame) {
   EXPECT_EQ(png.width(), 270);
   EXPECT_EQ(png.height(), 480);
   std::filesystem::remove(path);
+}
+
+// A frame is shown once its next frame is updated and collected, so the frame before is
+// presented in the middle of a frame: after each step the window must show the latest frame
+// whose drawing was complete, each frame shown exactly once and none skipped.
+TEST_F(BackendTest, EachDrawnFrameIsPresentedOnceAndInOrder) {
+  enum class Step { Window, Offscreen, Headless, Present };
+  struct Case {
+    Step step;
+    int presented;  // World frames presented after the step
+    int shown;      // the frame the window shows then (counting the steps that run a frame from 1)
+  };
+  // Frame 1 is the first and shown at once; frame 2 waits for frame 3's drawing; a frame that
+  // draws nothing shows the one before; Present shows the pending frame and then nothing more.
+  const Case cases[] = {
+      {Step::Window, 1, 1},   {Step::Window, 1, 1},    {Step::Window, 2, 2}, {Step::Offscreen, 3, 3},
+      {Step::Headless, 4, 4}, {Step::Present, 4, 4},   {Step::Window, 4, 4}, {Step::Present, 5, 6},
+      {Step::Present, 5, 6},  {Step::Offscreen, 5, 6}, {Step::Window, 6, 7},
+  };
+  std::vector<uint64_t> worldFrame{0};  // the World's frame number of each frame run
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "after step " << (&c - cases));
+    switch (c.step) {
+      case Step::Window:
+        h.backend->RunFrame(1.0 / 60.0);
+        break;
+      case Step::Offscreen:
+        h.backend->RunFrame(1.0 / 60.0, SdlBackend::Output::Offscreen);
+        break;
+      case Step::Headless:
+        h.backend->RunFrame(1.0 / 60.0, SdlBackend::Output::None);
+        break;
+      case Step::Present:
+        h.backend->Present();
+        break;
+    }
+    if (c.step != Step::Present) worldFrame.push_back(h.world.time().frameCount);
+    EXPECT_EQ(h.backend->presentedFrames(), c.presented);
+    EXPECT_EQ(h.backend->lastPresentedFrame(), worldFrame[static_cast<size_t>(c.shown)]);
+  }
 }
 
 TEST(SdlAudioDevice, PlayedClipsReachTheSoundOutputMixedTogether) {
