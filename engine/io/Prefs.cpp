@@ -121,15 +121,14 @@ float Prefs::GetFloat(const std::string& key, float fallback) const {
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
   auto it = values_.find(key);
-  if (it != values_.end()) {
-    if (auto* s = std::get_if<std::string>(&it->second)) {
-      if (*s == value) return;
-      *s = value;  // into the stored text's room: a profile saved at every pickup allocates nothing
-      dirty_ = true;
-      return;
-    }
+  if (it == values_.end()) {
+    values_.emplace(key, value);
+  } else {
+    if (auto* s = std::get_if<std::string>(&it->second); s && *s == value) return;
+    // A variant that holds a text assigns into that text's room: a profile saved at every pickup
+    // allocates nothing.
+    it->second = value;
   }
-  values_[key] = value;
   dirty_ = true;
 }
 
