@@ -42,7 +42,7 @@ void GlRenderer::Render(World& world, int width, int height, const std::function
   const UiRenderer::CoveredRows covered = ui_.covered();
   if (beforeDrawing) beforeDrawing();
   scene_.Draw(list_, width, height, frame_, covered.bottom, covered.top);
-  ui_.Draw();
+  ui_.End();
   DrawToast(width, height);
   if (frame_ % SWEEP_EVERY == 0) {
     meshes_.Sweep(frame_, MAX_IDLE_FRAMES);

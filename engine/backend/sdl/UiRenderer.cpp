@@ -199,11 +199,6 @@ void UiRenderer::AddText(const std::string& text, const Rect& box, float emPixel
   }
 }
 
-void UiRenderer::Draw(World& world, int width, int height, uint64_t frame) {
-  Prepare(world, width, height, frame);
-  End();
-}
-
 void UiRenderer::Prepare(World& world, int width, int height, uint64_t frame) {
   stats_ = {};
   Begin(width, height, frame);

@@ -1,7 +1,7 @@
 // UiRenderer: draws the interface from the EventSystem's draw list (the list the pointer is
 // hit-tested against): sprites, rounded panels, fills, text, canvas-group alpha, masks and the
 // pressed and disabled looks of buttons, batched by sprite and clip; overlays (toasts) use the
-// same quads. Owns its shader and stream buffer, borrows the textures and fonts; one Draw a frame.
+// same quads. Owns its shader and stream buffer, borrows the textures and fonts; one Prepare and End a frame.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -45,12 +45,10 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   bool Init();
-  // Draws every canvas of world over the bound framebuffer (width x height pixels).
-  void Draw(World& world, int width, int height, uint64_t frame);
-  // The same in two steps, so the 3D view can leave out what the interface covers: Prepare
-  // lays out every canvas, Draw draws it.
+  // Draws every canvas of world over the bound framebuffer (width x height pixels) in two steps,
+  // so the 3D view can leave out what the interface covers: Prepare lays out every canvas, End
+  // draws it.
   void Prepare(World& world, int width, int height, uint64_t frame);
-  void Draw() { End(); }
   // Rows of pixels the prepared interface paints over completely with full-width opaque plain
   // panels (a banner along the bottom or the top): [0, bottom) and [top, height). Whatever is
   // drawn there before the interface cannot show.
