@@ -119,7 +119,8 @@ World::World(WorldConfig config) : config_(std::move(config)) {
   if (config_.assetRoots.empty()) config_.assetRoots = DefaultAssetRoots();
   prefs_ = std::make_unique<Prefs>((std::filesystem::path(dataDir_) / "prefs.json").string(), config_.saves);
   // A folder this World made goes with it, also after a crash it is never read again: waiting for
-  // its saves to reach the disk buys nothing (a sim run saves about nine times).
+  // its saves to reach the disk, or a thread to write them, buys nothing (a sim run saves about
+  // six times).
   if (ownsDataDir_) prefs_->SkipDiskFlushes();
   services_ = std::make_unique<Services>();
   // The player hears of a save that fails (once, until saving works again), not only the log.

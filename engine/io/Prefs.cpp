@@ -423,6 +423,11 @@ Prefs::WriteResult Prefs::WriteFile(const Target& target, const std::string& tex
   if (closeResult != 0) return fail("closing", errno, -1);
 
   if (!passes(WriteStage::Rename)) return fail("replacing the old file", EIO, -1);
+  // A file system may push a file renamed over another to the disk at once (ext4 does, and the
+  // next save then waits for that write when it drops the file). A file that goes with its World
+  // never needs to reach the disk: the old one is removed first, so the rename replaces nothing.
+  // (A folder in the file's place stays, and the rename fails as it would have.)
+  if (!target.flush) ::unlink(path.c_str());
   if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("replacing the old file", errno, -1);
 
   // Make the rename itself durable. The new file is already in place, so a failure here is
@@ -493,8 +498,12 @@ struct Prefs::Writer {
   std::vector<WriteResult> outcomes;  // not yet reported, oldest first
   std::thread thread;
 
-  Writer(const Target& target, const WriteHook* hook) {
-    thread = std::thread([this, target, hook] {
+  Target target;
+  const WriteHook* hook;
+
+  Writer(const Target& t, const WriteHook* h) : target(t), hook(h) {
+    if (!target.flush) return;
+    thread = std::thread([this] {
       std::string text;  // the snapshot being written
       std::unique_lock lock(mutex);
       for (;;) {
@@ -504,7 +513,7 @@ struct Prefs::Writer {
         hasPending = false;
         busy = true;
         lock.unlock();
-        WriteResult r = WriteFile(target, text, *hook);
+        WriteResult r = WriteFile(this->target, text, *this->hook);
         lock.lock();
         busy = false;
         outcomes.push_back(std::move(r));
@@ -513,7 +522,24 @@ struct Prefs::Writer {
       idle.notify_all();
     });
   }
+  // Hands text over to be written (swapped with the buffer of an earlier hand-over). A store
+  // without flushes writes at once on the calling thread: its write only reaches the page cache,
+  // cheaper than waking a thread; the outcome waits for the next report all the same.
+  void Hand(std::string& text) {
+    if (!thread.joinable()) {
+      outcomes.push_back(WriteFile(target, text, *hook));
+      return;
+    }
+    {
+      std::lock_guard lock(mutex);
+      // A snapshot not yet started is replaced; its buffer comes back to be written over next time.
+      pending.swap(text);
+      hasPending = true;
+    }
+    wake.notify_one();
+  }
   ~Writer() {
+    if (!thread.joinable()) return;
     {
       std::lock_guard lock(mutex);
       stop = true;
@@ -536,14 +562,8 @@ bool Prefs::SaveInBackground() {
   if (!MayWrite()) return false;
   if (!writer_) writer_ = std::make_unique<Writer>(target_, &writeHook_);
   SerializeInto(values_, snapshot_);
-  {
-    std::lock_guard lock(writer_->mutex);
-    // A snapshot not yet started is replaced; its buffer comes back to be written over next time.
-    writer_->pending.swap(snapshot_);
-    writer_->hasPending = true;
-  }
+  writer_->Hand(snapshot_);
   ForgetLoadedText();
-  writer_->wake.notify_one();
   dirty_ = false;
   return true;
 }

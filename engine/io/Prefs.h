@@ -66,8 +66,12 @@ class Prefs {
   void StartBackgroundWriter();
   const std::string& path() const { return path_; }
   // For a store whose folder goes with its World (a temporary data folder, removed when the World
-  // ends): saves still replace the file atomically, but no longer wait for it and its folder to
-  // reach the disk, which only matters for a file that outlives a crash.
+  // ends): saves no longer wait for the file and its folder to reach the disk, which only matters
+  // for a file that outlives a crash. An interrupted write still leaves the old file as it was,
+  // but the old file is removed just before the new one takes its name (a rename over a file can
+  // start a disk write), and SaveInBackground writes at once on the calling thread (a write that
+  // only reaches the page cache costs less than handing it to a thread); its outcome is reported
+  // later all the same.
   void SkipDiskFlushes();
   // False once SkipDiskFlushes was called.
   bool flushesToDisk() const { return target_.flush; }

@@ -147,7 +147,8 @@ TEST(Prefs, DeletingOneKeyOrAllKeysReachesTheFile) {
 }
 
 TEST(Prefs, AWriteInterruptedBeforeTheRenameLeavesTheOldFileByteIdentical) {
-  // Also for a store that skips the flushes to disk: its writes stay atomic.
+  // Also for a store that skips the flushes to disk (it removes the old file only once the new
+  // one is complete).
   for (const bool flushes : {true, false})
     for (Prefs::WriteStage stage :
          {Prefs::WriteStage::OpenTemp, Prefs::WriteStage::Write, Prefs::WriteStage::Sync, Prefs::WriteStage::Rename}) {
@@ -177,59 +178,90 @@ TEST(Prefs, AWriteInterruptedBeforeTheRenameLeavesTheOldFileByteIdentical) {
 }
 
 TEST(Prefs, BackgroundSavesReachTheFileInOrderAndAFollowingSaveAlwaysWins) {
-  ScratchFolder dir;
-  const std::string path = dir / "prefs.json";
-  Prefs p(path);
-  for (int i = 1; i <= 50; ++i) {  // a burst of pickups, one save each
-    p.SetInt("coins", i);
-    EXPECT_TRUE(p.SaveInBackground());
-    EXPECT_FALSE(p.dirty());
-  }
-  EXPECT_TRUE(p.Flush());
-  EXPECT_EQ(Prefs(path).GetInt("coins"), 50);
+  // Also for a store that skips the flushes, which writes on the calling thread and removes the
+  // old file before the rename: nothing of the old file or the temporary one is left behind.
+  for (const bool flushes : {true, false}) {
+    SCOPED_TRACE(flushes ? "flushed" : "not flushed");
+    ScratchFolder dir;
+    const std::string path = dir / "prefs.json";
+    Prefs p(path);
+    if (!flushes) p.SkipDiskFlushes();
+    for (int i = 1; i <= 50; ++i) {  // a burst of pickups, one save each
+      p.SetInt("coins", i);
+      EXPECT_TRUE(p.SaveInBackground());
+      EXPECT_FALSE(p.dirty());
+    }
+    EXPECT_TRUE(p.Flush());
+    EXPECT_EQ(Prefs(path).GetInt("coins"), 50);
 
-  p.SetInt("coins", 51);
-  ASSERT_TRUE(p.SaveInBackground());
-  p.SetInt("coins", 52);
-  ASSERT_TRUE(p.Save());  // must not be overtaken by the older snapshot still being written
-  EXPECT_EQ(Prefs(path).GetInt("coins"), 52);
-  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"prefs.json"});
-
-  // The snapshots' buffers are reused: a short store after long ones leaves nothing of them.
-  for (const int length : {4000, 10, 3000, 0}) {
-    p.DeleteAll();
-    p.SetString("user.dat", std::string(static_cast<size_t>(length), 'x'));
+    p.SetInt("coins", 51);
     ASSERT_TRUE(p.SaveInBackground());
-    ASSERT_TRUE(p.Flush());
-    EXPECT_EQ(ReadFile(path), Prefs::Serialize({{"user.dat", std::string(static_cast<size_t>(length), 'x')}}));
+    p.SetInt("coins", 52);
+    ASSERT_TRUE(p.Save());  // must not be overtaken by the older snapshot still being written
+    EXPECT_EQ(Prefs(path).GetInt("coins"), 52);
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"prefs.json"});
+
+    // The snapshots' buffers are reused: a short store after long ones leaves nothing of them.
+    for (const int length : {4000, 10, 3000, 0}) {
+      p.DeleteAll();
+      p.SetString("user.dat", std::string(static_cast<size_t>(length), 'x'));
+      ASSERT_TRUE(p.SaveInBackground());
+      ASSERT_TRUE(p.Flush());
+      EXPECT_EQ(ReadFile(path), Prefs::Serialize({{"user.dat", std::string(static_cast<size_t>(length), 'x')}}));
+    }
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"prefs.json"});
   }
 }
 
 TEST(Prefs, AFailedBackgroundSaveIsReportedLeavesTheOldFileAndIsRetried) {
-  ScratchFolder dir;
-  const std::string path = dir / "prefs.json";
-  {
+  // A store that skips the flushes writes at once, but reports like a background write: later.
+  for (const bool flushes : {true, false}) {
+    SCOPED_TRACE(flushes ? "flushed" : "not flushed");
+    ScratchFolder dir;
+    const std::string path = dir / "prefs.json";
+    {
+      Prefs p(path);
+      if (!flushes) p.SkipDiskFlushes();
+      p.SetString("user.dat", "old record");
+      ASSERT_TRUE(p.Save());
+      p.SetWriteHookForTests([](Prefs::WriteStage s) { return s != Prefs::WriteStage::Rename; });
+      p.SetString("user.dat", "new record");
+      LogCapture cap;
+      EXPECT_TRUE(p.SaveInBackground());  // handed over; the failure comes later
+      EXPECT_FALSE(p.Flush());
+      EXPECT_EQ(cap.CountContaining("Prefs: could not save " + path), 1);
+      EXPECT_TRUE(p.dirty());
+      EXPECT_EQ(Prefs(path).GetString("user.dat"), "old record");
+
+      p.SetWriteHookForTests({});
+      EXPECT_TRUE(p.SaveInBackground());
+      EXPECT_TRUE(p.Flush());
+      EXPECT_EQ(Prefs(path).GetString("user.dat"), "new record");
+
+      p.SetString("user.dat", "last record");
+      ASSERT_TRUE(p.SaveInBackground());
+    }  // the store's end waits for its writer
+    EXPECT_EQ(Prefs(path).GetString("user.dat"), "last record");
+  }
+}
+
+TEST(Prefs, AFolderInPlaceOfTheFileFailsTheSaveAndStays) {
+  // The store that removes its old file before the rename must not remove a folder instead.
+  for (const bool flushes : {true, false}) {
+    SCOPED_TRACE(flushes ? "flushed" : "not flushed");
+    ScratchFolder dir;
+    const std::string path = dir / "prefs.json";
     Prefs p(path);
-    p.SetString("user.dat", "old record");
-    ASSERT_TRUE(p.Save());
-    p.SetWriteHookForTests([](Prefs::WriteStage s) { return s != Prefs::WriteStage::Rename; });
-    p.SetString("user.dat", "new record");
+    if (!flushes) p.SkipDiskFlushes();
+    dir.Write("prefs.json/inside.txt", "kept");
+    p.SetInt("coins", 3);
     LogCapture cap;
-    EXPECT_TRUE(p.SaveInBackground());  // handed over; the failure comes later
-    EXPECT_FALSE(p.Flush());
-    EXPECT_EQ(cap.CountContaining("Prefs: could not save " + path), 1);
+    EXPECT_FALSE(p.Save());
+    EXPECT_EQ(cap.CountContaining("Prefs: could not save " + path + " (replacing the old file)"), 1);
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(ReadFile(path + "/inside.txt"), "kept");
     EXPECT_TRUE(p.dirty());
-    EXPECT_EQ(Prefs(path).GetString("user.dat"), "old record");
-
-    p.SetWriteHookForTests({});
-    EXPECT_TRUE(p.SaveInBackground());
-    EXPECT_TRUE(p.Flush());
-    EXPECT_EQ(Prefs(path).GetString("user.dat"), "new record");
-
-    p.SetString("user.dat", "last record");
-    ASSERT_TRUE(p.SaveInBackground());
-  }  // the store's end waits for its writer
-  EXPECT_EQ(Prefs(path).GetString("user.dat"), "last record");
+  }
 }
 
 TEST(Prefs, AnUnreadableFileIsKeptAsideWithOneWarningAndTheStoreStartsEmpty) {
