@@ -54,35 +54,10 @@ class DrawCollector {
     if (!g.activeInHierarchy()) return;
     const uint8_t marks = g.transform().TakeLayoutMarks();
     if (marks & Transform::LAYOUT_SUBTREE) onlyMarked = false;
-    // One pass over the object's components, each sorted by what its type is to the interface
-    // (exact types for the layout pieces, any kind of Graphic), remembered per type.
-    Canvas* canvas = nullptr;
-    RectTransform* rt = nullptr;
-    const CanvasGroup* cg = nullptr;
-    const RectMask2D* mask = nullptr;
-    size_t graphics = 0;
-    for (size_t i = 0; i < g.componentCount(); ++i) {
-      Component& c = g.component(i);
-      switch (PartOf(c)) {
-        case Part::Rect:
-          if (!rt) rt = static_cast<RectTransform*>(&c);
-          break;
-        case Part::Canvas:
-          if (!canvas) canvas = static_cast<Canvas*>(&c);
-          break;
-        case Part::Group:
-          if (!cg) cg = static_cast<const CanvasGroup*>(&c);
-          break;
-        case Part::Mask:
-          if (!mask) mask = static_cast<const RectMask2D*>(&c);
-          break;
-        case Part::Graphic:
-          ++graphics;
-          break;
-        case Part::None:
-          break;
-      }
-    }
+    const Pieces pieces = PiecesOf(g);
+    Canvas* canvas = pieces.canvas;
+    RectTransform* rt = pieces.rt;
+    const size_t graphics = pieces.graphics;
     if (!isRoot && canvas) {
       if (!canvas->enabled()) return;  // a disabled canvas draws nothing of its subtree
       if (canvas->overrideSorting) layer = AddLayer(canvas->sortingOrder);
@@ -95,17 +70,7 @@ class DrawCollector {
       else
         rt->ApplyLayoutIn(*parentRect);
     }
-    if (cg && cg->enabled()) {
-      if (cg->ignoreParentGroups()) effect = {};
-      effect.alpha *= cg->alpha();
-      effect.interactable = effect.interactable && cg->interactable();
-      effect.blocksRaycasts = effect.blocksRaycasts && cg->blocksRaycasts();
-    }
-    if (mask && mask->enabled() && rt) {
-      Rect r = rt->screenRect();
-      clip = clipped ? Intersect(clip, r) : r;
-      clipped = true;
-    }
+    Narrow(pieces, effect, clipped, clip);
     if (rt && graphics > 0 && !layoutOnly_) {
       for (size_t i = 0; i < g.componentCount(); ++i) {
         Component& c = g.component(i);
@@ -139,7 +104,97 @@ class DrawCollector {
     }
   }
 
+  // The topmost graphic of g's subtree, as laid out, that takes a raycast at point, or nullptr:
+  // the subtree is walked from what is drawn last back, and the walk stops at the first hit.
+  // Only for a tree drawn in one layer: a nested canvas with its own sorting order ends the walk
+  // with nestedOrder() set (its graphics would be drawn in another layer).
+  Graphic* HitFromTop(GameObject& g, CanvasGroup::Effect effect, bool clipped, Rect clip, bool isRoot, Vec2 point) {
+    if (!g.activeInHierarchy()) return nullptr;
+    const Pieces pieces = PiecesOf(g);
+    if (!isRoot && pieces.canvas) {
+      if (!pieces.canvas->enabled()) return nullptr;
+      if (pieces.canvas->overrideSorting) {
+        nestedOrder_ = true;
+        return nullptr;
+      }
+    }
+    Narrow(pieces, effect, clipped, clip);
+    for (size_t i = g.childCount(); i-- > 0;) {
+      if (Graphic* hit = HitFromTop(g.child(i), effect, clipped, clip, false, point)) return hit;
+      if (nestedOrder_) return nullptr;
+    }
+    if (!pieces.rt || pieces.graphics == 0) return nullptr;
+    for (size_t i = g.componentCount(); i-- > 0;) {
+      Component& c = g.component(i);
+      if (PartOf(c) != Part::Graphic) continue;
+      auto* gr = CachedCast<Graphic>(&c);
+      if (!gr->enabled()) continue;
+      UiDrawItem item;
+      item.graphic = gr;
+      item.rect = pieces.rt;
+      item.blocksRaycasts = effect.blocksRaycasts;
+      item.clipped = clipped;
+      item.clipRect = clip;
+      if (EventSystem::Hits(item, point)) return gr;
+    }
+    return nullptr;
+  }
+  bool nestedOrder() const { return nestedOrder_; }
+
  private:
+  // An object's components as the interface sees them: the first of each layout piece and how
+  // many graphics it has.
+  struct Pieces {
+    Canvas* canvas = nullptr;
+    RectTransform* rt = nullptr;
+    const CanvasGroup* cg = nullptr;
+    const RectMask2D* mask = nullptr;
+    size_t graphics = 0;
+  };
+  // One pass over the object's components, each sorted by what its type is to the interface
+  // (exact types for the layout pieces, any kind of Graphic), remembered per type.
+  static Pieces PiecesOf(GameObject& g) {
+    Pieces p;
+    for (size_t i = 0; i < g.componentCount(); ++i) {
+      Component& c = g.component(i);
+      switch (PartOf(c)) {
+        case Part::Rect:
+          if (!p.rt) p.rt = static_cast<RectTransform*>(&c);
+          break;
+        case Part::Canvas:
+          if (!p.canvas) p.canvas = static_cast<Canvas*>(&c);
+          break;
+        case Part::Group:
+          if (!p.cg) p.cg = static_cast<const CanvasGroup*>(&c);
+          break;
+        case Part::Mask:
+          if (!p.mask) p.mask = static_cast<const RectMask2D*>(&c);
+          break;
+        case Part::Graphic:
+          ++p.graphics;
+          break;
+        case Part::None:
+          break;
+      }
+    }
+    return p;
+  }
+  // What the object's canvas group and mask make of the effect and clip handed down to it (its
+  // own graphics and its children take them).
+  static void Narrow(const Pieces& p, CanvasGroup::Effect& effect, bool& clipped, Rect& clip) {
+    if (p.cg && p.cg->enabled()) {
+      if (p.cg->ignoreParentGroups()) effect = {};
+      effect.alpha *= p.cg->alpha();
+      effect.interactable = effect.interactable && p.cg->interactable();
+      effect.blocksRaycasts = effect.blocksRaycasts && p.cg->blocksRaycasts();
+    }
+    if (p.mask && p.mask->enabled() && p.rt) {
+      Rect r = p.rt->screenRect();
+      clip = clipped ? Intersect(clip, r) : r;
+      clipped = true;
+    }
+  }
+
   enum class Part : uint8_t { None, Rect, Canvas, Group, Mask, Graphic };
   static Part PartOf(const Component& c) {
     static thread_local TypeMemo<Part> parts;
@@ -155,6 +210,7 @@ class DrawCollector {
 
   EventSystem& es_;
   bool layoutOnly_;
+  bool nestedOrder_ = false;
 };
 
 EventSystem& EventSystem::current() { return World::Current().ui(); }
@@ -255,20 +311,38 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screenPoint) {
   return hits;
 }
 
-Graphic* EventSystem::TopGraphicAtCenter(const RectTransform& rect) {
+Graphic* EventSystem::TopGraphicAt(Vec2 screenPoint, const RectTransform* centreOf) {
+  UpdateLayout();
+  if (centreOf) screenPoint = centreOf->screenCenter();
+  // Without nested canvases of their own sorting order the draw list is the root canvases' trees
+  // one after the other, each in its own order: the topmost hit is found from the last drawn back.
+  bool nestedOrder = false;
+  for (const Ref<Canvas>& r : canvases_) {
+    const Canvas* c = r.Get();
+    nestedOrder = nestedOrder || (c && c->overrideSorting && !c->isRootCanvas());
+  }
+  if (!nestedOrder) {
+    DrawCollector collector(*this, true);
+    const std::vector<Canvas*>& roots = RootCanvases();
+    for (size_t i = roots.size(); i-- > 0;) {
+      GameObject& obj = roots[i]->gameObject();
+      const CanvasGroup::Effect above = obj.parent() ? CanvasGroup::Combined(*obj.parent()) : CanvasGroup::Effect{};
+      if (Graphic* hit = collector.HitFromTop(obj, above, false, {}, true, screenPoint)) return hit;
+      if (collector.nestedOrder()) break;
+    }
+    if (!collector.nestedOrder()) return nullptr;
+  }
+  // Layers of their own: the whole draw list.
   CollectGraphics(probe_);
-  const UiDrawItem* top = TopHit(probe_, rect.screenCenter());
+  const UiDrawItem* top = TopHit(probe_, screenPoint);
   Graphic* graphic = top ? top->graphic : nullptr;
   probe_.clear();
   return graphic;
 }
 
-bool EventSystem::IsPointOverGameObject(Vec2 screenPoint) {
-  CollectGraphics(probe_);
-  const bool over = TopHit(probe_, screenPoint) != nullptr;
-  probe_.clear();
-  return over;
-}
+Graphic* EventSystem::TopGraphicAtCenter(const RectTransform& rect) { return TopGraphicAt({}, &rect); }
+
+bool EventSystem::IsPointOverGameObject(Vec2 screenPoint) { return TopGraphicAt(screenPoint, nullptr) != nullptr; }
 
 bool EventSystem::IsPointerOverGameObject() { return IsPointOverGameObject(world_.input().pointerPosition()); }
 

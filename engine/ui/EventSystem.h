@@ -61,7 +61,8 @@ class EventSystem {
   // topmost first.
   std::vector<Graphic*> RaycastAll(Vec2 screenPoint);
   // Lays out, then answers the topmost of those graphics at rect's centre as just laid out (the
-  // front of RaycastAll there), or nullptr: one walk where UpdateLayout and RaycastAll take two.
+  // front of RaycastAll there), or nullptr. It walks from the top of the draw order down and stops
+  // at the first hit, without listing what is drawn.
   Graphic* TopGraphicAtCenter(const RectTransform& rect);
   // Whether the primary pointer is over such a graphic.
   bool IsPointerOverGameObject();
@@ -92,6 +93,9 @@ class EventSystem {
   // The topmost hit of items at screenPoint, or nullptr.
   static const UiDrawItem* TopHit(const std::vector<UiDrawItem>& items, Vec2 screenPoint);
   static Button* ButtonOf(const UiDrawItem* hit);
+  // Lays out (UpdateLayout), then answers the topmost graphic that takes a raycast at screenPoint,
+  // or at the centre of centreOf as laid out when it is given.
+  Graphic* TopGraphicAt(Vec2 screenPoint, const RectTransform* centreOf);
   void OnPress(Vec2 screenPoint, const std::vector<UiDrawItem>& items);
   void OnMove(Vec2 screenPoint, const std::vector<UiDrawItem>& items);
   // True when a button was clicked (its handlers ran).

@@ -60,6 +60,7 @@ float AutoPilot::Value(const Element& element) {
 
 void AutoPilot::Scan() {
   things_.clear();
+  tracking_ = false;
   Gameplay* game = Gameplay::Instance();
   ::Level* level = game ? game->Level() : nullptr;
   if (!level) return;
@@ -104,8 +105,12 @@ constexpr int CANDIDATES = 53;  // -2.6 .. 2.6 in steps of 0.1
 // The candidates' places across the road (head local x), worked out once.
 struct CandidatePlaces {
   float x[CANDIDATES];
+  float centrePull[CANDIDATES];  // what a candidate's score loses for its distance from the centre
   CandidatePlaces() {
-    for (int i = 0; i < CANDIDATES; ++i) x[i] = -AutoPilot::MAX_TARGET + 0.1f * static_cast<float>(i);
+    for (int i = 0; i < CANDIDATES; ++i) {
+      x[i] = -AutoPilot::MAX_TARGET + 0.1f * static_cast<float>(i);
+      centrePull[i] = 0.01f * std::abs(x[i]);
+    }
   }
 };
 const CandidatePlaces g_places;
@@ -128,14 +133,96 @@ bool ReachedCandidates(float x, float reach, int& first, int& last) {
   return true;
 }
 
+// The real number glm's rotation of v by the conjugate of q gives as its z (what
+// WorldPose::InverseTransformPoint reads as "ahead" before the scale) is linear in v: the dot
+// product with this axis, the images of the unit vectors' z.
+engine::Vec3 AheadAxis(const engine::Quat& q) {
+  const engine::Quat c = glm::conjugate(q);
+  return {(c * engine::VEC3_RIGHT).z, (c * engine::VEC3_UP).z, (c * engine::VEC3_FORWARD).z};
+}
+
+bool Finite(const engine::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+double Length(const engine::Vec3& a, const engine::Vec3& b) {
+  const double x = static_cast<double>(a.x) - b.x;
+  const double y = static_cast<double>(a.y) - b.y;
+  const double z = static_cast<double>(a.z) - b.z;
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+double Norm1(const engine::Vec3& v) {
+  return std::abs(static_cast<double>(v.x)) + std::abs(static_cast<double>(v.y)) + std::abs(static_cast<double>(v.z));
+}
+
+// What one frame may add to the float-worked length of the ahead axis's swing beyond the
+// real one (a few rounding steps of components of size about 1).
+constexpr double AXIS_ROUNDING = 4e-6;
+// The largest length of the ahead axis a frame is slept with (a unit rotation's is 1).
+constexpr double AXIS_LENGTH = 1.05;
+
 }  // namespace
+
+AutoPilot::Look AutoPilot::Track(const engine::WorldPose& frame) const {
+  Look look;
+  look.frame = frame;
+  look.forward = frame.rotation * engine::VEC3_FORWARD;
+  const engine::Quat& q = frame.rotation;
+  const float norm = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
+  const engine::Vec3 axis = AheadAxis(q);
+  const float scale = frame.scale.z;
+  // Only a finite, nearly unit rotation and a scale away from zero keep the rounding of the
+  // ahead measure within the margins below; otherwise nothing sleeps.
+  if (!sleepFarThings || !Finite(frame.position) || !Finite(look.forward) || !Finite(axis) ||
+      !(norm > 0.99f && norm < 1.01f) || !(std::abs(scale) >= 1e-3f && std::isfinite(scale))) {
+    if (tracking_) ++epoch_;
+    tracking_ = false;
+    return look;
+  }
+  if (!tracking_ || scale != trackScale_) {
+    ++epoch_;
+    tracking_ = true;
+    trackScale_ = scale;
+    travel_ = 0;
+    turn_ = 0;
+  } else {
+    travel_ += Length(frame.position, lastPosition_);
+    turn_ += std::max(Length(look.forward, lastForward_), Length(axis, lastAxis_) + 2 * AXIS_ROUNDING);
+  }
+  lastPosition_ = frame.position;
+  lastForward_ = look.forward;
+  lastAxis_ = axis;
+  look.canSleep = true;
+  return look;
+}
+
+void AutoPilot::Sleep(const Thing& t, const Look& look, float ahead, float depth) const {
+  if (!look.canSleep) return;
+  // ahead = dot(axis, centre - position) / scale and depth = sum |forward_i| extents_i. Since
+  // the measure, the first moves by at most (turn * |centre - position| + AXIS_LENGTH * travel)
+  // / |scale| and the second by at most turn * |extents|: half of the room for each sum.
+  const double room = ahead - depth > LOOK_AHEAD ? static_cast<double>(ahead - depth) - LOOK_AHEAD
+                                                 : static_cast<double>(-0.3f) - static_cast<double>(ahead + depth);
+  const engine::Bounds& b = t.box;
+  const double scale = std::abs(static_cast<double>(look.frame.scale.z));
+  const double reach = Length(b.center, look.frame.position) / scale + Length(b.extents, engine::Vec3(0.0f));
+  // The float measures now and at any later frame within the room differ from the real ones by
+  // far less than this (relative 1e-4 against rounding of about 1e-6 of the coordinates).
+  const double margin =
+      1e-3 + 1e-4 * ((Norm1(b.center) + Norm1(look.frame.position)) / scale + 2 * room + Norm1(b.extents));
+  const double budget = room - margin;
+  if (!(budget > 0) || !std::isfinite(reach)) return;
+  t.wakeTurn = turn_ + 0.5 * budget / reach;
+  t.wakeTravel = travel_ + 0.5 * budget * scale / AXIS_LENGTH;
+  t.sleepEpoch = epoch_;
+}
 
 float AutoPilot::ChooseTarget() const {
   Gameplay* game = Gameplay::Instance();
   Character* ch = game ? game->Character() : nullptr;
   if (!ch || !ch->Head()) return 0;
-  const engine::WorldPose frame = ch->transform().worldPose();
-  const engine::Vec3 forward = frame.rotation * engine::VEC3_FORWARD;
+  const Look look = Track(ch->transform().worldPose());
+  const engine::WorldPose& frame = look.frame;
+  const engine::Vec3& forward = look.forward;
   const float headX = ch->Head()->localPosition().x;
   const Blob* blob = ch->Blob();
   const float halfWidth = BLOB_HALF_WIDTH * (blob ? blob->Size() : 1.0f);
@@ -143,8 +230,13 @@ float AutoPilot::ChooseTarget() const {
   // The margin obstacles keep; a candidate farther than this from a thing gets nothing from it.
   constexpr float MARGIN = 0.4f;
   float score[CANDIDATES] = {};
+  asleep_ = 0;
+  // The colliders' Refs resolve in the current World: while that is the pilot's own, they are
+  // looked up in its object table here rather than through a call per thing.
+  const engine::ObjectTable* table = engine::World::CurrentOrNull() == &world_ ? &world_.objects() : nullptr;
   for (const Thing& t : things_) {
-    const engine::Collider* c = t.collider.Get();
+    const engine::Collider* c =
+        table ? static_cast<const engine::Collider*>(table->Get(t.collider.Id())) : t.collider.Get();
     if (!c || !c->registered()) continue;
     const engine::Transform& pose = c->gameObject().transform();
     if (!t.measured || t.colliderStamp != pose.changeStamp() || t.colliderVersion != c->version()) {
@@ -153,13 +245,23 @@ float AutoPilot::ChooseTarget() const {
       t.colliderVersion = c->version();
       t.laneStamp = ~uint64_t{0};
       t.measured = true;
+      t.sleepEpoch = 0;
+    }
+    // Asleep: still out of the look-ahead, whatever the character did since (not a number
+    // compares false and wakes).
+    if (t.sleepEpoch == epoch_ && look.canSleep && travel_ < t.wakeTravel && turn_ < t.wakeTurn) {
+      ++asleep_;
+      continue;
     }
     const engine::Bounds& b = t.box;
     // How far ahead (the character's own frame) and how far across the road (the lane frame).
     const float ahead = frame.InverseTransformPoint(b.center).z;
     const float depth =
         std::abs(forward.x) * b.extents.x + std::abs(forward.y) * b.extents.y + std::abs(forward.z) * b.extents.z;
-    if (ahead + depth < -0.3f || ahead - depth > LOOK_AHEAD) continue;
+    if (ahead + depth < -0.3f || ahead - depth > LOOK_AHEAD) {
+      Sleep(t, look, ahead, depth);
+      continue;
+    }
     // The lane only for what is in reach (most of a level is not).
     const engine::GameObject* lane = t.lane.Get();
     if (!lane) continue;
@@ -180,32 +282,28 @@ float AutoPilot::ChooseTarget() const {
     const float weight = near < 3 ? 1.0f : 3.0f / near;
     const float value = t.value < 0 ? t.value * 5 : t.value;
     const float worth = value * weight;
-    // A candidate that gets nothing adds zero, which leaves its score as it is (a score is never
-    // negative zero: it starts at +0 and every addend is non-zero or +0).
-    if (t.value > 0) {
-      // Inside: pickups count more toward their centre (a balloon only grazed ends the bonus).
-      const float span = half + halfWidth;
-      for (int i = first; i <= last; ++i) {
-        const float gap = std::abs(g_places.x[i] - localX) - half - halfWidth;
-        const float add = worth * (1.0f - 0.5f * gap / span);
-        score[i] += gap < 0 ? add : 0.0f;
-      }
-    } else {
-      const float kept = worth * 0.3f;  // keep a margin
-      for (int i = first; i <= last; ++i) {
-        const float gap = std::abs(g_places.x[i] - localX) - half - halfWidth;
-        score[i] += gap < 0 ? worth : (gap < MARGIN ? kept : 0.0f);
-      }
+    // Inside, pickups count more toward their centre (a balloon only grazed ends the bonus) and
+    // obstacles in full; around an obstacle a margin is kept. A candidate that gets nothing adds
+    // zero, which leaves its score as it is (a score is never negative zero: it starts at +0 and
+    // every addend is non-zero or +0).
+    const bool pickup = t.value > 0;
+    const float span = half + halfWidth;
+    const float kept = worth * 0.3f;
+    for (int i = first; i <= last; ++i) {
+      const float gap = std::abs(g_places.x[i] - localX) - half - halfWidth;
+      const float inside = pickup ? worth * (1.0f - 0.5f * gap / span) : worth;
+      const float around = !pickup && gap < MARGIN ? kept : 0.0f;
+      score[i] += gap < 0 ? inside : around;
     }
   }
+  // Small pulls toward where the head already is and toward the centre avoid dithering.
+  for (int i = 0; i < CANDIDATES; ++i)
+    score[i] = score[i] - 0.05f * std::abs(g_places.x[i] - headX) - g_places.centrePull[i];
   int best = 0;
   float bestScore = -1e30f;
   for (int i = 0; i < CANDIDATES; ++i) {
-    const float x = g_places.x[i];
-    // Small pulls toward where the head already is and toward the centre avoid dithering.
-    const float s = score[i] - 0.05f * std::abs(x - headX) - 0.01f * std::abs(x);
-    if (s > bestScore) {
-      bestScore = s;
+    if (score[i] > bestScore) {
+      bestScore = score[i];
       best = i;
     }
   }

@@ -6,11 +6,13 @@
 // before every frame of a run being played.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -42,6 +44,11 @@ class AutoPilot {
   void Scan();
   // The lateral target for this frame, in the character's frame (head local x).
   float ChooseTarget() const;
+  // false: every thing is measured against the character every frame, none is left asleep (the
+  // reference the sleeping look is checked against; the choices are the same either way).
+  bool sleepFarThings = true;
+  // How many things the last ChooseTarget left asleep (not measured, as they could not matter).
+  size_t asleep() const { return asleep_; }
   // Sets the pointer for the coming frame. Call before every frame of the run.
   void BeforeFrame();
   // Lifts the finger if it is down (something else is to use the pointer); the next BeforeFrame
@@ -71,7 +78,24 @@ class AutoPilot {
     mutable engine::Bounds box;
     mutable float laneX = 0;
     mutable float laneHalf = 0;
+    // Out of the look-ahead by more than the character can close before the travel and turn
+    // sums reach these (valid while sleepEpoch is the pilot's current epoch).
+    mutable uint32_t sleepEpoch = 0;
+    mutable double wakeTravel = 0;
+    mutable double wakeTurn = 0;
   };
+  // The character's frame for this ChooseTarget, and how far it may have moved since an earlier one.
+  struct Look {
+    engine::WorldPose frame;
+    engine::Vec3 forward{0.0f};
+    bool canSleep = false;
+  };
+  // Adds the character's motion since the last call to the travel and turn sums (a new epoch,
+  // which wakes every thing, when the frame's scale changed or cannot be bounded).
+  Look Track(const engine::WorldPose& frame) const;
+  // Puts t to sleep when ahead and depth (its measure this frame) keep it out of the look-ahead
+  // with room to spare: for as long as the character's travel and turn since now cannot close it.
+  void Sleep(const Thing& t, const Look& look, float ahead, float depth) const;
   // Puts the finger down at the screen centre (origins are taken by the game this frame).
   void TouchDown();
 
@@ -84,4 +108,15 @@ class AutoPilot {
   float headOrigin_ = 0;
   float touchOrigin_ = 0;  // scaled world X of the finger at touch-down
   bool originPending_ = false;
+  // The character's motion since Scan (or since its frame's scale last changed): travel_ sums
+  // how far it moved, turn_ how far its forward and ahead axes swung (unit lengths per frame).
+  mutable bool tracking_ = false;
+  mutable uint32_t epoch_ = 0;
+  mutable float trackScale_ = 1;
+  mutable engine::Vec3 lastPosition_{0.0f};
+  mutable engine::Vec3 lastForward_{0.0f};
+  mutable engine::Vec3 lastAxis_{0.0f};
+  mutable double travel_ = 0;
+  mutable double turn_ = 0;
+  mutable size_t asleep_ = 0;
 };

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "UiFixture.h"
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
@@ -125,4 +129,77 @@ TEST_F(HitTest, TheDrawListCarriesGroupAlphaAndClipping) {
   EXPECT_FLOAT_EQ(items[0].alpha, 0.25f);
   EXPECT_TRUE(items[0].clipped);
   ExpectRect(items[0].clipRect, {340, 760}, {400, 400});
+}
+
+// The topmost hit that TopGraphicAtCenter and IsPointOverGameObject find by walking down from the
+// top of the draw order is the front of the whole draw list's hits (RaycastAll), on random trees:
+// root canvases of tied and differing orders, nested canvases (switched off, or with an order of
+// their own, which puts their graphics in another layer), canvas groups that block or not and
+// ignore their parents, masks, switched-off objects and graphics, graphics that catch no pointer,
+// turned, scaled and squashed rectangles.
+TEST(HitTestFromTheTop, FindsTheFrontOfTheDrawListsHitsOnRandomTrees) {
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    World world;
+    world.scenes().CreateScene("Test");
+    std::mt19937 rng(seed);
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    // Every third tree has nested canvases with their own order.
+    const bool ownOrders = seed % 3 == 0;
+    std::vector<GameObject*> parents;
+    for (uint32_t r = 0; r < 1 + seed % 3; ++r) {
+      Canvas& root = MakeCanvas(world, "Root" + std::to_string(r), static_cast<int>(rng() % 3));
+      root.overrideSorting = chance(0.3);  // no meaning on a root canvas
+      parents.push_back(&root.gameObject());
+    }
+    std::vector<RectTransform*> rects;
+    for (int i = 0; i < 40; ++i) {
+      GameObject& parent = *parents[rng() % parents.size()];
+      const Vec2 lo{uniform(0, 0.6f), uniform(0, 0.6f)};
+      Layout l;
+      if (chance(0.5)) {
+        l.anchorMin = lo;
+        l.anchorMax = lo + Vec2(uniform(0, 0.4f), uniform(0, 0.4f));
+      }
+      l.pivot = {uniform(0, 1), uniform(0, 1)};
+      l.position = {uniform(-300, 300), uniform(-300, 300)};
+      l.size = {uniform(20, 700), uniform(20, 700)};
+      RectTransform& rt = MakeRect(world, parent, "R" + std::to_string(i), l);
+      GameObject& g = rt.gameObject();
+      for (int k = chance(0.6) + chance(0.1); k > 0; --k) {
+        auto& image = g.AddComponent<Image>();
+        image.SetRaycastTarget(!chance(0.15));
+        if (chance(0.1)) image.SetEnabled(false);
+      }
+      if (chance(0.15)) {
+        auto& group = g.AddComponent<CanvasGroup>();
+        group.SetBlocksRaycasts(!chance(0.4));
+        group.SetIgnoreParentGroups(chance(0.3));
+        if (chance(0.2)) group.SetEnabled(false);
+      }
+      if (chance(0.1)) g.AddComponent<RectMask2D>();
+      if (chance(0.1)) {
+        auto& nested = g.AddComponent<Canvas>();
+        nested.overrideSorting = ownOrders && chance(0.6);
+        nested.sortingOrder = static_cast<int>(rng() % 5) - 2;
+        if (chance(0.2)) nested.SetEnabled(false);
+      }
+      if (chance(0.15)) g.transform().SetLocalEulerAngles({0, 0, uniform(-40, 40)});
+      if (chance(0.1)) g.transform().SetLocalScale({chance(0.3) ? 0.0f : uniform(0.5f, 2), uniform(0.5f, 2), 1});
+      if (chance(0.08)) g.SetActive(false);
+      rects.push_back(&rt);
+      parents.push_back(&g);
+    }
+    world.ui().UpdateLayout();
+    for (RectTransform* rt : rects) {
+      const std::vector<Graphic*> hits = world.ui().RaycastAll(rt->screenCenter());
+      EXPECT_EQ(world.ui().TopGraphicAtCenter(*rt), hits.empty() ? nullptr : hits.front())
+          << "seed " << seed << ", centre of " << rt->gameObject().name();
+    }
+    for (int k = 0; k < 40; ++k) {
+      const Vec2 p{uniform(0, 1080), uniform(0, 1920)};
+      EXPECT_EQ(world.ui().IsPointOverGameObject(p), !world.ui().RaycastAll(p).empty())
+          << "seed " << seed << " at " << p.x << ", " << p.y;
+    }
+  }
 }

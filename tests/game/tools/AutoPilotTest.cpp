@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+#include "game/elements/Element.h"
+#include "game/tools/AutoPilot.h"
 #include "game/tools/RunSimulator.h"
+#include "tests/game/run/RunFixture.h"
 
 namespace {
 
@@ -28,4 +36,62 @@ TEST(AutoPilot, GoesThroughTheOpenColumnOfEachColourWall) {
   // Through the middle column the third wall takes the blob below its smallest size.
   const SimRunResult straight = Play(false);
   EXPECT_EQ(straight.outcome, "lose") << straight.error;
+}
+
+// The pilot that leaves far things asleep chooses as the one that measures every thing every
+// frame, frame by frame through whole runs of levels (their roads bend), also while things jump
+// about (a far thing put just ahead of the character, one sent far off or behind, a collider
+// switched off and on again) and while the character is turned about and stretched on the spot.
+TEST(AutoPilot, LeavesFarThingsAsleepWithoutChangingAChoice) {
+  struct Case {
+    int level;
+    uint32_t seed;
+  };
+  size_t asleep = 0;
+  for (const Case& k : {Case{4, 1}, Case{23, 2}, Case{42, 3}}) {
+    runtest::RunWorld w(k.level);
+    ASSERT_TRUE(w.Start()) << "level " << k.level;
+    AutoPilot sleeping(w.world);
+    AutoPilot always(w.world);
+    always.sleepFarThings = false;
+    sleeping.Scan();
+    always.Scan();
+    std::vector<engine::Ref<Element>> elements;
+    for (Element* e : w.level().GetComponentsInChildren<Element>(true)) elements.emplace_back(e);
+    ASSERT_FALSE(elements.empty());
+    std::mt19937 rng(k.seed);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int frame = 0; frame < 3000; ++frame) {
+      Gameplay* game = Gameplay::Instance();
+      if (!game || !game->IsPlaying() || game->Finished()) break;
+      engine::Transform& ch = game->Character()->transform();
+      if (frame % 20 == 10) {
+        Element* e = elements[rng() % elements.size()].Get();
+        engine::Collider* c = e ? e->GetComponentInChildren<engine::Collider>(true) : nullptr;
+        switch (rng() % 3) {
+          case 0:  // from wherever it was to just ahead
+            if (e)
+              e->transform().SetPosition(ch.position() + ch.forward() * uniform(-1, 30) + ch.right() * uniform(-3, 3));
+            break;
+          case 1:  // far off, ahead or behind
+            if (e) e->transform().SetPosition(ch.position() + ch.forward() * uniform(-300, 300) * 2.0f);
+            break;
+          default:
+            if (c) c->SetEnabled(!c->enabled());
+            break;
+        }
+      }
+      // A sharp turn, which wakes what it brings within reach (the run turns the character
+      // back onto its road).
+      if (frame % 20 == 15) ch.SetRotation(ch.rotation() * engine::AngleAxis(uniform(-90, 90), engine::VEC3_UP));
+      // A stretched character measures "ahead" in its own units: what sleeps is woken.
+      if (frame % 200 == 100) ch.SetLocalScale({1, 1, uniform(0.5f, 2)});
+      ASSERT_EQ(sleeping.ChooseTarget(), always.ChooseTarget()) << "level " << k.level << ", frame " << frame;
+      asleep += sleeping.asleep();
+      EXPECT_EQ(always.asleep(), 0u);
+      sleeping.BeforeFrame();
+      w.backend.RunFrame();
+    }
+  }
+  EXPECT_GT(asleep, 0u) << "far things were left asleep";
 }
