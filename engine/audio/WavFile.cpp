@@ -173,13 +173,14 @@ std::unique_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, const std::
 
 std::unique_ptr<AudioClip> LoadWavFile(const std::string& filePath, std::string& error) {
   // The file is kept as it was read and converted when a device first reads the samples. A file
-  // that still holds the bytes of an earlier load in this process shares them (the music loops
-  // are megabytes, and sim and levels check load them once per run).
+  // that is still the version of an earlier load in this process shares its bytes (the music
+  // loops are megabytes, and sim and levels check load them once per run).
   std::shared_ptr<const std::string> file = KeptFiles().FindUnchanged(filePath);
   const bool fresh = !file;
+  FileVersion version;
   if (fresh) {
     auto bytes = std::make_shared<std::string>();
-    const FileReadResult read = ReadFileCapped(filePath, MAX_ASSET_FILE_BYTES, *bytes);
+    const FileReadResult read = ReadFileCapped(filePath, MAX_ASSET_FILE_BYTES, *bytes, &version);
     if (!read.ok) {
       error = filePath + ": cannot be read (" + read.error + ")";
       return nullptr;
@@ -189,7 +190,7 @@ std::unique_ptr<AudioClip> LoadWavFile(const std::string& filePath, std::string&
   Layout layout;
   if (!CheckWav(std::span(reinterpret_cast<const uint8_t*>(file->data()), file->size()), filePath, layout, error))
     return nullptr;
-  if (fresh) KeptFiles().Keep(filePath, file, file);
+  if (fresh) KeptFiles().Keep(filePath, version, file);
   return std::make_unique<AudioClip>(
       layout.frames, layout.fmt.channels, static_cast<int>(layout.fmt.sampleRate),
       [file, layout] { return Samples(reinterpret_cast<const uint8_t*>(file->data()), layout); });

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 
 namespace engine {
 namespace {
@@ -18,21 +19,45 @@ std::string SizeText(size_t bytes) {
 
 FileReadResult Failed(int err, std::string error) { return FileReadResult{false, err, std::move(error)}; }
 
-}  // namespace
+FileStamp StampOf(const struct stat& st) {
+  return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                   static_cast<uint64_t>(st.st_size),
+                   static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                   static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
 
-FileReadResult ReadFileCapped(const std::string& path, size_t maxBytes, std::string& out) {
-  out.clear();
-  // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever. It is dropped
-  // again below for the regular file the read is allowed on.
+int64_t RealtimeNs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Opens path for reading without blocking on a FIFO and stats it; -1 (errno set) when either
+// fails.
+int OpenAndStat(const std::string& path, struct stat& st) {
+  // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    const int err = errno;
-    return Failed(err, std::strerror(err));
-  }
-  struct stat st {};
+  if (fd < 0) return -1;
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+FileReadResult ReadFileCapped(const std::string& path, size_t maxBytes, std::string& out, FileVersion* version) {
+  out.clear();
+  if (version) version->readAtNs = RealtimeNs();
+  struct stat st {};
+  // Opened without blocking; that is dropped again below for the regular file the read is
+  // allowed on.
+  int fd = OpenAndStat(path, st);
+  if (fd < 0) {
+    const int err = errno;
     return Failed(err, std::strerror(err));
   }
   if (!S_ISREG(st.st_mode)) {
@@ -44,6 +69,8 @@ FileReadResult ReadFileCapped(const std::string& path, size_t maxBytes, std::str
     return Failed(0, "larger than " + SizeText(maxBytes) + " (" + std::to_string(st.st_size) + " bytes)");
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Stamped before the read: a change during the read moves the change time past this stamp.
+  if (version) version->stamp = StampOf(st);
   // Read straight into the string, sized as the file is; a file that grows meanwhile goes on
   // through a buffer, one that shrinks is cut to what was read.
   out.resize(static_cast<size_t>(st.st_size));
@@ -77,29 +104,16 @@ FileReadResult ReadFileCapped(const std::string& path, size_t maxBytes, std::str
   return FileReadResult{true, 0, ""};
 }
 
-bool FileHolds(const std::string& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
+bool StampFile(const std::string& path, FileStamp& out) {
+  // Opened, not only looked up: on a network file system an open fetches the file's current
+  // attributes, where a plain stat may answer from a cache.
   struct stat st {};
-  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == bytes.size();
-  size_t done = 0;
-  char buf[65536];
-  while (same) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      same = false;
-    } else if (n == 0) {
-      same = done == bytes.size();
-      break;
-    } else {
-      // A file that grew or changed since its size was looked at differs too.
-      same = static_cast<size_t>(n) <= bytes.size() - done && std::memcmp(buf, bytes.data() + done, n) == 0;
-      done += static_cast<size_t>(n);
-    }
-  }
+  int fd = OpenAndStat(path, st);
+  if (fd < 0) return false;
   ::close(fd);
-  return same;
+  if (!S_ISREG(st.st_mode)) return false;
+  out = StampOf(st);
+  return true;
 }
 
 }  // namespace engine

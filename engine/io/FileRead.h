@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,13 +23,35 @@ struct FileReadResult {
   std::string error;
 };
 
-// Reads all of path into out (replaced). Refuses anything but a regular file and files larger
-// than maxBytes.
-FileReadResult ReadFileCapped(const std::string& path, size_t maxBytes, std::string& out);
+// What the file system tells of a regular file's content without reading it: the device and
+// inode, the size, and the times of the last modification and of the last change (every write,
+// truncation or rename moves the change time to the clock's time, and no call can set it back).
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0, changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
 
-// True when path is a regular file holding exactly bytes (read in pieces and compared, never
-// held in memory whole); false for any other content, size or kind of file, and when it cannot
-// be read.
-bool FileHolds(const std::string& path, std::string_view bytes);
+// A file's stamp as it was when its bytes were read, with the clock's time just before.
+struct FileVersion {
+  FileStamp stamp;
+  int64_t readAtNs = 0;  // CLOCK_REALTIME, taken before the file was opened
+  // How long before the read the file's last change must lie for its stamp to vouch for the bytes
+  // read: longer than the coarsest time stamps of the file systems in use (two seconds) and the
+  // lag of the clock a file system stamps with. A change within that window may leave the same
+  // stamp behind, so the bytes of a file changed so recently are read again next time.
+  static constexpr int64_t SETTLE_NS = 3'000'000'000;
+  // True when an equal stamp later means the file still holds the bytes read: whatever changes
+  // the file after the read moves its change time past the one recorded.
+  bool Settled() const { return stamp.changedNs < readAtNs - SETTLE_NS; }
+};
+
+// Reads all of path into out (replaced). Refuses anything but a regular file and files larger
+// than maxBytes. With version, also says which version of the file the bytes are.
+FileReadResult ReadFileCapped(const std::string& path, size_t maxBytes, std::string& out,
+                              FileVersion* version = nullptr);
+
+// The stamp of path as it is now; false for anything but a regular file that can be opened.
+bool StampFile(const std::string& path, FileStamp& out);
 
 }  // namespace engine

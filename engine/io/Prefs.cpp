@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -487,7 +488,14 @@ bool Prefs::Save() {
 // The background writer: one thread that writes the newest snapshot handed to it (a newer one
 // replaces a snapshot not yet started) and keeps the outcome for the game thread to report.
 // The texts change hands by swapping buffers, so each keeps its room from save to save.
+// For a store without flushes there is no thread: its writes only reach the page cache, and a
+// write costs less than waking a thread for it. A snapshot is then written at once on the
+// calling thread, unless the last write was less than INLINE_SPACING ago: then it waits, like one
+// handed to a busy thread, for a later hand-over or the next wait (Save, Flush, the store's end),
+// so a burst of saves (a pickup each) costs a few writes. Outcomes are reported later either way.
 struct Prefs::Writer {
+  static constexpr std::chrono::milliseconds INLINE_SPACING{100};
+
   std::mutex mutex;
   std::condition_variable wake;  // a snapshot or the stop request arrived
   std::condition_variable idle;  // the queue is empty and nothing is being written
@@ -497,9 +505,9 @@ struct Prefs::Writer {
   bool stop = false;
   std::vector<WriteResult> outcomes;  // not yet reported, oldest first
   std::thread thread;
-
-  Target target;
+  const Target target;
   const WriteHook* hook;
+  std::optional<std::chrono::steady_clock::time_point> lastInlineWrite;
 
   Writer(const Target& t, const WriteHook* h) : target(t), hook(h) {
     if (!target.flush) return;
@@ -513,7 +521,7 @@ struct Prefs::Writer {
         hasPending = false;
         busy = true;
         lock.unlock();
-        WriteResult r = WriteFile(this->target, text, *this->hook);
+        WriteResult r = WriteFile(target, text, *hook);
         lock.lock();
         busy = false;
         outcomes.push_back(std::move(r));
@@ -522,21 +530,27 @@ struct Prefs::Writer {
       idle.notify_all();
     });
   }
-  // Hands text over to be written (swapped with the buffer of an earlier hand-over). A store
-  // without flushes writes at once on the calling thread: its write only reaches the page cache,
-  // cheaper than waking a thread; the outcome waits for the next report all the same.
+  // Hands text over to be written; text gets the buffer of an earlier hand-over back.
   void Hand(std::string& text) {
-    if (!thread.joinable()) {
-      outcomes.push_back(WriteFile(target, text, *hook));
-      return;
-    }
     {
       std::lock_guard lock(mutex);
       // A snapshot not yet started is replaced; its buffer comes back to be written over next time.
       pending.swap(text);
       hasPending = true;
+      if (!thread.joinable()) {
+        if (!lastInlineWrite || std::chrono::steady_clock::now() - *lastInlineWrite >= INLINE_SPACING) WriteInline();
+        return;
+      }
     }
     wake.notify_one();
+  }
+  // Returns once every snapshot handed over is written (lock holds mutex).
+  void WaitIdle(std::unique_lock<std::mutex>& lock) {
+    if (!thread.joinable()) {
+      WriteInline();
+      return;
+    }
+    idle.wait(lock, [this] { return !hasPending && !busy; });
   }
   ~Writer() {
     if (!thread.joinable()) return;
@@ -546,6 +560,14 @@ struct Prefs::Writer {
     }
     wake.notify_all();
     thread.join();
+  }
+
+ private:
+  void WriteInline() {
+    if (!hasPending) return;
+    hasPending = false;
+    outcomes.push_back(WriteFile(target, pending, *hook));
+    lastInlineWrite = std::chrono::steady_clock::now();
   }
 };
 
@@ -588,7 +610,7 @@ bool Prefs::ReportBackground(bool wait) {
   outcomes.clear();
   {
     std::unique_lock lock(writer_->mutex);
-    if (wait) writer_->idle.wait(lock, [this] { return !writer_->hasPending && !writer_->busy; });
+    if (wait) writer_->WaitIdle(lock);
     outcomes.swap(writer_->outcomes);
   }
   bool ok = true;

@@ -69,9 +69,9 @@ class Prefs {
   // ends): saves no longer wait for the file and its folder to reach the disk, which only matters
   // for a file that outlives a crash. An interrupted write still leaves the old file as it was,
   // but the old file is removed just before the new one takes its name (a rename over a file can
-  // start a disk write), and SaveInBackground writes at once on the calling thread (a write that
-  // only reaches the page cache costs less than handing it to a thread); its outcome is reported
-  // later all the same.
+  // start a disk write), and SaveInBackground writes on the calling thread (a write that only
+  // reaches the page cache costs less than handing it to a thread): at once, or, within 0.1 s of
+  // the last write, with the next save or wait; its outcome is reported later all the same.
   void SkipDiskFlushes();
   // False once SkipDiskFlushes was called.
   bool flushesToDisk() const { return target_.flush; }

@@ -44,22 +44,23 @@ ContentCache<CheckedDocument>& CheckedDocuments() {
 }
 
 // Reads a JSON asset file, parses it and checks its format; on failure fills ctx (parse errors
-// with line and column) and answers null. A file that still holds the bytes of an earlier read
+// with line and column) and answers null. A file that is still the version of an earlier read
 // gives the document made then, unless the upgrades it went through have changed since.
 std::shared_ptr<const json> ReadCheckedDocument(const std::string& file, LoadContext& ctx) {
   const unsigned upgrades = Registry::Instance().upgradesChanged();
   if (std::shared_ptr<const CheckedDocument> kept = CheckedDocuments().FindUnchanged(file);
       kept && (kept->upgradedUnder == 0 || kept->upgradedUnder == upgrades))
     return kept->doc;
-  auto bytes = std::make_shared<std::string>();
-  const FileReadResult read = ReadFileCapped(file, MAX_ASSET_FILE_BYTES, *bytes);
+  std::string bytes;
+  FileVersion version;
+  const FileReadResult read = ReadFileCapped(file, MAX_ASSET_FILE_BYTES, bytes, &version);
   if (!read.ok) {
     ctx.Fail("", read.err ? "cannot be read" : "cannot be read (" + read.error + ")");
     return nullptr;
   }
   auto doc = std::make_shared<json>();
   try {
-    *doc = json::parse(*bytes);
+    *doc = json::parse(bytes);
   } catch (const json::parse_error& e) {
     std::string what = e.what();
     // Drop the library's "[json.exception.parse_error.101] " prefix.
@@ -70,7 +71,7 @@ std::shared_ptr<const json> ReadCheckedDocument(const std::string& file, LoadCon
   }
   bool upgraded = false;
   if (!ObjectTreeLoader::CheckFormat(*doc, ctx, &upgraded)) return nullptr;
-  CheckedDocuments().Keep(file, std::move(bytes),
+  CheckedDocuments().Keep(file, version,
                           std::make_shared<CheckedDocument>(CheckedDocument{doc, upgraded ? upgrades : 0}));
   return doc;
 }

@@ -117,16 +117,16 @@ bool Texture2D::LoadPng(const std::string& filePath, std::string& error) {
     Apply();
     return true;
   }
-  auto bytes = std::make_shared<std::string>();
-  const FileReadResult read = ReadFileCapped(filePath, MAX_ASSET_FILE_BYTES, *bytes);
+  std::string bytes;
+  FileVersion version;
+  const FileReadResult read = ReadFileCapped(filePath, MAX_ASSET_FILE_BYTES, bytes, &version);
   if (!read.ok) {
     error = filePath + ": cannot be read (" + read.error + ")";
     return false;
   }
-  if (!DecodePng(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), filePath, error))
+  if (!DecodePng(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), filePath, error))
     return false;
-  DecodedImages().Keep(filePath, std::move(bytes),
-                       std::make_shared<DecodedImage>(DecodedImage{width_, height_, pixels_}));
+  DecodedImages().Keep(filePath, version, std::make_shared<DecodedImage>(DecodedImage{width_, height_, pixels_}));
   return true;
 }
 

@@ -1,14 +1,20 @@
 #include "engine/io/FileRead.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/io/ContentCache.h"
 #include "engine/io/Prefs.h"
 #include "engine/services/RecordingToast.h"
 #include "engine/services/Services.h"
@@ -61,36 +67,107 @@ TEST(FileRead, AFileLargerThanOneReadComesWholeAndInOrder) {
   EXPECT_TRUE(out == text);
 }
 
-TEST(FileRead, AFileHoldsOnlyExactlyItsOwnBytes) {
+namespace {
+
+// Waits until the clock file systems stamp with has moved past path's change time, so that a
+// change made now gets a later stamp (as any change does that comes well after a read).
+void WaitPastChangeOf(const std::string& path) {
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  const int64_t changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  for (;;) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    if (static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec > changed) return;
+    ::usleep(1000);
+  }
+}
+
+// Sets path's modification time back to what it was in st.
+void SetModifiedTime(const std::string& path, const struct stat& st) {
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+}  // namespace
+
+// A kept value holds while its file is the version it was made from; every way of changing the
+// file's content shows in its stamp, also a rewrite of the same size whose modification time is
+// set back. The reads here are made to look long after the file's last change (a settled file).
+TEST(FileRead, AKeptVersionHoldsUntilTheFileChangesInAnyWay) {
   ScratchFolder dir;
-  std::string big;
-  for (int i = 0; big.size() < 200000; ++i) big += std::to_string(i) + " ";
-  std::string changedLate = big;
-  changedLate[150000] = '#';  // past the first pieces read
-  dir.Write("big", big);
-  dir.Write("small", "twelve bytes");
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-  fs::create_directories(dir / "folder");
+  const std::string text = "version one of the file";
+  const std::string other = "version two of the file";
+  ASSERT_EQ(text.size(), other.size());
   struct Case {
-    std::string path;
-    std::string bytes;
+    const char* name;
+    std::function<void(const std::string& path, const struct stat& before)> change;
     bool holds;
   };
   const Case cases[] = {
-      {dir / "small", "twelve bytes", true},
-      {dir / "small", "twelve bytez", false},
-      {dir / "small", "twelve byte", false},
-      {dir / "small", "twelve bytes!", false},
-      {dir / "big", big, true},
-      {dir / "big", changedLate, false},
-      {dir / "big", big.substr(0, 65536), false},
-      {dir / "fifo", "", false},
-      {dir / "folder", "", false},
-      {dir / "missing", "", false},
+      {"unchanged", [](const std::string&, const struct stat&) {}, true},
+      {"rewritten, same size, time set back",
+       [&](const std::string& path, const struct stat& before) {
+         std::ofstream(path, std::ios::binary | std::ios::trunc) << other;
+         SetModifiedTime(path, before);
+       },
+       false},
+      {"one byte written in place, time set back",
+       [&](const std::string& path, const struct stat& before) {
+         std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+         f.seekp(8);
+         f.put('2');
+         f.close();
+         SetModifiedTime(path, before);
+       },
+       false},
+      {"replaced by a renamed file of the same size and time",
+       [&](const std::string& path, const struct stat& before) {
+         std::ofstream(path + ".new", std::ios::binary) << other;
+         SetModifiedTime(path + ".new", before);
+         ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+       },
+       false},
+      {"grown", [&](const std::string& path, const struct stat&) { std::ofstream(path, std::ios::app) << "!"; }, false},
+      {"removed", [](const std::string& path, const struct stat&) { fs::remove(path); }, false},
+      {"a folder in its place",
+       [](const std::string& path, const struct stat&) {
+         fs::remove(path);
+         fs::create_directory(path);
+       },
+       false},
+      {"a FIFO in its place",
+       [](const std::string& path, const struct stat&) {
+         fs::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       },
+       false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path + " " + std::to_string(c.bytes.size()));
-    EXPECT_EQ(FileHolds(c.path, c.bytes), c.holds);
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / "file";
+    fs::remove_all(path);
+    dir.Write("file", text);
+    ContentCache<std::string> cache;
+    std::string bytes;
+    FileVersion version;
+    ASSERT_TRUE(ReadFileCapped(path, 1000, bytes, &version).ok);
+    ASSERT_EQ(bytes, text);
+    // Read just after it was written: the stamp cannot vouch for it yet, the file is read again.
+    EXPECT_FALSE(version.Settled());
+    cache.Keep(path, version, std::make_shared<std::string>(bytes));
+    EXPECT_EQ(cache.FindUnchanged(path), nullptr);
+
+    version.readAtNs += 10 * FileVersion::SETTLE_NS;
+    ASSERT_TRUE(version.Settled());
+    auto kept = std::make_shared<std::string>(bytes);
+    cache.Keep(path, version, kept);
+    EXPECT_EQ(cache.FindUnchanged(path), kept);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    WaitPastChangeOf(path);
+    c.change(path, before);
+    EXPECT_EQ(cache.FindUnchanged(path), c.holds ? kept : nullptr);
   }
 }
 
