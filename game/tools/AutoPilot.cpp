@@ -230,7 +230,11 @@ float AutoPilot::ChooseTarget() const {
   // The margin obstacles keep; a candidate farther than this from a thing gets nothing from it.
   constexpr float MARGIN = 0.4f;
   float score[CANDIDATES] = {};
-  asleep_ = 0;
+  // Read once: the loop writes only the things' own fields.
+  const uint32_t epoch = epoch_;
+  const double travel = travel_;
+  const double turn = turn_;
+  size_t asleep = 0;
   // The colliders' Refs resolve in the current World: while that is the pilot's own, they are
   // looked up in its object table here rather than through a call per thing.
   const engine::ObjectTable* table = engine::World::CurrentOrNull() == &world_ ? &world_.objects() : nullptr;
@@ -249,8 +253,8 @@ float AutoPilot::ChooseTarget() const {
     }
     // Asleep: still out of the look-ahead, whatever the character did since (not a number
     // compares false and wakes).
-    if (t.sleepEpoch == epoch_ && look.canSleep && travel_ < t.wakeTravel && turn_ < t.wakeTurn) {
-      ++asleep_;
+    if (look.canSleep && t.sleepEpoch == epoch && travel < t.wakeTravel && turn < t.wakeTurn) {
+      ++asleep;
       continue;
     }
     const engine::Bounds& b = t.box;
@@ -296,6 +300,7 @@ float AutoPilot::ChooseTarget() const {
       score[i] += gap < 0 ? inside : around;
     }
   }
+  asleep_ = asleep;
   // Small pulls toward where the head already is and toward the centre avoid dithering.
   for (int i = 0; i < CANDIDATES; ++i)
     score[i] = score[i] - 0.05f * std::abs(g_places.x[i] - headX) - g_places.centrePull[i];
