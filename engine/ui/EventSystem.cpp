@@ -73,20 +73,8 @@ class DrawCollector {
     Narrow(pieces, effect, clipped, clip);
     if (rt && graphics > 0 && !layoutOnly_) {
       for (size_t i = 0; i < g.componentCount(); ++i) {
-        Component& c = g.component(i);
-        if (PartOf(c) != Part::Graphic) continue;
-        auto* gr = CachedCast<Graphic>(&c);
-        if (!gr->enabled()) continue;
-        UiDrawItem item;
-        item.graphic = gr;
-        item.rect = rt;
-        item.sortingOrder = es_.layers_[layer].order;
-        item.alpha = effect.alpha;
-        item.interactable = effect.interactable;
-        item.blocksRaycasts = effect.blocksRaycasts;
-        item.clipped = clipped;
-        item.clipRect = clip;
-        es_.layers_[layer].items.push_back(item);
+        if (Graphic* gr = DrawnGraphic(g.component(i)))
+          es_.layers_[layer].items.push_back(ItemOf(*gr, *rt, es_.layers_[layer].order, effect, clipped, clip));
       }
     }
     const size_t children = g.childCount();
@@ -125,17 +113,8 @@ class DrawCollector {
     }
     if (!pieces.rt || pieces.graphics == 0) return nullptr;
     for (size_t i = g.componentCount(); i-- > 0;) {
-      Component& c = g.component(i);
-      if (PartOf(c) != Part::Graphic) continue;
-      auto* gr = CachedCast<Graphic>(&c);
-      if (!gr->enabled()) continue;
-      UiDrawItem item;
-      item.graphic = gr;
-      item.rect = pieces.rt;
-      item.blocksRaycasts = effect.blocksRaycasts;
-      item.clipped = clipped;
-      item.clipRect = clip;
-      if (EventSystem::Hits(item, point)) return gr;
+      Graphic* gr = DrawnGraphic(g.component(i));
+      if (gr && EventSystem::Hits(ItemOf(*gr, *pieces.rt, 0, effect, clipped, clip), point)) return gr;
     }
     return nullptr;
   }
@@ -178,6 +157,25 @@ class DrawCollector {
       }
     }
     return p;
+  }
+  // The component as a graphic that is drawn (enabled), or nullptr.
+  static Graphic* DrawnGraphic(Component& c) {
+    if (PartOf(c) != Part::Graphic) return nullptr;
+    auto* gr = CachedCast<Graphic>(&c);
+    return gr->enabled() ? gr : nullptr;
+  }
+  static UiDrawItem ItemOf(Graphic& gr, RectTransform& rt, int order, const CanvasGroup::Effect& effect, bool clipped,
+                           const Rect& clip) {
+    UiDrawItem item;
+    item.graphic = &gr;
+    item.rect = &rt;
+    item.sortingOrder = order;
+    item.alpha = effect.alpha;
+    item.interactable = effect.interactable;
+    item.blocksRaycasts = effect.blocksRaycasts;
+    item.clipped = clipped;
+    item.clipRect = clip;
+    return item;
   }
   // What the object's canvas group and mask make of the effect and clip handed down to it (its
   // own graphics and its children take them).
