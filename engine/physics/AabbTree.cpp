@@ -1,6 +1,8 @@
 #include "engine/physics/AabbTree.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -53,24 +55,34 @@ void AabbTree::InsertLeaf(int leaf) {
     N(leaf).parent = NONE;
     return;
   }
-  // Walk down to the sibling that grows the tree's total surface the least.
+  // Walk down to the sibling that grows the tree's total surface the least. The current node's
+  // area and its area joined with the leaf are the ones worked out for it one level up.
   const Aabb leafBox = N(leaf).box;
   int index = root_;
+  float area = N(index).box.HalfArea();
+  float combined = Aabb::Union(N(index).box, leafBox).HalfArea();
   while (!N(index).IsLeaf()) {
     const Node& n = N(index);
-    float area = n.box.HalfArea();
-    float combined = Aabb::Union(n.box, leafBox).HalfArea();
     float cost = 2.0f * combined;                  // a new parent of this node and the leaf
     float inheritance = 2.0f * (combined - area);  // growth pushed onto every ancestor below
-    auto descendCost = [&](int child) {
-      const Node& c = N(child);
-      float grown = Aabb::Union(c.box, leafBox).HalfArea();
-      return (c.IsLeaf() ? grown : grown - c.box.HalfArea()) + inheritance;
-    };
-    float cost1 = descendCost(n.child1);
-    float cost2 = descendCost(n.child2);
+    const Node& c1 = N(n.child1);
+    const Node& c2 = N(n.child2);
+    const float grown1 = Aabb::Union(c1.box, leafBox).HalfArea();
+    const float grown2 = Aabb::Union(c2.box, leafBox).HalfArea();
+    const float area1 = c1.IsLeaf() ? 0.0f : c1.box.HalfArea();
+    const float area2 = c2.IsLeaf() ? 0.0f : c2.box.HalfArea();
+    float cost1 = (c1.IsLeaf() ? grown1 : grown1 - area1) + inheritance;
+    float cost2 = (c2.IsLeaf() ? grown2 : grown2 - area2) + inheritance;
     if (cost < cost1 && cost < cost2) break;
-    index = cost1 < cost2 ? n.child1 : n.child2;
+    if (cost1 < cost2) {
+      index = n.child1;
+      area = area1;
+      combined = grown1;
+    } else {
+      index = n.child2;
+      area = area2;
+      combined = grown2;
+    }
   }
   const int sibling = index;
   const int oldParent = N(sibling).parent;
@@ -89,7 +101,7 @@ void AabbTree::InsertLeaf(int leaf) {
   } else {
     N(oldParent).child2 = newParent;
   }
-  Refit(N(leaf).parent);
+  Refit(newParent, true);
 }
 
 void AabbTree::RemoveLeaf(int leaf) {
@@ -112,16 +124,33 @@ void AabbTree::RemoveLeaf(int leaf) {
     N(grand).child2 = sibling;
   N(sibling).parent = grand;
   Free(parent);
-  Refit(grand);
+  Refit(grand, false);
 }
 
-void AabbTree::Refit(int from) {
+void AabbTree::Refit(int from, bool fromIsNew) {
   for (int index = from; index != NONE; index = N(index).parent) {
+    const int before = index;
     index = Balance(index);
     Node& n = N(index);
-    n.height = 1 + std::max(N(n.child1).height, N(n.child2).height);
-    n.box = Aabb::Union(N(n.child1).box, N(n.child2).box);
+    const int height = 1 + std::max(N(n.child1).height, N(n.child2).height);
+    const Aabb box = Aabb::Union(N(n.child1).box, N(n.child2).box);
+    // A node that kept its place, height and box (bit for bit) leaves every ancestor's height
+    // and box as they are; the walk may stop there unless an ancestor is due for a rotation.
+    const bool unchanged = index == before && !(fromIsNew && index == from) && height == n.height &&
+                           std::memcmp(&box, &n.box, sizeof box) == 0;
+    n.height = height;
+    n.box = box;
+    if (unchanged && !RotationDueAbove(index)) return;
   }
+}
+
+bool AabbTree::RotationDueAbove(int node) const {
+  for (int index = N(node).parent; index != NONE; index = N(index).parent) {
+    const Node& a = N(index);
+    // The test Balance makes before it rotates.
+    if (a.height >= 2 && std::abs(N(a.child2).height - N(a.child1).height) > 1) return true;
+  }
+  return false;
 }
 
 int AabbTree::Balance(int ia) {

@@ -16,6 +16,16 @@ class AabbTree {
  public:
   static constexpr int NONE = -1;
 
+  struct Node {
+    Aabb box;
+    int parent = NONE;  // next free node while on the free list
+    int child1 = NONE;
+    int child2 = NONE;
+    int height = 0;  // leaf 0; -1 while free
+    int payload = 0;
+    bool IsLeaf() const { return child1 == NONE; }
+  };
+
   explicit AabbTree(float margin = 0.2f) : margin_(margin) {}
 
   // Adds a leaf for box (world space); answers the leaf id.
@@ -46,6 +56,10 @@ class AabbTree {
     }
   }
 
+  // The tree's shape, read-only (tests compare trees node for node).
+  int root() const { return root_; }
+  const Node& node(int i) const { return nodes_[static_cast<size_t>(i)]; }
+
   const Aabb& enlargedBox(int leaf) const { return nodes_[static_cast<size_t>(leaf)].box; }
   int height() const { return root_ == NONE ? 0 : nodes_[static_cast<size_t>(root_)].height; }
   int leafCount() const { return leafCount_; }
@@ -53,16 +67,6 @@ class AabbTree {
   bool Validate() const;
 
  private:
-  struct Node {
-    Aabb box;
-    int parent = NONE;  // next free node while on the free list
-    int child1 = NONE;
-    int child2 = NONE;
-    int height = 0;  // leaf 0; -1 while free
-    int payload = 0;
-    bool IsLeaf() const { return child1 == NONE; }
-  };
-
   int Allocate();
   void Free(int node);
   void InsertLeaf(int leaf);
@@ -70,7 +74,11 @@ class AabbTree {
   // Rotates the subtree at a up when its children's heights differ by more than one;
   // answers the node now at a's place.
   int Balance(int a);
-  void Refit(int from);
+  // Recomputes heights and boxes from `from` up, balancing each node on the way; stops early
+  // where nothing above can change. fromIsNew: `from` was just created, so its parent has never
+  // seen its box.
+  void Refit(int from, bool fromIsNew);
+  bool RotationDueAbove(int node) const;
   bool ValidateNode(int node, int parent) const;
 
   Node& N(int i) { return nodes_[static_cast<size_t>(i)]; }

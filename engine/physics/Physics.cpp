@@ -187,6 +187,64 @@ void Physics::TestPair(int a, int b) {
   contacts_.push_back(k);
 }
 
+void Physics::QueryMoved() {
+  // Movers near each other (the parts of one body) share one tree walk over their joint box. The
+  // tree reports leaves in one fixed order whatever the box, and a leaf that overlaps a mover's box
+  // overlaps the joint box too, so keeping the shared hits that overlap the mover's own box gives
+  // exactly its own walk's hits in its own walk's order: pairs are tested, and new contacts made,
+  // in the same order as with one walk per mover.
+  groups_.clear();
+  groupOf_.assign(moved_.size(), -1);
+  for (size_t i = 0; i < moved_.size(); ++i) {
+    const Proxy& pm = proxies_[static_cast<size_t>(moved_[i])];
+    if (!pm.valid || groupSpan_ <= 0.0f) continue;
+    for (size_t g = 0; g < groups_.size(); ++g) {
+      const Aabb joint = Aabb::Union(groups_[g].box, pm.box);
+      const Vec3 span = joint.max - joint.min;
+      if (span.x <= groupSpan_ && span.y <= groupSpan_ && span.z <= groupSpan_) {
+        groups_[g].box = joint;
+        ++groups_[g].members;
+        groupOf_[i] = static_cast<int>(g);
+        break;
+      }
+    }
+    if (groupOf_[i] < 0 && groups_.size() < MAX_GROUPS) {
+      groupOf_[i] = static_cast<int>(groups_.size());
+      groups_.push_back({pm.box, 1, 0, 0});
+    }
+  }
+  groupHits_.clear();
+  for (Group& g : groups_) {
+    if (g.members < 2) continue;
+    g.first = groupHits_.size();
+    ++stats_.treeWalks;
+    tree_.Query(g.box, [&](int o) {
+      groupHits_.push_back({o, tree_.enlargedBox(proxies_[static_cast<size_t>(o)].leaf)});
+    });
+    g.count = groupHits_.size() - g.first;
+  }
+
+  for (size_t i = 0; i < moved_.size(); ++i) {
+    const int m = moved_[i];
+    const Proxy& pm = proxies_[static_cast<size_t>(m)];
+    if (!pm.valid) continue;
+    ++stats_.treeQueries;
+    auto visit = [&](int o) {
+      if (o == m) return;
+      if (proxies_[static_cast<size_t>(o)].movedStep == stepIndex_ && o < m) return;
+      TestPair(m, o);
+    };
+    const Group* g = groupOf_[i] >= 0 ? &groups_[static_cast<size_t>(groupOf_[i])] : nullptr;
+    if (!g || g->members < 2) {
+      ++stats_.treeWalks;
+      tree_.Query(pm.box, visit);
+      continue;
+    }
+    for (size_t h = g->first; h < g->first + g->count; ++h)
+      if (groupHits_[h].box.Overlaps(pm.box)) visit(groupHits_[h].payload);
+  }
+}
+
 void Physics::RemoveContactAt(size_t index) {
   contactIndex_.Erase(Key(contacts_[index].a, contacts_[index].b));
   if (index + 1 != contacts_.size()) {
@@ -228,16 +286,7 @@ void Physics::Step() {
   }
   moved_.resize(live);
   stats_.moved = static_cast<int>(live);
-  for (int m : moved_) {
-    const Proxy& pm = proxies_[static_cast<size_t>(m)];
-    if (!pm.valid) continue;
-    ++stats_.treeQueries;
-    tree_.Query(pm.box, [&](int o) {
-      if (o == m) return;
-      if (proxies_[static_cast<size_t>(o)].movedStep == stepIndex_ && o < m) return;
-      TestPair(m, o);
-    });
-  }
+  QueryMoved();
 
   // A contact with a moved side that was not confirmed has ended; the rest last.
   exits_.clear();

@@ -24,7 +24,8 @@ class GameObject;
 struct PhysicsStepStats {
   int colliders = 0;    // registered
   int moved = 0;        // re-tested against the tree
-  int treeQueries = 0;  // broad-phase queries
+  int treeQueries = 0;  // broad-phase queries (one per moved collider)
+  int treeWalks = 0;    // walks of the tree they took (movers near each other share one)
   int shapeTests = 0;   // exact overlap tests
   int contacts = 0;     // overlapping pairs after the step
   int callbacks = 0;    // OnTrigger* calls made
@@ -69,6 +70,10 @@ class Physics {
   int colliderCount() const { return tree_.leafCount(); }
   int contactCount() const { return static_cast<int>(contacts_.size()); }
   const PhysicsStepStats& lastStep() const { return stats_; }
+  // Moved colliders whose joint box spans at most this many units on every axis share one walk
+  // of the tree (the parts of one body); 0 walks it once for each. Either finds the same pairs in
+  // the same order (tests compare the two).
+  void SetSharedWalkSpan(float units) { groupSpan_ = units; }
 
  private:
   // For Collider alone: registration while enabled and active, shape changes, and the exits owed
@@ -124,6 +129,8 @@ class Physics {
   // Brings every changed collider's cached shape and tree leaf up to date and queues it.
   void Sync();
   void Refresh(int slot);
+  // Tests every moved collider against the tree (the pairs and their order of one walk each).
+  void QueryMoved();
   void TestPair(int a, int b);
   void RemoveContactAt(size_t index);
   const Contact* FindContact(uint64_t key, uint64_t serial) const;
@@ -139,6 +146,23 @@ class Physics {
   std::vector<int> freeSlots_;
   std::vector<int> moved_;
   AabbTree tree_;
+
+  // Movers whose joint box spans at most groupSpan_ units on every axis share one tree walk.
+  float groupSpan_ = 4.0f;
+  static constexpr size_t MAX_GROUPS = 8;
+  struct Group {
+    Aabb box;
+    int members = 0;
+    size_t first = 0;  // its walk's hits in groupHits_
+    size_t count = 0;
+  };
+  std::vector<Group> groups_;
+  std::vector<int> groupOf_;  // per moved_ entry: its group, or -1
+  struct Hit {
+    int payload;
+    Aabb box;  // the leaf's enlarged box
+  };
+  std::vector<Hit> groupHits_;  // in the tree's order
 
   std::vector<Contact> contacts_;
   ContactIndex contactIndex_;
