@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -211,7 +212,8 @@ void AutoPilot::Sleep(const Thing& t, const Look& look, float ahead, float depth
       1e-3 + 1e-4 * ((Norm1(b.center) + Norm1(look.frame.position)) / scale + 2 * room + Norm1(b.extents));
   const double budget = room - margin;
   if (!(budget > 0) || !std::isfinite(reach)) return;
-  t.wakeTurn = turn_ + 0.5 * budget / reach;
+  // A point thing at the character's own place: no turn moves it.
+  t.wakeTurn = reach > 0 ? turn_ + 0.5 * budget / reach : std::numeric_limits<double>::infinity();
   t.wakeTravel = travel_ + 0.5 * budget * scale / AXIS_LENGTH;
   t.sleepEpoch = epoch_;
 }
