@@ -40,6 +40,8 @@ class ObjectTable {
   ObjectTable();
   ObjectId Add(Object* obj);
   void Remove(ObjectId id);
+  // One more than the highest slot index handed out so far.
+  size_t slotCount() const { return slots_.size(); }
   // The live object with this id, or nullptr.
   Object* Get(ObjectId id) const {
     if (id.index == 0 || id.index >= slots_.size()) return nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -61,14 +62,16 @@ std::string MakeTempDataDir() {
 }
 
 // Re-points references inside a copied tree from the original objects to their copies.
+template <class Note>
 class RemapReflector final : public ValueReflector {
  public:
-  explicit RemapReflector(const std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map) : map_(map) {}
+  RemapReflector(const std::vector<Note>& map, uint32_t pass) : map_(map), pass_(pass) {}
   void OnValue(const char*, ValueRef) override {}
   void Enum(const char*, int&, const EnumNames&) override {}
   void Reference(const char*, ObjectId& id, RefTypeCheck, const std::type_info&) override {
-    auto it = map_.find(id);
-    if (it != map_.end()) id = it->second;
+    if (id.index >= map_.size()) return;
+    const Note& n = map_[id.index];
+    if (n.pass == pass_ && n.generation == id.generation) id = n.copy;
   }
   void AssetReference(const char*, ObjectId&, const std::type_info&) override {}
   size_t BeginArray(const char*, size_t currentSize) override { return currentSize; }
@@ -77,7 +80,8 @@ class RemapReflector final : public ValueReflector {
   void EndRecord() override {}
 
  private:
-  const std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map_;
+  const std::vector<Note>& map_;
+  uint32_t pass_;
 };
 
 // The active and enabled components of the loaded scenes, held by reference so that a hook
@@ -344,38 +348,50 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   return g;
 }
 
-std::unique_ptr<GameObject> World::CloneTree(const GameObject& src,
-                                             std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map,
-                                             std::vector<Component*>& clones) {
+std::unique_ptr<GameObject> World::CloneTree(const GameObject& src, std::vector<Component*>& clones) {
+  auto note = [this](ObjectId original, ObjectId copy) {
+    if (original.index >= cloneMap_.size()) cloneMap_.resize(original.index + 1);
+    cloneMap_[original.index] = CloneNote{clonePass_, original.generation, copy};
+  };
   auto copy = std::make_unique<GameObject>(src.name());
   copy->SetTag(src.tag());
   copy->SetLayer(src.layer());
-  map[src.Id()] = copy->Id();
+  note(src.Id(), copy->Id());
   // Inactive until attached; set the flag directly so no hooks run on a detached tree.
   if (!src.activeSelf()) copy->SetActive(false);
   const Transform& st = src.transform();
   copy->transform().SetLocalPositionAndRotation(st.localPosition(), st.localRotation());
   copy->transform().SetLocalScale(st.localScale());
+  copy->components_.reserve(src.componentCount());
   for (size_t i = 0; i < src.componentCount(); ++i) {
     const Component& c = src.component(i);
     std::unique_ptr<Component> cc = c.Clone();
-    map[c.Id()] = cc->Id();
+    note(c.Id(), cc->Id());
     clones.push_back(cc.get());
     copy->AddComponent(std::move(cc));
   }
+  copy->children_.reserve(src.childCount());
   for (size_t i = 0; i < src.childCount(); ++i) {
-    auto child = CloneTree(src.child(i), map, clones);
+    auto child = CloneTree(src.child(i), clones);
     copy->AttachChild(std::move(child), -1);
   }
   return copy;
 }
 
 std::unique_ptr<GameObject> World::CloneDetached(const GameObject& original) {
-  std::unordered_map<ObjectId, ObjectId, ObjectIdHash> map;
+  // A component's copy never copies a tree itself; the notes of an outer copy would be lost.
+  assert(!cloning_);
+  cloning_ = true;
+  if (cloneMap_.size() < objects_.slotCount()) cloneMap_.resize(objects_.slotCount());
+  if (++clonePass_ == 0) {  // the pass numbers wrapped: forget every old note
+    std::fill(cloneMap_.begin(), cloneMap_.end(), CloneNote{});
+    clonePass_ = 1;
+  }
   std::vector<Component*> clones;
-  std::unique_ptr<GameObject> copy = CloneTree(original, map, clones);
-  RemapReflector remap(map);
+  std::unique_ptr<GameObject> copy = CloneTree(original, clones);
+  RemapReflector<CloneNote> remap(cloneMap_, clonePass_);
   for (Component* c : clones) c->Reflect(remap);
+  cloning_ = false;
   return copy;
 }
 

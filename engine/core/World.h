@@ -194,9 +194,8 @@ class World {
   [[noreturn]] static void NoCurrentWorld();
   static inline World* current_ = nullptr;
 
-  static std::unique_ptr<GameObject> CloneTree(const GameObject& src,
-                                               std::unordered_map<ObjectId, ObjectId, ObjectIdHash>& map,
-                                               std::vector<Component*>& clones);
+  // Copies src's tree, noting each copy in cloneMap_ and each copied component in clones.
+  std::unique_ptr<GameObject> CloneTree(const GameObject& src, std::vector<Component*>& clones);
   void RunStarts();
   void AddRunning(Component& c);
   // Calls Hook on every running component whose class overrides it (Bit of OverriddenHooks).
@@ -217,6 +216,18 @@ class World {
   TimeState time_;
   RandomState random_;
   std::vector<std::unique_ptr<StaticHolder>> statics_;  // by NextStaticsIndex of the type
+
+  // The copies CloneDetached makes, by the original's slot in objects_ (a level's copy notes
+  // thousands: a flat table costs no node per entry and is never cleared). An entry holds only
+  // for the copy under way (its pass) and the original's generation.
+  struct CloneNote {
+    uint32_t pass = 0;
+    uint32_t generation = 0;
+    ObjectId copy;
+  };
+  std::vector<CloneNote> cloneMap_;
+  uint32_t clonePass_ = 0;
+  bool cloning_ = false;
 
   // A running component with what the passes need of it without touching it: which hooks it
   // overrides, and its transform (fetched ahead of the hook, which usually reads it).

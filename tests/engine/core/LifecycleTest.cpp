@@ -188,6 +188,11 @@ TEST_F(LifecycleTest, InstantiateCopiesTheTreeAndRepointsInnerReferences) {
   holder.target = &outside;
   GameObject& copy2 = world.Instantiate(original);
   EXPECT_EQ(copy2.GetComponent<LinkHolder>()->target.Get(), &outside);
+  // An object an earlier copy copied, outside the tree copied now, stays the original.
+  GameObject& other = world.CreateObject("Other");
+  other.AddComponent<LinkHolder>().target = &inner;
+  GameObject& copy3 = world.Instantiate(other);
+  EXPECT_EQ(copy3.GetComponent<LinkHolder>()->target.Get(), &inner);
 }
 
 TEST_F(LifecycleTest, LookupsRunDepthFirstAndSkipInactiveUnlessAsked) {
