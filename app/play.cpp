@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ namespace {
 void PrintPlayUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: blobway [play] [--level N] [--window WxH] [--fullscreen] [--data-dir DIR] [--seed S]\n"
-               "       blobway play --benchmark FRAMES [--level N] [--window WxH]\n"
+               "       blobway play --benchmark FRAMES [--level N] [--window WxH] [--frame-times FILE]\n"
                "  opens blobway in a window (540x960 unless --window; F11 toggles full screen). Drag with\n"
                "  the mouse or a finger to steer; the arrow keys and space work too, and a gamepad (stick\n"
                "  or d-pad, A, Start, B). Esc pauses a run and backs out of a screen. The profile lives in\n"
@@ -45,7 +46,8 @@ void PrintPlayUsage(std::FILE* out) {
                "  on a temporary profile, and prints the frame-time median, 95th and 99th percentiles, the\n"
                "  worst frame and the frames over 16.7 ms, then how long after the process started its first\n"
                "  frame (the splash) and the home screen's first frame were presented and what that time went\n"
-               "  to.\n");
+               "  to. --frame-times FILE also writes every frame from the home screen's first on, one line\n"
+               "  each: its number, \"home\" or \"run\", and its milliseconds in all, drawing and presenting.\n");
 }
 
 struct PlayArgs {
@@ -57,6 +59,7 @@ struct PlayArgs {
   std::string dataDir;
   std::optional<uint64_t> seed;
   int benchmarkFrames = 0;
+  std::string frameTimesPath;  // the benchmark's frame-by-frame times, when given
   std::string recordPath;
   bool debug = false;
 };
@@ -108,6 +111,16 @@ int Benchmark(const PlayArgs& args) {
   engine::Log::SetEchoLevel(engine::LogLevel::Warning);
   StartGame(world, args.level.value_or(1));
   ScriptedPlayer player(world, true);
+  // Every frame's times, for --frame-times: the home screen's (true) or the run's.
+  struct FrameTime {
+    bool home;
+    double ms, drawMs, swapMs;
+  };
+  std::vector<FrameTime> frames;
+  const auto keep = [&](bool home, double ms) {
+    if (!args.frameTimesPath.empty())
+      frames.push_back({home, ms, backend.lastRenderSeconds() * 1000.0, backend.lastSwapSeconds() * 1000.0});
+  };
   // Frames up to the start tap (loading the screens) are not counted.
   double firstFrameAge = -1, firstFrameMs = 0, firstDrawMs = 0, firstSwapMs = 0;
   for (int i = 0; i < 600 && !player.started(); ++i) {
@@ -115,6 +128,7 @@ int Benchmark(const PlayArgs& args) {
     backend.PumpEvents();
     player.BeforeFrame();
     backend.RunFrame(1.0 / 60.0);
+    keep(true, msSince(frameStart));
     if (i == 0) {
       firstFrameAge = ProcessAgeSeconds();
       firstFrameMs = msSince(frameStart);
@@ -133,7 +147,9 @@ int Benchmark(const PlayArgs& args) {
     if (!backend.PumpEvents()) break;
     player.BeforeFrame();
     backend.RunFrame(1.0 / 60.0);
-    total.Add(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    total.Add(ms);
+    keep(false, ms);
     render.Add(backend.lastRenderSeconds() * 1000.0);
     swap.Add(backend.lastSwapSeconds() * 1000.0);
     const engine::SdlBackend::DrawStats drawn = backend.lastDrawStats();
@@ -173,6 +189,19 @@ int Benchmark(const PlayArgs& args) {
         firstSwapMs);
   }
   world.Quit();
+  if (!args.frameTimesPath.empty()) {
+    std::ofstream out(args.frameTimesPath);
+    char line[96];
+    for (size_t i = 0; i < frames.size(); ++i) {
+      std::snprintf(line, sizeof line, "%zu %s %.2f %.2f %.2f\n", i + 1, frames[i].home ? "home" : "run", frames[i].ms,
+                    frames[i].drawMs, frames[i].swapMs);
+      out << line;
+    }
+    if (!out.flush()) {
+      std::fprintf(stderr, "blobway play: cannot write %s\n", args.frameTimesPath.c_str());
+      return 1;
+    }
+  }
   return 0;
 }
 
@@ -236,7 +265,14 @@ int RunPlay(int argc, char** argv) {
     args.recordPath = v;
     return {};
   });
+  options.Value("--frame-times", [&args](const std::string& v) -> std::string {
+    if (v.empty()) return "--frame-times is empty";
+    args.frameTimesPath = v;
+    return {};
+  });
   if (const std::optional<int> exit = options.Parse(argc, argv)) return *exit;
+  if (!args.frameTimesPath.empty() && args.benchmarkFrames == 0)
+    return options.Fail("--frame-times goes with --benchmark FRAMES");
   if (args.benchmarkFrames > 0) {
     if (!args.recordPath.empty()) return options.Fail("--record records a game, not a benchmark");
     if (args.fullscreen) return options.Fail("--benchmark runs in a window; drop --fullscreen");

@@ -145,6 +145,11 @@ void Resources::AdoptAsset(std::unique_ptr<Asset> asset) {
   if (asset) adopted_.push_back(std::move(asset));
 }
 
+void Resources::ForEachTemplate(const std::function<void(GameObject&)>& fn) const {
+  for (const auto& [path, root] : templates_)
+    if (root) fn(*root);
+}
+
 std::string Resources::PathOf(const Object& loaded) const {
   if (auto* a = dynamic_cast<const Asset*>(&loaded)) {
     if (!a->assetPath().empty()) return a->assetPath();

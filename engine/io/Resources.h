@@ -8,6 +8,7 @@
 // later requests). The file formats are described in ObjectTreeLoader.h.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,6 +71,11 @@ class Resources {
     AdoptAsset(std::move(asset));
     return raw;
   }
+
+  // Calls fn with the root of every template tree loaded so far (not the ones that failed).
+  void ForEachTemplate(const std::function<void(GameObject&)>& fn) const;
+  // Template paths asked for so far (failed ones included): grows when templates are loaded.
+  size_t templatesAsked() const { return templates_.size(); }
 
   // The file for path with extension ext in the first folder that has it, or "".
   std::string FindFile(const std::string& path, const std::string& ext) const;

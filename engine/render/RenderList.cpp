@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeMemo.h"
 #include "engine/core/World.h"
+#include "engine/io/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -117,6 +118,52 @@ void RenderList::Collect(World& world) {
 
   std::stable_sort(cameras_.begin(), cameras_.end(),
                    [](const RenderCamera& a, const RenderCamera& b) { return a.camera->depth < b.camera->depth; });
+}
+
+void RenderList::CollectLooks(World& world, std::vector<DrawLook>& out) {
+  out.clear();
+  auto add = [&](GameObject& g) {
+    for (size_t i = 0; i < g.componentCount(); ++i) {
+      Component& c = g.component(i);
+      const Role role = RoleOf(c);
+      if (role == Role::MeshRenderer) {
+        auto* mr = static_cast<MeshRenderer*>(&c);
+        // A template's primitive gets its mesh once a copy wakes: no mesh, no vertex colours.
+        const Mesh* mesh = mr->mesh();
+        const bool colored = mesh && !mesh->colors.empty();
+        const size_t slots = std::max<size_t>(1, mr->sharedMaterials.size());
+        for (size_t s = 0; s < slots; ++s) out.push_back({DrawKind::Mesh, &mr->MaterialForSubMesh(s), colored});
+      } else if (role == Role::TextMesh) {
+        const MeshRenderer* tint = g.GetComponent<MeshRenderer>();
+        out.push_back({DrawKind::Text, tint ? tint->sharedMaterial() : nullptr});
+      } else if (role == Role::ParticleSystem) {
+        const auto* psr = g.GetComponent<ParticleSystemRenderer>();
+        out.push_back({DrawKind::Particles, psr ? psr->sharedMaterial() : nullptr, false,
+                       psr && psr->renderMode == ParticleRenderMode::Mesh});
+      }
+    }
+  };
+  world.ForEachObject(add, true);
+  world.resources().ForEachTemplate([&](GameObject& root) {
+    std::vector<GameObject*> open{&root};
+    while (!open.empty()) {
+      GameObject& g = *open.back();
+      open.pop_back();
+      add(g);
+      const Transform& t = g.transform();
+      for (size_t i = 0; i < t.childCount(); ++i) open.push_back(&t.child(i).gameObject());
+    }
+  });
+  // Many renderers share a look: keep the first of each, marked when there were more.
+  std::vector<DrawLook> unique;
+  for (const DrawLook& l : out) {
+    auto same = std::find(unique.begin(), unique.end(), l);
+    if (same == unique.end())
+      unique.push_back(l);
+    else
+      same->shared = true;
+  }
+  out.swap(unique);
 }
 
 const LightItem* RenderList::mainLight() const {

@@ -81,6 +81,17 @@ struct DrawRef {
   float depth = 0;  // distance along the camera's forward axis
 };
 
+// A way something may be drawn, so the driver's code for it can be built before its first draw:
+// a kind of draw with a material (null: particles' and texts' default look).
+struct DrawLook {
+  DrawKind kind = DrawKind::Mesh;
+  const Material* material = nullptr;
+  bool colored = false;       // a mesh with vertex colours
+  bool particleMesh = false;  // particles drawn as a small mesh each, shaded like a mesh
+  bool shared = false;        // meshes: several renderers have it (their opaque draws may go instanced)
+  bool operator==(const DrawLook&) const = default;
+};
+
 class RenderList {
  public:
   // Clears the list and collects the current frame of world.
@@ -99,6 +110,10 @@ class RenderList {
   // ones back to front. Items on layers outside its culling mask are left out, and so are
   // meshes whose bounds lie outside its view volume.
   void DrawOrder(const RenderCamera& camera, std::vector<DrawRef>& out) const;
+
+  // Every look the renderers of world may draw with, once each: active or not, in the loaded
+  // scenes and in the loaded templates (what the game may make copies of later).
+  static void CollectLooks(World& world, std::vector<DrawLook>& out);
 
   // The six planes (a, b, c, d with ax + by + cz + d >= 0 inside) of a clip matrix's view volume.
   static void ViewPlanes(const Mat4& clip, Vec4 planes[6]);

@@ -22,6 +22,7 @@ void GlMeshCache::Free(GpuMesh& gpu) {
 void GlMeshCache::Clear() {
   for (auto& [id, gpu] : entries_) Free(gpu);
   entries_.clear();
+  Free(placeholder_);
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   instanceVbo_ = 0;
   instanceCapacity_ = 0;
@@ -163,6 +164,26 @@ void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
     gpu.subMeshes.push_back(std::move(r));
   }
 
+  Send(gpu);
+  gpu.version = mesh.version();
+  ++uploads_;
+}
+
+const GpuMesh& GlMeshCache::Placeholder() {
+  if (placeholder_.vao == 0) {
+    glGenVertexArrays(1, &placeholder_.vao);
+    glGenBuffers(1, &placeholder_.vbo);
+    glGenBuffers(1, &placeholder_.ebo);
+    // One triangle whose corners all lie at the origin: it covers no pixel wherever it lands.
+    scratch_.assign(3 * FLOATS_PER_VERTEX, 0.0f);
+    indexScratch_ = {0, 1, 2};
+    placeholder_.subMeshes.assign(1, GpuMesh::Range{3, 0, {}});
+    Send(placeholder_);
+  }
+  return placeholder_;
+}
+
+void GlMeshCache::Send(GpuMesh& gpu) {
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
@@ -201,8 +222,6 @@ void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
     glVertexAttribDivisor(ATTR_INSTANCE_NORMAL + c, 1);
   }
   glBindVertexArray(0);
-  gpu.version = mesh.version();
-  ++uploads_;
 }
 
 }  // namespace engine::gl

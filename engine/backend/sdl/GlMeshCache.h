@@ -75,6 +75,9 @@ class GlMeshCache {
 
   // The uploaded copy of mesh, uploading it when it is new or changed. frame marks it used.
   const GpuMesh& Get(const Mesh& mesh, uint64_t frame);
+  // A mesh of one triangle with no area, laid out as every mesh is: a draw of it covers no pixel
+  // but needs the same driver code as a real mesh's draw with the same program and state.
+  const GpuMesh& Placeholder();
   // Frees the entries not used since frame - maxAge.
   void Sweep(uint64_t frame, uint64_t maxAge);
   void Clear();
@@ -87,12 +90,16 @@ class GlMeshCache {
 
  private:
   void Upload(const Mesh& mesh, GpuMesh& gpu);
+  // Sends scratch_'s vertices and indexScratch_'s indices into gpu's buffers and lays out its
+  // vertex array.
+  void Send(GpuMesh& gpu);
   // The box and the normal cone of chunk's triangles (at every level of a strip's chunk), whose
   // indices lie in indexScratch_ from base.
   void Fit(const Mesh& mesh, size_t base, GpuMesh::Chunk& chunk);
   static void Free(GpuMesh& gpu);
 
   std::unordered_map<ObjectId, GpuMesh, ObjectIdHash> entries_;
+  GpuMesh placeholder_;
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;  // bytes
   std::vector<float> scratch_;

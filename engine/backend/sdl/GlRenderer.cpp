@@ -4,7 +4,9 @@
 
 #include "engine/backend/sdl/OverlayToastService.h"
 #include "engine/backend/sdl/TextLayout.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/io/Resources.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::gl {
@@ -33,9 +35,19 @@ void GlRenderer::Render(World& world, int width, int height, const std::function
     meshes_.Clear();
     textures_.Clear();
     scene_.ClearCaches();
+    lookSource_ = {};
     world_ = &world;
   }
   ++frame_;
+  // What the World may draw with, again whenever scenes or templates come in, so that the
+  // driver's code for it is built before it first shows.
+  const LookSource source{world.scenes().sceneCount(), world.resources().templatesAsked()};
+  if (source != lookSource_) {
+    lookSource_ = source;
+    std::vector<DrawLook> looks;
+    RenderList::CollectLooks(world, looks);
+    scene_.WarmLooks(std::move(looks));
+  }
   list_.Collect(world);
   // The interface is laid out first: the 3D view leaves out the rows it paints over.
   ui_.Prepare(world, width, height, frame_);

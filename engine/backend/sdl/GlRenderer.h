@@ -63,6 +63,14 @@ class GlRenderer {
   RenderList list_;
   OverlayToastService* toasts_ = nullptr;
   const World* world_ = nullptr;  // the World the caches were filled from
+  // The World's count of loaded scenes and of templates asked for when its looks were last
+  // collected: a change brings new looks to warm.
+  struct LookSource {
+    int scenes = -1;
+    size_t templates = 0;
+    bool operator==(const LookSource&) const = default;
+  };
+  LookSource lookSource_;
   uint64_t frame_ = 0;
 };
 

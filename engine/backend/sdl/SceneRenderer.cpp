@@ -78,6 +78,7 @@ SceneRenderer::MeshProgram& SceneRenderer::MeshVariant(int variant) {
   if (!p) {
     p = std::make_unique<MeshProgram>();
     BuildMeshProgram(*p, variant);
+    ++stats_.programsBuilt;
   }
   return *p;
 }
@@ -147,6 +148,7 @@ GlShader& SceneRenderer::UseQuadProgram(QuadKind kind, bool fogOn) {
   if (!p) {
     p = std::make_unique<GlShader>();
     BuildQuadProgram(*p, kind, variant);
+    ++stats_.programsBuilt;
   }
   p->Use();
   bound_ = nullptr;
@@ -201,6 +203,7 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height, uint64_t
   for (const RenderCamera& cam : list.cameras()) {
     ++stats_.cameras;
     BeginCamera(cam, list);
+    WarmCamera();
     list.DrawOrder(cam, order_);
     PlanDraws(list);
     // The sky goes after the opaque queues, behind everything already drawn, so only the pixels
@@ -364,14 +367,106 @@ void SceneRenderer::UseMeshProgram(MeshProgram& p) {
   glUniform3f(u.skyGround, skyGround_.r, skyGround_.g, skyGround_.b);
 }
 
+int SceneRenderer::VariantFor(const Material& m, bool colored, bool instanced, bool fogReached) const {
+  const int fogMode = m.fog && fogReached ? fog_.mode : 0;
+  return (m.mainTexture.Get() ? VARIANT_TEXTURED : 0) | (instanced ? VARIANT_INSTANCED : 0) |
+         (colored ? VARIANT_COLORED : 0) | (m.lit ? VARIANT_LIT : 0) | (fogMode << VARIANT_FOG_SHIFT) |
+         (fogMode != 0 && skyFog_ ? VARIANT_SKY_FOG : 0);
+}
+
+void SceneRenderer::WarmCamera() {
+  const int fog = fog_.mode | (skyFog_ ? 4 : 0);
+  if (looks_.empty() || fog == lookFog_) return;
+  lookFog_ = fog;
+  for (const DrawLook& look : looks_) {
+    const Material& m = look.material ? *look.material : Material::Default();
+    const bool fogs = m.fog && fog_.mode != 0;
+    switch (look.kind) {
+      case DrawKind::Mesh:
+        // A draw wholly nearer than the fog's start goes without it; opaque draws of one mesh and
+        // material go out instanced.
+        for (int fogReached = fogs ? 1 : 0; fogReached >= 0; --fogReached) {
+          WarmMesh(m, look.colored, false, fogReached != 0);
+          if (!m.isTransparent() && look.shared) WarmMesh(m, look.colored, true, fogReached != 0);
+        }
+        break;
+      case DrawKind::Particles:
+        if (look.particleMesh)
+          WarmMesh(m, false, false, true);
+        else
+          WarmQuads(QUAD_PARTICLES, look.material);
+        break;
+      case DrawKind::Text:
+        WarmQuads(QUAD_TEXT, look.material);
+        break;
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+  bound_ = nullptr;
+  boundMaterial_ = nullptr;
+}
+
+void SceneRenderer::WarmMesh(const Material& m, bool colored, bool instanced, bool fogReached) {
+  const int variant = VariantFor(m, colored, instanced, fogReached);
+  const Texture2D* tex = m.mainTexture.Get();
+  // The driver's code depends on the program, the blending and the texture's sampling.
+  const GLuint texture = tex ? textures_.Get(*tex, frame_) : 0;
+  const uint64_t key =
+      static_cast<uint64_t>(variant) | (m.isTransparent() ? 1u << 7 : 0u) | static_cast<uint64_t>(texture) << 8;
+  if (!warmed_.insert(key).second) return;
+  UseMeshProgram(MeshVariant(variant));
+  if (tex) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+  }
+  // As the real draws set it: the driver's code follows the culling too.
+  SetBlend(m.isTransparent());
+  SetCull(m.doubleSided, false);
+  const GpuMesh& point = meshes_.Placeholder();
+  glBindVertexArray(point.vao);
+  if (instanced) {
+    static const std::vector<float> ZERO_INSTANCE(INSTANCE_FLOATS, 0.0f);
+    meshes_.UploadInstances(ZERO_INSTANCE);
+    glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+  } else {
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+  }
+  ++stats_.warmed;
+}
+
+void SceneRenderer::WarmQuads(QuadKind kind, const Material* m) {
+  const bool fogOn = !m || m->fog;
+  const int fogMode = fogOn ? fog_.mode : 0;
+  const Texture2D* tex = m ? m->mainTexture.Get() : nullptr;
+  // Particles sample their texture or the white one; text samples the glyph atlas.
+  const GLuint texture = kind == QUAD_TEXT ? atlasTexture_.Sync(fonts_.atlas())
+                         : tex             ? textures_.Get(*tex, frame_)
+                                           : textures_.White();
+  const uint64_t key = 1ull << 63 | static_cast<uint64_t>(kind) << 60 |
+                       static_cast<uint64_t>(fogMode | (fogMode != 0 && skyFog_ ? QUAD_SKY_FOG : 0)) |
+                       static_cast<uint64_t>(texture) << 8;
+  if (!warmed_.insert(key).second) return;
+  GlShader& program = UseQuadProgram(kind, fogOn);
+  // The sampler each kind reads (the driver's code follows the texture it samples).
+  program.Set(kind == QUAD_TEXT ? "uAtlas" : "uTexture", kind == QUAD_TEXT ? 1 : 0);
+  glActiveTexture(kind == QUAD_TEXT ? GL_TEXTURE1 : GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glActiveTexture(GL_TEXTURE0);
+  blend_ = -1;
+  SetBlend(true);
+  SetCull(true, false);
+  GlStreamBuffer& stream = kind == QUAD_TEXT ? textStream_ : particleStream_;
+  // Three vertices at one point: a triangle that covers no pixel.
+  scratch_.assign(static_cast<size_t>(3 * stream.floatsPerVertex()), 0.0f);
+  stream.Upload(scratch_);
+  stream.Draw(0, 3);
+  ++stats_.warmed;
+}
+
 void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride, const Mesh& mesh, bool instanced,
                                   bool fogReached) {
   const Texture2D* tex = m.mainTexture.Get();
-  const int fogMode = m.fog && fogReached ? fog_.mode : 0;
-  const int variant = (tex ? VARIANT_TEXTURED : 0) | (instanced ? VARIANT_INSTANCED : 0) |
-                      (mesh.colors.empty() ? 0 : VARIANT_COLORED) | (m.lit ? VARIANT_LIT : 0) |
-                      (fogMode << VARIANT_FOG_SHIFT) | (fogMode != 0 && skyFog_ ? VARIANT_SKY_FOG : 0);
-  UseMeshProgram(MeshVariant(variant));
+  UseMeshProgram(MeshVariant(VariantFor(m, !mesh.colors.empty(), instanced, fogReached)));
   if (boundMaterial_ == &m && !colorOverride) return;
   boundMaterial_ = colorOverride ? nullptr : &m;
   const MeshUniforms& u = bound_->u;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/backend/sdl/GlShader.h"
@@ -40,6 +41,8 @@ struct SceneStats {
   int chunksCoarser = 0;   // parts of strip meshes (roads) drawn with fewer cross-sections
   int texts = 0;
   int particles = 0;
+  int warmed = 0;         // draws of no area made only so the driver builds its code for a look early
+  int programsBuilt = 0;  // shader programs built in this frame (each at its first use)
 };
 
 class SceneRenderer {
@@ -58,7 +61,20 @@ class SceneRenderer {
   void Draw(const RenderList& list, int width, int height, uint64_t frame, int shownBottom = 0, int shownTop = -1);
   const SceneStats& stats() const { return stats_; }
   // Forgets what it knows of the current World's meshes (another World is drawn next).
-  void ClearCaches() { lods_.clear(); }
+  void ClearCaches() {
+    lods_.clear();
+    looks_.clear();
+  }
+  // The looks the World may draw with (RenderList::CollectLooks). From the next Draw on, under
+  // each camera's fog, every program and blending a look may be drawn with gets one draw of no
+  // area before its first real draw: a software driver compiles its code for a program and
+  // state at their first draw, which would otherwise stall the frame a particle effect or a
+  // see-through piece first shows in (tens of ms each). The first frame of a World, behind the
+  // splash, takes them all; a way already drawn is not drawn again.
+  void WarmLooks(std::vector<DrawLook> looks) {
+    looks_ = std::move(looks);
+    lookFog_ = -1;
+  }
 
   // A round primitive of this many pixels across gets the coarsest tessellation detail whose
   // outline strays at most LOD_OUTLINE_PIXELS from the true circle (a polygon of n sides on a
@@ -95,6 +111,7 @@ class SceneRenderer {
     MeshUniforms u{};
     uint64_t camera = 0;  // the camera (cameraStamp_) whose values its uniforms hold
   };
+  enum QuadKind { QUAD_PARTICLES, QUAD_TEXT, QUAD_KINDS };
   struct FogState {
     int mode = 0;
     Vec3 params{0.0f};
@@ -112,6 +129,12 @@ class SceneRenderer {
   // without fogReached (the draw lies wholly nearer than the fog's start) a variant without fog.
   void ApplyMaterial(const Material& m, const Color* colorOverride, const Mesh& mesh, bool instanced = false,
                      bool fogReached = true);
+  // The mesh program's VARIANT_* bits for m on a mesh with or without vertex colours.
+  int VariantFor(const Material& m, bool colored, bool instanced, bool fogReached) const;
+  // The draws of no area for looks_ under this camera's fog (see WarmLooks).
+  void WarmCamera();
+  void WarmMesh(const Material& m, bool colored, bool instanced, bool fogReached);
+  void WarmQuads(QuadKind kind, const Material* m);
   void DrawMesh(const MeshDraw& d, const Mesh& mesh, bool mirrored, bool fogReached);
   // One draw of every member of a group of equal opaque draws (same mesh, material, winding).
   void DrawInstanced(const std::vector<const MeshDraw*>& members, const Mesh& mesh, bool mirrored, bool fogReached);
@@ -138,7 +161,6 @@ class SceneRenderer {
   void SetCull(bool doubleSided, bool mirrored);
   // The program of a kind of world-space quad with the fog on or off, built at its first use,
   // bound and given this camera's fog values.
-  enum QuadKind { QUAD_PARTICLES, QUAD_TEXT, QUAD_KINDS };
   GlShader& UseQuadProgram(QuadKind kind, bool fogOn);
   bool BuildQuadProgram(GlShader& s, QuadKind kind, int variant);
   void SetSky(GlShader& s);
@@ -209,6 +231,11 @@ class SceneRenderer {
   int viewportWidth_ = 1;
   int shownBottom_ = 0;  // rows drawn after the clear: [shownBottom_, shownTop_)
   int shownTop_ = 1;
+
+  std::vector<DrawLook> looks_;
+  int lookFog_ = -1;  // the fog (mode, sky) looks_ were last warmed under; -1: not yet
+  // The programs and states drawn once already (looks that share one are warmed once).
+  std::unordered_set<uint64_t> warmed_;
 
   std::vector<DrawRef> order_;
   // This camera's draws in order, after planning.

@@ -54,6 +54,11 @@ class SceneRendererTest : public ::testing::Test {
 
   // One particle of size units in colour that stays where it was born, already emitted.
   ParticleSystem& StillParticle(GameObject& g, float size, Color color) {
+    auto& ps = g.AddComponent<ParticleSystem>(StillParticleDef(size, color));
+    ps.Play();
+    return ps;
+  }
+  static ParticleSystemDef StillParticleDef(float size, Color color) {
     ParticleSystemDef def;
     def.looping = false;
     def.startSpeed = 0;
@@ -63,9 +68,7 @@ class SceneRendererTest : public ::testing::Test {
     def.rateOverTime = 0;
     def.bursts = {{0, 1}};
     def.radius = 0.0001f;
-    auto& ps = g.AddComponent<ParticleSystem>(def);
-    ps.Play();
-    return ps;
+    return def;
   }
 
   Rgb Centre() const { return h.At(h.width() / 2, h.height() / 2); }
@@ -584,4 +587,55 @@ TEST_F(SceneRendererTest, MeshParticlesDrawTheirShapeInTheParticleColour) {
   const int half = static_cast<int>(1.4f / (8.5f * std::tan(glm::radians(30.0f))) * h.height() / 2);
   EXPECT_TRUE(Near(h.At(h.width() / 2 + half, h.height() / 2 + half), {255, 0, 255}))
       << h.At(h.width() / 2 + half, h.height() / 2 + half);
+}
+
+// What the World may draw later (objects not active yet, particle systems before their first
+// particle) is drawn once with no area in the first frame, so the driver builds its code then:
+// the frame shows none of it, and once it shows no program has to be built for it.
+TEST_F(SceneRendererTest, WhatMayShowLaterIsPreparedInTheFirstFrameWithoutShowing) {
+  RenderSettings& rs = h.world.renderSettings();
+  rs.fog = true;
+  rs.fogMode = FogMode::Linear;
+  rs.fogStartDistance = 14;
+  rs.fogEndDistance = 60;
+  rs.fogColor = {0, 0, 1};
+  Shape("Cube", PrimitiveShape::Cube, {0, -2, 0}, Mat({1, 0, 0}));
+  Material* spark = Mat({0, 1, 0, 0.8f}, false, true);
+  spark->fog = false;
+  std::vector<GameObject*> later;
+  later.push_back(&Shape("Spark", PrimitiveShape::Quad, {-1.5f, 1.5f, 0}, spark));
+  // Reaches past the fog's start: drawn with the fog, lit and see-through.
+  later.push_back(&Shape("Bubble", PrimitiveShape::Sphere, {1.5f, 1.5f, 8}, Mat({1, 1, 0, 0.5f}, true, true)));
+  later.push_back(&Shape("Drop", PrimitiveShape::Cylinder, {-1.5f, -2, 0}, Mat({1, 0, 1}), {0.5f, 0.5f, 0.5f}));
+  later.push_back(&Shape("Drop2", PrimitiveShape::Cylinder, {1.5f, -2, 0},
+                         later.back()->GetComponent<MeshRenderer>()->sharedMaterial(), {0.5f, 0.5f, 0.5f}));
+  GameObject& dust = h.world.CreateObject("Dust");
+  dust.transform().SetPosition({0, 2.5f, 0});
+  dust.AddComponent<ParticleSystem>(StillParticleDef(1, {1, 1, 1, 1}));
+  dust.AddComponent<ParticleSystemRenderer>().SetSharedMaterial(Mat({1, 1, 1, 0.7f}, false, true));
+  later.push_back(&dust);
+  GameObject& shards = h.world.CreateObject("Shards");
+  shards.AddComponent<ParticleSystem>(StillParticleDef(0.5f, {0, 1, 1, 1}));
+  auto& shardLook = shards.AddComponent<ParticleSystemRenderer>();
+  shardLook.renderMode = ParticleRenderMode::Mesh;
+  shardLook.meshShape = PrimitiveShape::Cube;
+  shardLook.SetSharedMaterial(Mat({1, 1, 1, 0.9f}, false, true));
+  later.push_back(&shards);
+  for (GameObject* g : later) g->SetActive(false);
+
+  h.Frame();
+  const gl::SceneStats first = h.backend->renderer().sceneStats();
+  EXPECT_GT(first.warmed, 0);
+  const std::vector<uint8_t> shown = h.backend->lastFrame();
+  h.Frame();
+  EXPECT_EQ(h.backend->renderer().sceneStats().warmed, 0) << "each way is drawn once";
+  EXPECT_TRUE(h.backend->lastFrame() == shown) << "the draws of no area showed";
+
+  for (GameObject* g : later) g->SetActive(true);
+  h.Frame();
+  const gl::SceneStats& stats = h.backend->renderer().sceneStats();
+  EXPECT_EQ(stats.programsBuilt, 0);
+  EXPECT_EQ(stats.particles, 2);
+  EXPECT_GE(stats.meshDraws, 5);
+  EXPECT_EQ(stats.instancedDraws, 1);
 }
