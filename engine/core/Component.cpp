@@ -20,7 +20,8 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
-  LayoutClock::Tick();  // a nested canvas switched off hides its subtree from the layout walk
+  // A nested canvas switched off hides its subtree from the layout walk.
+  if (owner_ && owner_->transform().inLayout()) LayoutClock::Tick();
   enabled_ = on;
   if (!owner_ || !owner_->activeInHierarchy()) return;
   World& w = World::Current();

@@ -46,7 +46,7 @@ bool GameObject::activeInHierarchyOrTemplate() const {
 Component& GameObject::AddComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.owner_ = this;
-  LayoutClock::Tick();
+  if (transform_.inLayout()) LayoutClock::Tick();
   components_.push_back(std::move(c));
   if (activeInHierarchy_) {
     World& w = World::Current();
@@ -75,7 +75,7 @@ void GameObject::RefreshActive() {
     return;
   }
   World& w = World::Current();
-  LayoutClock::Tick();
+  if (transform_.inLayout()) LayoutClock::Tick();
   activeInHierarchy_ = should;
   if (should) {
     // Awake and OnEnable on this object, then on the children, depth first. A hook may change
@@ -96,7 +96,8 @@ void GameObject::RefreshActive() {
 
 void GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {
   GameObject& c = *child;
-  LayoutClock::Tick();
+  // Into a laid-out tree, or a canvas's own object moved (the walk's roots may change).
+  if (c.transform_.layoutWatched_ || transform_.inLayout()) LayoutClock::Tick();
   c.parent_ = this;
   c.transform_.parent_ = &transform_;
   if (index < 0 || index > static_cast<int>(children_.size())) index = static_cast<int>(children_.size());
@@ -113,7 +114,7 @@ void GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject& child) {
   for (auto it = children_.begin(); it != children_.end(); ++it) {
     if (it->get() == &child) {
-      LayoutClock::Tick();
+      if (child.transform_.layoutWatched_ || transform_.inLayout()) LayoutClock::Tick();
       Transform*& link = it == children_.begin() ? transform_.firstChild_ : (*(it - 1))->transform_.nextSibling_;
       link = child.transform_.nextSibling_;
       std::unique_ptr<GameObject> owned = std::move(*it);

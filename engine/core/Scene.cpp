@@ -9,7 +9,7 @@ Scene::~Scene() { roots_.clear(); }
 
 GameObject& Scene::AddRoot(std::unique_ptr<GameObject> obj, int index) {
   GameObject& g = *obj;
-  LayoutClock::Tick();
+  if (g.transform_.layoutWatched_) LayoutClock::Tick();
   g.parent_ = nullptr;
   g.transform_.parent_ = nullptr;
   if (index < 0 || index > static_cast<int>(roots_.size()))
@@ -24,7 +24,7 @@ GameObject& Scene::AddRoot(std::unique_ptr<GameObject> obj, int index) {
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject& obj) {
   for (auto it = roots_.begin(); it != roots_.end(); ++it) {
     if (it->get() == &obj) {
-      LayoutClock::Tick();
+      if (obj.transform_.layoutWatched_) LayoutClock::Tick();
       std::unique_ptr<GameObject> owned = std::move(*it);
       roots_.erase(it);
       return owned;

@@ -51,9 +51,12 @@ void Transform::MarkChanged() {
 void Transform::MarkLayout(uint8_t marks) {
   if (LayoutClock::internal::walking) return;
   layoutMarks_ |= marks;
-  // Up to the root every time: a mark left below an object the walk did not enter (switched off)
-  // must not stop a later mark on its way up.
-  for (Transform* t = parent_; t; t = t->parent_) t->layoutMarks_ |= LAYOUT_BELOW;
+  // Up to the first ancestor marked already: its own ancestors are marked too. A walk clears the
+  // marks of every object it can reach, so a mark it left (below an object switched off, a
+  // canvas switched off, outside every canvas) lies where no walk goes until a change of the
+  // tree's shape ticks the clock, and the next walk after that is a full one. Within a walk's
+  // reach, then, every mark since the last walk was climbed from below, all the way up.
+  for (Transform* t = parent_; t && !(t->layoutMarks_ & LAYOUT_BELOW); t = t->parent_) t->layoutMarks_ |= LAYOUT_BELOW;
 }
 
 void Transform::UpdateWorld() const {

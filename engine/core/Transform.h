@@ -111,6 +111,15 @@ class alignas(64) Transform {
   // Marks a transform whose local position the interface's layout reads (RectTransform does):
   // every change of it marks the transform for the next layout walk (LayoutClock).
   void WatchLayout() { layoutWatched_ = true; }
+  // Whether this transform or one above it is watched: whether a change of this object's shape
+  // (switched on or off, a child or component added, removed or switched) can reach the layout
+  // walk, which only enters the trees of canvases and every canvas's own object is watched.
+  // The 3D world's objects answer false, so their changes leave the layout as it stands.
+  bool inLayout() const {
+    for (const Transform* t = this; t; t = t->parent_)
+      if (t->layoutWatched_) return true;
+    return false;
+  }
   // What changed in the layout since the layout walk last passed here: this object's own place
   // (LAYOUT_SELF), its rectangle and so everything below it (LAYOUT_SUBTREE), or something marked
   // further down (LAYOUT_BELOW, set on every ancestor by MarkLayout).

@@ -467,7 +467,7 @@ bool World::ProcessDestroysOnce() {
       GameObject& g = c->gameObject();
       for (auto it = g.components_.begin(); it != g.components_.end(); ++it)
         if (it->get() == c) {
-          LayoutClock::Tick();
+          if (g.transform().inLayout()) LayoutClock::Tick();
           g.components_.erase(it);
           break;
         }

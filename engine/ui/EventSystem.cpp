@@ -46,9 +46,10 @@ class DrawCollector {
 
   // parentRect: what g's RectTransform would find as its parent's rectangle (the walk works it
   // out once per object for all of its children); nullptr for the root canvas's object.
-  // onlyMarked (layout alone, the tree's shape unchanged since the last walk): lays out only what
-  // the Transforms' layout marks name, and enters only the children marked themselves or below;
-  // what is left out is laid out as it stands.
+  // onlyMarked (the tree's shape unchanged since the last walk): lays out only what the
+  // Transforms' layout marks name; what is left out is laid out as it stands. A layout-only walk
+  // then enters only the children marked themselves or below; a collecting one still enters
+  // every child to list its graphics.
   void Walk(GameObject& g, size_t layer, CanvasGroup::Effect effect, bool clipped, Rect clip, bool isRoot,
             const Rect* parentRect, bool onlyMarked = false) {
     if (!g.activeInHierarchy()) return;
@@ -87,7 +88,7 @@ class DrawCollector {
       inner = {-0.5f * canvas->canvasSize(), canvas->canvasSize()};
     for (size_t i = 0; i < children; ++i) {
       GameObject& child = g.child(i);
-      if (onlyMarked && child.transform().layoutMarks() == 0) continue;
+      if (onlyMarked && layoutOnly_ && child.transform().layoutMarks() == 0) continue;
       Walk(child, layer, effect, clipped, clip, false, &inner, onlyMarked);
     }
   }
@@ -215,6 +216,8 @@ EventSystem& EventSystem::current() { return World::Current().ui(); }
 
 void EventSystem::RegisterCanvas(Canvas& canvas) {
   LayoutClock::Tick();
+  // The walk starts here: changes of the shape below this object tick the clock from now on.
+  canvas.transform().WatchLayout();
   for (auto& r : canvases_)
     if (r.Get() == &canvas) return;
   canvases_.emplace_back(&canvas);
@@ -256,20 +259,20 @@ void EventSystem::Walk(std::vector<UiDrawItem>* out) {
   if (out) out->clear();
   layerCount_ = 0;
   const std::vector<Canvas*>& roots = RootCanvases();
-  // Layout alone, when the tree's shape is as the last walk left it: only what the layout marks
-  // name (after the root took the screen, which marks what it moves or resizes). A walk over what
-  // did not change would write nothing.
-  const bool shapeKept = !out && laidOut_;
+  // When the tree's shape is as the last walk left it, only what the layout marks name is laid
+  // out (after the root took the screen, which marks what it moves or resizes): a layout over
+  // what did not change would write nothing. So the drawing's walk, after the frame's layout in
+  // the input phase, lays out only what the frame's updates moved.
   DrawCollector collector(*this, out == nullptr);
   for (Canvas* root : roots) {
     root->ApplyScreen();
-    const bool onlyMarked = shapeKept && LayoutClock::Now() == laidOutAt_;
+    const bool onlyMarked = laidOut_ && LayoutClock::Now() == laidOutAt_;
     const size_t layer = collector.AddLayer(root->sortingOrder);
     GameObject& obj = root->gameObject();
     CanvasGroup::Effect above = obj.parent() ? CanvasGroup::Combined(*obj.parent()) : CanvasGroup::Effect{};
     // After ApplyScreen, which sizes the root: below it only Transforms move.
     const RectTransform::LayoutPass pass;
-    if (onlyMarked && obj.transform().layoutMarks() == 0) continue;
+    if (onlyMarked && !out && obj.transform().layoutMarks() == 0) continue;
     const LayoutClock::Walking walking;
     collector.Walk(obj, layer, above, false, {}, true, nullptr, onlyMarked);
   }

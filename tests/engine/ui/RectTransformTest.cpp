@@ -122,8 +122,12 @@ TEST(RectTransform, AScreenResizeKeepsAnchoredElementsAtTheirAnchors) {
 
 // The layout walk skips what did not change since the last walk; every kind of change must still
 // come out as a layout from scratch gives it. Each case's change is made once to a tree that has
-// been laid out twice (so the next walk only visits what is marked) and once to a fresh tree
-// before its first layout; both must end with the same rectangles.
+// been laid out twice (so the next walk only lays out what is marked) and once to a fresh tree
+// before its first layout; both must end with the same rectangles. The settled tree is walked
+// by the layout alone (the input phase) or by the drawing's collecting walk, which lays out as
+// it collects. Changes of objects outside every canvas (the 3D world) do not tick the layout
+// clock, and marks stop at an ancestor marked already: the cases move such objects in and out
+// and switch what lies between them and the canvas.
 TEST(RectTransform, AWalkAfterAnyChangeLaysOutAsAWalkFromScratch) {
   struct Tree {
     World w{Screen(540, 960)};
@@ -132,21 +136,43 @@ TEST(RectTransform, AWalkAfterAnyChangeLaysOutAsAWalkFromScratch) {
     RectTransform* row = nullptr;    // stretched inside the panel with a margin
     RectTransform* badge = nullptr;  // on the row's top-right corner
     RectTransform* side = nullptr;   // another child of the canvas
+    GameObject* prop = nullptr;      // a 3D object outside the canvas, without a rectangle
+    RectTransform* tag = nullptr;    // the prop's child: a rectangle with no canvas above it
+    RectTransform* leaf = nullptr;   // on the tag's top-right corner
+    Canvas* overlay = nullptr;       // a second root canvas
+    RectTransform* hint = nullptr;   // the overlay's child, centred
     bool fresh = false;              // laid out only once, at the end
-    explicit Tree(bool freshTree) : fresh(freshTree) {
+    bool drawWalk = false;           // the settled tree's walks collect the draw list
+    Tree(bool freshTree, bool drawing) : fresh(freshTree), drawWalk(drawing) {
       w.scenes().CreateScene("Test");
       canvas = &MakeCanvas(w);
       panel = &MakeRect(w, canvas->gameObject(), "Panel", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {400, 200}});
       row = &MakeRect(w, panel->gameObject(), "Row", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}});
-      badge = &MakeRect(w, row->gameObject(), "Badge", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {30, 30}});
+      badge = MakeImage(w, row->gameObject(), "Badge", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {30, 30}})
+                  .GetComponent<RectTransform>();
       side = &MakeRect(w, canvas->gameObject(), "Side", {{0, 0}, {0, 0}, {0, 0}, {50, 50}, {100, 100}});
+      prop = &w.CreateObject("Prop");
+      prop->transform().SetLocalPosition({3, 4, 5});
+      tag = &MakeRect(w, *prop, "Tag", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 12}, {80, 40}});
+      leaf = &MakeRect(w, tag->gameObject(), "Leaf", {{1, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {10, 10}});
+      overlay = &MakeCanvas(w, "Overlay", 1);
+      hint = &MakeRect(w, overlay->gameObject(), "Hint", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {200, 60}});
+    }
+    void Walk() {
+      if (drawWalk) {
+        std::vector<UiDrawItem> items;
+        w.ui().CollectGraphics(items);
+      } else {
+        w.ui().UpdateLayout();
+      }
     }
     // A layout in the middle of a change (the fresh tree has none before its first).
     void LayOut() {
-      if (!fresh) w.ui().UpdateLayout();
+      if (!fresh) Walk();
     }
     std::vector<Rect> Rects() const {
-      return {panel->screenRect(), row->screenRect(), badge->screenRect(), side->screenRect()};
+      return {panel->screenRect(), row->screenRect(),  badge->screenRect(), side->screenRect(),
+              tag->screenRect(),   leaf->screenRect(), hint->screenRect()};
     }
   };
   struct Case {
@@ -199,27 +225,98 @@ TEST(RectTransform, AWalkAfterAnyChangeLaysOutAsAWalkFromScratch) {
        }},
       {"moved under another parent", none,
        [](Tree& t) { t.badge->transform().SetParent(&t.side->transform(), false); }},
+      // A mark left under an object switched off stops the next mark's climb there.
+      {"moved under a switched-off parent, switched on, moved again", none,
+       [](Tree& t) {
+         t.row->gameObject().SetActive(false);
+         t.badge->SetAnchoredPosition({-5, -6});
+         t.LayOut();
+         t.row->gameObject().SetActive(true);
+         t.panel->SetAnchoredPosition({-40, -20});
+         t.badge->SetAnchoredPosition({7, 8});
+       }},
+      {"the root canvas switched off while its children moved and grew", none,
+       [](Tree& t) {
+         t.canvas->SetEnabled(false);
+         t.panel->SetSizeDelta({500, 250});
+         t.badge->SetAnchoredPosition({4, 4});
+         t.LayOut();
+         t.canvas->SetEnabled(true);
+         t.LayOut();
+         t.badge->SetAnchoredPosition({9, -3});
+       }},
+      // Outside every canvas nothing is laid out: the tag grows, its leaf stays where it was put.
+      {"the 3D object's rectangle grown outside, then moved under the panel", none,
+       [](Tree& t) {
+         t.tag->SetSizeDelta({120, 60});
+         t.LayOut();
+         t.prop->transform().SetParent(&t.panel->transform(), false);
+       }},
+      {"the 3D object moved under the panel, back out, grown, and under the row", none,
+       [](Tree& t) {
+         t.prop->transform().SetParent(&t.panel->transform(), false);
+         t.LayOut();
+         t.prop->transform().SetParent(nullptr, false);
+         t.tag->SetSizeDelta({150, 70});  // marked while outside every canvas
+         t.prop->SetActive(false);
+         t.prop->SetActive(true);
+         t.LayOut();
+         t.prop->transform().SetParent(&t.row->transform(), false);
+       }},
+      {"the 3D object switched off under the panel, grown, switched on", none,
+       [](Tree& t) {
+         t.prop->transform().SetParent(&t.panel->transform(), false);
+         t.LayOut();
+         t.prop->SetActive(false);
+         t.tag->SetSizeDelta({30, 90});
+         t.LayOut();
+         t.prop->SetActive(true);
+       }},
+      {"a rectangle added to the 3D object under the panel", none,
+       [](Tree& t) {
+         t.prop->transform().SetParent(&t.panel->transform(), false);
+         t.LayOut();
+         t.panel->SetSizeDelta({420, 240});
+         t.prop->AddComponent<RectTransform>();
+       }},
+      {"the second root canvas moved under the panel", none,
+       [](Tree& t) {
+         t.overlay->transform().SetParent(&t.panel->transform(), false);
+         t.overlay->transform().SetLocalScale({1, 1, 1});  // a root canvas's scale stays with it
+         RectTransform* own = t.overlay->GetComponent<RectTransform>();
+         own->SetAnchorMin({0, 0});
+         own->SetAnchorMax({1, 1});
+         own->SetSizeDelta({0, 0});
+         own->SetAnchoredPosition({0, 0});
+       }},
+      {"a nested canvas moved out to be a root", [](Tree& t) { t.row->gameObject().AddComponent<Canvas>(); },
+       [](Tree& t) {
+         t.LayOut();
+         t.row->transform().SetParent(nullptr, false);
+       }},
   };
-  for (const Case& c : cases) {
-    std::vector<Rect> settled;
-    {
-      Tree t(false);
-      c.before(t);
-      t.w.ui().UpdateLayout();
-      t.w.ui().UpdateLayout();
-      c.change(t);
-      t.w.ui().UpdateLayout();
-      settled = t.Rects();
-    }
-    Tree fresh(true);
-    c.before(fresh);
-    c.change(fresh);
-    fresh.w.ui().UpdateLayout();
-    const std::vector<Rect> want = fresh.Rects();
-    ASSERT_EQ(settled.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      SCOPED_TRACE(std::string(c.name) + ", rectangle " + std::to_string(i));
-      ExpectRect(settled[i], want[i].min, want[i].size);
+  for (bool drawing : {false, true}) {
+    for (const Case& c : cases) {
+      std::vector<Rect> settled;
+      {
+        Tree t(false, drawing);
+        c.before(t);
+        t.Walk();
+        t.Walk();
+        c.change(t);
+        t.Walk();
+        settled = t.Rects();
+      }
+      Tree fresh(true, false);
+      c.before(fresh);
+      c.change(fresh);
+      fresh.w.ui().UpdateLayout();
+      const std::vector<Rect> want = fresh.Rects();
+      ASSERT_EQ(settled.size(), want.size());
+      for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(std::string(c.name) + (drawing ? " (drawing's walk)" : "") + ", rectangle " + std::to_string(i));
+        ExpectRect(settled[i], want[i].min, want[i].size);
+      }
     }
   }
 }
