@@ -1,14 +1,19 @@
 #include "engine/render/Primitive.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshFilter.h"
@@ -29,6 +34,75 @@ struct KeyHash {
 struct PrimitiveMeshCache {
   std::unordered_map<std::string, std::unique_ptr<Mesh>, KeyHash, std::equal_to<>> meshes;
 };
+
+// A sanitized definition by the exact bits of every field.
+struct ExactDef {
+  std::array<uint32_t, 10> bits{};
+  bool operator==(const ExactDef&) const = default;
+};
+struct ExactDefHash {
+  size_t operator()(const ExactDef& k) const { return Fnv1a64(k.bits.data(), sizeof k.bits); }
+};
+
+ExactDef ExactOf(const PrimitiveDef& d) {
+  return ExactDef{{static_cast<uint32_t>(d.shape), std::bit_cast<uint32_t>(d.size.x), std::bit_cast<uint32_t>(d.size.y),
+                   std::bit_cast<uint32_t>(d.size.z), std::bit_cast<uint32_t>(d.radius),
+                   std::bit_cast<uint32_t>(d.height), std::bit_cast<uint32_t>(d.tubeRadius),
+                   std::bit_cast<uint32_t>(d.cornerRadius), static_cast<uint32_t>(d.detail),
+                   static_cast<uint32_t>(d.flatShading)}};
+}
+
+// What a definition's mesh is made of: the arrays and bounds BuildMesh gives it.
+struct MeshArrays {
+  std::vector<Vec3> vertices, normals;
+  std::vector<Vec2> uv;
+  std::vector<Color> colors;
+  std::vector<std::vector<uint32_t>> subMeshes;
+  Bounds bounds;
+  uint32_t sectionVertices = 0;
+  uint64_t version = 1;  // how often building it marked it changed
+};
+
+// Per process, by the exact bits of a sanitized definition: its cache key and, once built, its
+// mesh's arrays. sim and levels check build a World per run, each with the same few hundred
+// shapes; a World's cache (which owns its meshes, by key) then copies the arrays instead of
+// building them, and writes no key text for a definition seen before. The mesh BuildMesh makes
+// depends on the definition alone, so a copy is the very mesh. At most MAX_KEPT definitions,
+// then cleared. Safe to use from several threads.
+class KeptShapes {
+ public:
+  static constexpr size_t MAX_KEPT = 4096;
+  // Shared, so that a lookup copies no text.
+  struct Shape {
+    std::shared_ptr<const std::string> key;
+    std::shared_ptr<const MeshArrays> arrays;  // null until a World built the mesh
+  };
+  // The kept shape of d (its key made by keyOf on first sight).
+  template <class KeyOf>
+  Shape Find(const PrimitiveDef& d, const KeyOf& keyOf) {
+    const ExactDef exact = ExactOf(d);
+    std::lock_guard lock(mutex_);
+    auto it = shapes_.find(exact);
+    if (it == shapes_.end()) {
+      if (shapes_.size() >= MAX_KEPT) shapes_.clear();
+      it = shapes_.emplace(exact, Shape{std::make_shared<const std::string>(keyOf(d)), nullptr}).first;
+    }
+    return it->second;
+  }
+  void KeepArrays(const PrimitiveDef& d, std::shared_ptr<const MeshArrays> arrays) {
+    std::lock_guard lock(mutex_);
+    if (auto it = shapes_.find(ExactOf(d)); it != shapes_.end()) it->second.arrays = std::move(arrays);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<ExactDef, Shape, ExactDefHash> shapes_;
+};
+
+KeptShapes& Kept() {
+  static KeptShapes kept;
+  return kept;
+}
 
 int SegmentsAround(int detail) { return 8 + 8 * Clamp(detail, 0, MAX_DETAIL); }
 
@@ -437,12 +511,29 @@ std::unique_ptr<Mesh> Primitive::BuildMesh(const PrimitiveDef& in) {
 Mesh& Primitive::CachedMesh(const PrimitiveDef& def) {
   PrimitiveDef d = Sanitized(def, nullptr);
   auto& cache = World::Current().Statics<PrimitiveMeshCache>().meshes;
-  const KeyText key(d);
-  auto it = cache.find(key.view());
+  const KeptShapes::Shape shape = Kept().Find(d, [](const PrimitiveDef& k) { return std::string(KeyText(k).view()); });
+  auto it = cache.find(*shape.key);
   if (it == cache.end()) {
-    std::unique_ptr<Mesh> m = BuildMesh(d);
+    // The first definition of this key in the World makes its mesh, as when each World built it.
+    std::unique_ptr<Mesh> m;
+    if (shape.arrays) {
+      m = std::make_unique<Mesh>();
+      m->vertices = shape.arrays->vertices;
+      m->normals = shape.arrays->normals;
+      m->uv = shape.arrays->uv;
+      m->colors = shape.arrays->colors;
+      m->subMeshes = shape.arrays->subMeshes;
+      m->bounds = shape.arrays->bounds;
+      m->sectionVertices = shape.arrays->sectionVertices;
+      while (m->version() < shape.arrays->version) m->MarkChanged();
+    } else {
+      m = BuildMesh(d);
+      Kept().KeepArrays(
+          d, std::make_shared<const MeshArrays>(MeshArrays{m->vertices, m->normals, m->uv, m->colors, m->subMeshes,
+                                                           m->bounds, m->sectionVertices, m->version()}));
+    }
     m->SetAssetPath("");
-    it = cache.emplace(std::string(key.view()), std::move(m)).first;
+    it = cache.emplace(*shape.key, std::move(m)).first;
   }
   return *it->second;
 }

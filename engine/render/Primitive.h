@@ -2,6 +2,7 @@
 // cylinder, cone, plane, quad, torus, rounded box) and puts it into the object's MeshFilter,
 // adding a MeshFilter and a MeshRenderer when they are missing. Meshes are built once per shape
 // and parameters and kept in the World's cache, which owns them; Primitives only point at them.
+// The process keeps what a definition builds for later Worlds, which copy it.
 // Shapes are centred on the origin; round shapes stand along local Y.
 #pragma once
 

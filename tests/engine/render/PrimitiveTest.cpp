@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -140,6 +143,32 @@ TEST(Primitive, DefinitionsShareAMeshWhenTheSizesTheirShapeUsesAgreeToSixDigits)
   c.radius = 0.12346f;
   EXPECT_EQ(&Primitive::CachedMesh(a), &Primitive::CachedMesh(b));
   EXPECT_NE(&Primitive::CachedMesh(a), &Primitive::CachedMesh(c));
+}
+
+// Meshes are kept for the process too (a World per run): each World's mesh for a key is still
+// exactly what its own first definition of that key builds, whichever order the Worlds see them in.
+TEST(Primitive, EachWorldsMeshIsWhatItsFirstDefinitionOfTheKeyBuilds) {
+  PrimitiveDef a{.shape = PrimitiveShape::Capsule, .radius = 0.3f, .height = 1.1f, .detail = 3};
+  PrimitiveDef b = a;
+  b.radius = std::nextafter(0.3f, 1.0f);  // the same key, a mesh that differs in the last bits
+  ASSERT_EQ(a.CacheKey(), b.CacheKey());
+  auto same = [](const Mesh& m, const Mesh& built) {
+    return m.vertices == built.vertices && m.normals == built.normals && m.uv == built.uv && m.colors == built.colors &&
+           m.subMeshes == built.subMeshes && m.bounds.center == built.bounds.center &&
+           m.bounds.extents == built.bounds.extents && m.sectionVertices == built.sectionVertices;
+  };
+  for (const bool aFirst : {true, false, true, false}) {
+    SCOPED_TRACE(aFirst ? "a first" : "b first");
+    World w;
+    const PrimitiveDef& first = aFirst ? a : b;
+    const PrimitiveDef& second = aFirst ? b : a;
+    Mesh& m = Primitive::CachedMesh(first);
+    EXPECT_EQ(&Primitive::CachedMesh(second), &m);
+    const std::unique_ptr<Mesh> built = Primitive::BuildMesh(first);
+    EXPECT_TRUE(same(m, *built));
+    EXPECT_FALSE(same(m, *Primitive::BuildMesh(second)));
+    EXPECT_EQ(m.version(), built->version());
+  }
 }
 
 TEST(Primitive, SizesThatCannotMakeAShapeAreReportedAndReplacedByTheDefaults) {
