@@ -41,15 +41,19 @@ TEST(AutoPilot, GoesThroughTheOpenColumnOfEachColourWall) {
 // The pilot that leaves far things asleep chooses as the one that measures every thing every
 // frame, frame by frame through whole runs of levels (their roads bend), also while things jump
 // about (a far thing put just ahead of the character, one sent far off or behind, a collider
-// switched off and on again) and while the character is turned about and stretched on the spot.
+// switched off and on again), while the character is turned about and stretched on the spot, and
+// with a level moved far from the origin.
 TEST(AutoPilot, LeavesFarThingsAsleepWithoutChangingAChoice) {
   struct Case {
     int level;
     uint32_t seed;
+    engine::Vec3 shift;  // the level moved away from the origin, where floats are coarser
   };
   size_t asleep = 0;
-  for (const Case& k : {Case{4, 1}, Case{23, 2}, Case{42, 3}}) {
+  const engine::Vec3 none(0.0f);
+  for (const Case& k : {Case{4, 1, none}, Case{23, 2, none}, Case{42, 3, none}, Case{5, 5, {30000, 0, -20000}}}) {
     runtest::RunWorld w(k.level);
+    w.level().transform().SetPosition(w.level().transform().position() + k.shift);
     ASSERT_TRUE(w.Start()) << "level " << k.level;
     AutoPilot sleeping(w.world);
     AutoPilot always(w.world);
