@@ -86,7 +86,12 @@ void AutoPilot::Scan() {
         for (size_t i = 0; i < n && i < wall->values.size(); ++i) {
           const int v = wall->values[i];
           const float x = (static_cast<float>(i) + 0.5f - static_cast<float>(n) * 0.5f) * w;
-          things_.push_back({box, lane, v < 0 ? 0.5f : -(0.15f + 0.2f * static_cast<float>(v)), true, x, w * 0.5f});
+          things_.push_back({.collider = box,
+                             .lane = lane,
+                             .value = v < 0 ? 0.5f : -(0.15f + 0.2f * static_cast<float>(v)),
+                             .column = true,
+                             .columnX = x,
+                             .columnHalf = w * 0.5f});
         }
         continue;
       }
@@ -94,7 +99,7 @@ void AutoPilot::Scan() {
     // The element's own colliders: those below it that belong to no nested element.
     for (engine::Collider* c : e->GetComponentsInChildren<engine::Collider>(true)) {
       if (c->gameObject().GetComponentInParent<Element>(true) != e) continue;
-      things_.push_back({c, lane, value});
+      things_.push_back({.collider = c, .lane = lane, .value = value});
     }
   }
 }

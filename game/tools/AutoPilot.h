@@ -58,8 +58,19 @@ class AutoPilot {
   float target() const { return target_; }
 
  private:
-  struct Thing {
+  // One line of cache holds what every look reads of every thing (the collider, its stamps and
+  // the sleep): a look goes over all of them, and most are asleep and need nothing more.
+  struct alignas(64) Thing {
     engine::Ref<engine::Collider> collider;
+    // The collider's transform stamp and shape version when its box was last measured.
+    mutable uint64_t colliderStamp = 0;
+    mutable uint32_t colliderVersion = 0;
+    // Out of the look-ahead by more than the character can close before the travel and turn
+    // sums reach these (valid while sleepEpoch is the pilot's current epoch; 0 is awake).
+    mutable uint32_t sleepEpoch = 0;
+    mutable double wakeTravel = 0;
+    mutable double wakeTurn = 0;
+    mutable bool measured = false;
     // The object whose frame measures the thing's place across the road.
     engine::Ref<engine::GameObject> lane;
     float value = 0;
@@ -71,18 +82,10 @@ class AutoPilot {
     // What ChooseTarget last worked out from the collider's and the lane's poses, kept while
     // neither transform moved and the shape stayed (most of a level stands still): the
     // collider's world box, its place across the lane and its half width there.
-    mutable bool measured = false;
-    mutable uint64_t colliderStamp = 0;
-    mutable uint32_t colliderVersion = 0;
     mutable uint64_t laneStamp = 0;
     mutable engine::Bounds box;
     mutable float laneX = 0;
     mutable float laneHalf = 0;
-    // Out of the look-ahead by more than the character can close before the travel and turn
-    // sums reach these (valid while sleepEpoch is the pilot's current epoch).
-    mutable uint32_t sleepEpoch = 0;
-    mutable double wakeTravel = 0;
-    mutable double wakeTurn = 0;
   };
   // The character's frame for this ChooseTarget, and how far it may have moved since an earlier one.
   struct Look {
