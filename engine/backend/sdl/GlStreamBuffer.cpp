@@ -24,13 +24,20 @@ void GlStreamBuffer::Init(std::initializer_list<Attribute> attributes) {
   glBindVertexArray(0);
 }
 
-void GlStreamBuffer::Upload(const std::vector<float>& floats) {
+void GlStreamBuffer::Upload(std::span<const std::span<const float>> parts) {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const size_t bytes = floats.size() * sizeof(float);
+  size_t bytes = 0;
+  for (const std::span<const float>& part : parts) bytes += part.size_bytes();
   if (bytes > capacity_) capacity_ = bytes * 2;
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), floats.data());
+  size_t at = 0;
+  for (const std::span<const float>& part : parts) {
+    if (part.empty()) continue;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(part.size_bytes()),
+                    part.data());
+    at += part.size_bytes();
+  }
 }
 
 void GlStreamBuffer::Draw(GLint firstVertex, GLsizei vertexCount) const {

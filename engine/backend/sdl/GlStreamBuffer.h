@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace engine::gl {
@@ -25,7 +26,10 @@ class GlStreamBuffer {
   void Init(std::initializer_list<Attribute> attributes);
   int floatsPerVertex() const { return floatsPerVertex_; }
   // Uploads floats (a whole number of vertices) and binds the vertex array for drawing.
-  void Upload(const std::vector<float>& floats);
+  void Upload(const std::vector<float>& floats) { Upload(std::span<const std::span<const float>>{{floats}}); }
+  // Uploads the parts' floats one after another, as one array of vertices (each part a whole
+  // number of them), and binds the vertex array for drawing.
+  void Upload(std::span<const std::span<const float>> parts);
   void Draw(GLint firstVertex, GLsizei vertexCount) const;
 
  private:

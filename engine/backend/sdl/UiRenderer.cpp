@@ -62,7 +62,6 @@ void UiRenderer::Begin(int width, int height, uint64_t frame) {
   width_ = width;
   height_ = height;
   frame_ = frame;
-  vertices_.clear();
   batchCount_ = 0;
   opaqueBands_.clear();
   clipped_ = false;
@@ -347,13 +346,16 @@ void UiRenderer::DrawText(const Text& text, const UiDrawItem& item, const Mat4& 
 }
 
 void UiRenderer::Flush() {
-  vertices_.clear();
+  // The batches' vertices go up one after another, straight from each batch's array.
+  parts_.clear();
+  size_t floats = 0;
   for (size_t i = 0; i < batchCount_; ++i) {
     Batch& b = batches_[i];
-    b.first = static_cast<GLint>(vertices_.size() / FLOATS_PER_VERTEX);
-    vertices_.insert(vertices_.end(), b.floats.begin(), b.floats.end());
+    b.first = static_cast<GLint>(floats / FLOATS_PER_VERTEX);
+    parts_.emplace_back(b.floats);
+    floats += b.floats.size();
   }
-  if (vertices_.empty()) return;
+  if (floats == 0) return;
   GLuint atlas = atlasTexture_.Sync(fonts_.atlas());
   glViewport(0, 0, width_, height_);
   glDisable(GL_DEPTH_TEST);
@@ -370,7 +372,7 @@ void UiRenderer::Flush() {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, atlas);
   glActiveTexture(GL_TEXTURE0);
-  stream_.Upload(vertices_);
+  stream_.Upload(parts_);
   int bound = -1;
   for (size_t i = 0; i < batchCount_; ++i) {
     const Batch& b = batches_[i];
@@ -394,7 +396,6 @@ void UiRenderer::Flush() {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  vertices_.clear();
   batchCount_ = 0;
 }
 

@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,7 @@ class UiRenderer {
     GLint first = 0;
     GLsizei count = 0;
     Vec2 lo{0.0f}, hi{0.0f};    // screen box around its quads
-    std::vector<float> floats;  // its vertices, joined in batch order when drawn
+    std::vector<float> floats;  // its vertices, uploaded in batch order when drawn
   };
   // How many batches back a quad may join one of its kind, when no batch drawn in between
   // overlaps it (order only matters where quads overlap).
@@ -106,8 +107,8 @@ class UiRenderer {
   FontLibrary& fonts_;
   GlShader shaders_[KINDS];
   GlStreamBuffer stream_;
-  std::vector<float> vertices_;
-  std::vector<Batch> batches_;  // the first batchCount_ are this frame's (kept to reuse their arrays)
+  std::vector<std::span<const float>> parts_;  // the batches' vertices, for the upload
+  std::vector<Batch> batches_;                 // the first batchCount_ are this frame's (kept to reuse their arrays)
   size_t batchCount_ = 0;
   std::vector<UiDrawItem> items_;
   std::vector<Rect> opaqueBands_;  // full-width opaque plain panels queued since Begin
