@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace engine::gl {
 
-GlyphAtlas::GlyphAtlas(int size)
-    : size_(std::max(16, size)),
-      pixels_(static_cast<size_t>(size_) * size_, 0),
-      rowVersion_(static_cast<size_t>(size_), version_) {}
+GlyphAtlas::GlyphAtlas(int size) : size_(std::max(16, size)), pixels_(static_cast<size_t>(size_) * size_, 0) {}
 
 bool GlyphAtlas::Add(int w, int h, const uint8_t* bitmap, int& x, int& y) {
   if (w <= 0 || h <= 0 || w + 2 > size_ || h + 2 > size_) return false;
@@ -26,7 +24,8 @@ bool GlyphAtlas::Add(int w, int h, const uint8_t* bitmap, int& x, int& y) {
   shelfX_ += w + 1;
   shelfHeight_ = std::max(shelfHeight_, h);
   ++version_;
-  std::fill_n(rowVersion_.begin() + y, h, version_);
+  if (shelfStarts_.empty() || shelfStarts_.back().y != y) shelfStarts_.push_back({version_, y});
+  lowest_ = std::max(lowest_, y + h);
   return true;
 }
 
@@ -44,20 +43,19 @@ bool GlyphAtlas::Restore(const uint8_t* rows, size_t count, Shelf shelf) {
   shelfY_ = shelf.y;
   shelfHeight_ = shelf.height;
   ++version_;
-  std::fill(rowVersion_.begin(), rowVersion_.end(), version_);
+  wholeAt_ = version_;
+  shelfStarts_.clear();
+  lowest_ = 0;
   return true;
 }
 
 GlyphAtlas::Rows GlyphAtlas::ChangedSince(uint64_t since) const {
-  Rows rows;
-  if (since >= version_) return rows;
-  const auto newer = [since](uint64_t v) { return v > since; };
-  const auto first = std::find_if(rowVersion_.begin(), rowVersion_.end(), newer);
-  if (first == rowVersion_.end()) return rows;
-  const auto last = std::find_if(rowVersion_.rbegin(), rowVersion_.rend(), newer);
-  rows.top = static_cast<int>(first - rowVersion_.begin());
-  rows.bottom = static_cast<int>(rowVersion_.rend() - last);
-  return rows;
+  if (since >= version_) return {};
+  if (since < wholeAt_) return {0, size_};
+  // The shelf of the first glyph written after since: the last one begun at or before it.
+  const auto after = std::upper_bound(shelfStarts_.begin(), shelfStarts_.end(), since + 1,
+                                      [](uint64_t v, const ShelfStart& s) { return v < s.version; });
+  return {std::prev(after)->y, lowest_};
 }
 
 }  // namespace engine::gl

@@ -17,7 +17,8 @@ class GlyphAtlas {
   // size * size bytes, row 0 at the top (glyph bitmaps are copied in as they come).
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   uint64_t version() const { return version_; }
-  // The rows [top, bottom) written after version `since` (top == bottom when none were), so a
+  // The rows [top, bottom) holding every row written after version `since` (top == bottom when
+  // none were; it may hold a few unchanged rows beside a taller glyph on the same shelf), so a
   // copy made at that version is brought up to date by those rows alone.
   struct Rows {
     int top = 0;
@@ -44,7 +45,16 @@ class GlyphAtlas {
   int size_;
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
-  std::vector<uint64_t> rowVersion_;  // per row, the version that last wrote it
+  // Glyphs fill the shelves from the top down, so what was written after a version is a band of
+  // rows: from the shelf the next glyph went on down to the lowest row written. Each shelf's
+  // first version and top row since the whole image was last written (at wholeAt_).
+  struct ShelfStart {
+    uint64_t version;
+    int y;
+  };
+  std::vector<ShelfStart> shelfStarts_;
+  uint64_t wholeAt_ = 1;
+  int lowest_ = 0;  // one past the lowest row a glyph was written to since then
   int shelfX_ = 1;
   int shelfY_ = 1;
   int shelfHeight_ = 0;
