@@ -239,7 +239,7 @@ void ParticleSystem::Simulate(float dt) {
   if (cycleDone_ && particles_.empty()) playing_ = false;
 }
 
-void ParticleSystem::WorkOutLooks() const {
+void ParticleSystem::WorkOutLooks() {
   for (Particle& p : particles_) {
     const float life = p.age / p.lifetime;
     p.size = p.startSize * sizeOverLifetime.Evaluate(life);

@@ -100,9 +100,10 @@ class ParticleSystem : public Component, public ParticleSystemDef {
   // Playing or still showing particles.
   bool IsAlive() const { return isPlaying() || !particles_.empty(); }
   size_t particleCount() const { return particles_.size(); }
-  // Each particle's size and colour are worked out here from the ages the last Simulate reached
-  // and the curves as they stand: a headless World, which never reads them, does not pay for them.
-  const std::vector<Particle>& particles() const {
+  // Each particle's size and colour are worked out here (hence not const) from the ages the last
+  // Simulate reached and the curves as they stand: a headless World, which never reads them,
+  // does not pay for them.
+  const std::vector<Particle>& particles() {
     if (looksStale_) WorkOutLooks();
     return particles_;
   }
@@ -128,11 +129,11 @@ class ParticleSystem : public Component, public ParticleSystemDef {
   void EmitBetween(float from, float to);
   float Vary(float value, float variation);
   // Sets every particle's size and colour from its age (see Particle).
-  void WorkOutLooks() const;
+  void WorkOutLooks();
 
-  mutable std::vector<Particle> particles_;
+  std::vector<Particle> particles_;
   // Sizes and colours not yet worked out for the particles' current ages.
-  mutable bool looksStale_ = false;
+  bool looksStale_ = false;
   RandomState rng_;
   bool seeded_ = false;
   bool playing_ = false;

@@ -53,7 +53,7 @@ struct TextDraw {
 };
 
 struct ParticleDraw {
-  const ParticleSystem* system = nullptr;
+  ParticleSystem* system = nullptr;                  // not const: reading its particles works out their looks
   const ParticleSystemRenderer* renderer = nullptr;  // null: billboards, default look
   const Material* material = nullptr;                // null: unlit, particle colours only
   const Mesh* mesh = nullptr;                        // null: camera-facing quads

@@ -88,9 +88,7 @@ TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindAMovingEmitterAndLocalOn
   world.RunFrame(1.0 / 60);
   for (ParticleSystem* ps : {&local, &worldSpace}) ps->transform().SetPosition({10, 0, 0});
   world.RunFrame(1.0 / 60);
-  auto worldPos = [](const ParticleSystem& ps) {
-    return Vec3(ps.particleToWorld() * Vec4(ps.particles()[0].position, 1));
-  };
+  auto worldPos = [](ParticleSystem& ps) { return Vec3(ps.particleToWorld() * Vec4(ps.particles()[0].position, 1)); };
   EXPECT_NEAR(worldPos(local).x, 10.0f, 1e-4f);
   EXPECT_NEAR(worldPos(worldSpace).x, 0.0f, 1e-4f);
 }
