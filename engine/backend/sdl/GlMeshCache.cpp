@@ -70,12 +70,10 @@ void GlMeshCache::Fit(const Mesh& mesh, size_t base, GpuMesh::Chunk& chunk) {
       if (glm::dot(n, n) > 1e-20f) normalScratch_.push_back(glm::normalize(n));
     }
   };
-  if (chunk.strip < 0) {
-    add(chunk.first, chunk.count);
-  } else {
-    // Every level: a coarse triangle's facing may lie outside the fine ones'.
-    for (size_t l = 0; l < chunk.levelFirst.size(); ++l) add(chunk.levelFirst[l], chunk.levelCount[l]);
-  }
+  add(chunk.first, chunk.count);
+  // A strip's every level: a coarse triangle's facing may lie outside the fine ones'.
+  if (chunk.strip >= 0)
+    for (size_t l = 0; l < chunk.coarserFirst.size(); ++l) add(chunk.coarserFirst[l], chunk.coarserCount[l]);
   chunk.bounds = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
   Vec3 sum(0.0f);
   for (const Vec3& n : normalScratch_) sum += n;
@@ -134,12 +132,12 @@ void GlMeshCache::Upload(const Mesh& mesh, GpuMesh& gpu) {
         if (levels[0].count == 0) continue;
         GpuMesh::Chunk chunk;
         chunk.strip = static_cast<int>(c);
-        for (size_t l = 0; l < levels.size(); ++l) {
-          chunk.levelFirst[l] = static_cast<GLsizei>(levels[l].first);
-          chunk.levelCount[l] = static_cast<GLsizei>(levels[l].count);
+        chunk.first = static_cast<GLsizei>(levels[0].first);
+        chunk.count = static_cast<GLsizei>(levels[0].count);
+        for (size_t l = 1; l < levels.size(); ++l) {
+          chunk.coarserFirst[l - 1] = static_cast<GLsizei>(levels[l].first);
+          chunk.coarserCount[l - 1] = static_cast<GLsizei>(levels[l].count);
         }
-        chunk.first = chunk.levelFirst[0];
-        chunk.count = chunk.levelCount[0];
         Fit(mesh, first, chunk);
         r.chunks.push_back(chunk);
       }

@@ -46,10 +46,10 @@ struct GpuMesh {
     Bounds bounds;
     Vec3 coneAxis{0.0f};
     float coneSin = 2.0f;  // sine of the widest angle of a normal from the axis; > 1: no cone
-    // A strip's chunk: its index into strip.chunks(), and where its triangles lie at each level
-    // (first and count as above; level 0 is first and count). -1: drawn as it is.
+    // A strip's chunk: its index into strip.chunks(), and where its triangles lie at levels 1
+    // and up (first and count as above, which are level 0's). -1: drawn as it is.
     int strip = -1;
-    std::array<GLsizei, StripLod::LEVELS> levelFirst{}, levelCount{};
+    std::array<GLsizei, StripLod::LEVELS - 1> coarserFirst{}, coarserCount{};
   };
   struct Range {
     GLsizei count = 0;          // the whole sub-mesh at full detail (a strip's coarser lists follow)

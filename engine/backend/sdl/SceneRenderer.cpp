@@ -279,15 +279,8 @@ void SceneRenderer::BeginCamera(const RenderCamera& cam, const RenderList& list)
   fogHidesAll_ = skyFog_ || (settings.fog && cam.camera->clearFlags == CameraClearFlags::SolidColor &&
                              std::abs(back.r - fogColor.r) <= SAME && std::abs(back.g - fogColor.g) <= SAME &&
                              std::abs(back.b - fogColor.b) <= SAME);
-  fullFogDepth_ = 1e30f;
-  clearDepth_ = fog_.mode == 0 ? 1e30f : 0.0f;
-  if (fog_.mode == 1) {
-    fullFogDepth_ = std::max(settings.fogEndDistance, settings.fogStartDistance);
-    clearDepth_ = settings.fogStartDistance;
-  } else if (fog_.mode > 1 && settings.fogDensity > 0) {
-    // Where the fog leaves less than 1/512 of the colour: exp(-6.24) and exp(-2.5 squared).
-    fullFogDepth_ = (fog_.mode == 2 ? 6.24f : 2.5f) / settings.fogDensity;
-  }
+  fullFogDepth_ = FogDepthKeeping(FULL_FOG_KEEPS);
+  clearDepth_ = fog_.mode == 0 ? 1e30f : fog_.mode == 1 ? settings.fogStartDistance : 0.0f;
 
   glDepthMask(GL_TRUE);
   blend_ = -1;
@@ -519,6 +512,12 @@ void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& m
         pixelsPerUnit_ * std::max({glm::length(turn[0]), glm::length(turn[1]), glm::length(turn[2])});
     stripView.maxErrorPixels = LOD_OUTLINE_PIXELS;
     stripView.maxStepPixels = LOD_SEGMENT_PIXELS;
+    if (stripLevels_.gpu != &gpu || stripLevels_.camera != cameraStamp_ || stripLevels_.model != model) {
+      stripLevels_.gpu = &gpu;
+      stripLevels_.camera = cameraStamp_;
+      stripLevels_.model = model;
+      stripLevels_.levels.assign(gpu.strip.chunks().size(), -1);
+    }
   }
   GLsizei runFirst = -1, runEnd = 0;
   bool runFog = false;
@@ -554,14 +553,20 @@ void SceneRenderer::DrawMeshAt(const Mesh& mesh, uint32_t subMesh, const Mat4& m
     GLsizei first = c.first, count = c.count;
     if (c.strip >= 0) {
       // The level comes from the chunk's sections, which every sub-mesh of the strip shares, so
-      // the top and the sides of a chunk agree and meet at the same edges.
-      const StripLod::Chunk& sc = gpu.strip.chunks()[static_cast<size_t>(c.strip)];
-      const Bounds sb = TransformBounds(sc.bounds, model);
-      const int level =
-          gpu.strip.Level(sc, Dot(sb.center - cameraPos_, cameraForward_) - Dot(f, sb.extents), stripView);
-      first = c.levelFirst[static_cast<size_t>(level)];
-      count = c.levelCount[static_cast<size_t>(level)];
-      if (level > 0) ++stats_.chunksCoarser;
+      // the top and the sides of a chunk agree and meet at the same edges; it is chosen once for
+      // them all.
+      int8_t& level = stripLevels_.levels[static_cast<size_t>(c.strip)];
+      if (level < 0) {
+        const StripLod::Chunk& sc = gpu.strip.chunks()[static_cast<size_t>(c.strip)];
+        const Bounds sb = TransformBounds(sc.bounds, model);
+        level = static_cast<int8_t>(
+            gpu.strip.Level(sc, Dot(sb.center - cameraPos_, cameraForward_) - Dot(f, sb.extents), stripView));
+      }
+      if (level > 0) {
+        first = c.coarserFirst[static_cast<size_t>(level - 1)];
+        count = c.coarserCount[static_cast<size_t>(level - 1)];
+        ++stats_.chunksCoarser;
+      }
     }
     const bool chunkFog = nearest + 2.0f * Dot(f, b.extents) > clearDepth_;
     if (runFirst >= 0 && (first != runEnd || (fogByChunk && chunkFog != runFog))) endRun();
@@ -604,6 +609,20 @@ float SceneRenderer::FogKeeps(float depth) const {
     keeps = std::exp(-e * e);
   }
   return std::clamp(keeps, 0.0f, 1.0f);
+}
+
+float SceneRenderer::FogDepthKeeping(float share) const {
+  // FogKeeps solved for the depth.
+  switch (fog_.mode) {
+    case 1:
+      return fog_.params.y - share * std::max(fog_.params.y - fog_.params.x, 0.0001f);
+    case 2:
+      return fog_.params.z > 0 ? -std::log(share) / fog_.params.z : 1e30f;
+    case 3:
+      return fog_.params.z > 0 ? std::sqrt(-std::log(share)) / fog_.params.z : 1e30f;
+    default:
+      return 1e30f;
+  }
 }
 
 const Mesh& SceneRenderer::LodMesh(const MeshDraw& d, float depth, float keeps) {

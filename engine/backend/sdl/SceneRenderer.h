@@ -25,6 +25,7 @@ class Material;
 namespace engine::gl {
 
 class GlMeshCache;
+struct GpuMesh;
 class GlTextureCache;
 class GlAtlasTexture;
 class FontLibrary;
@@ -170,6 +171,11 @@ class SceneRenderer {
   // The share of a colour the fog leaves at a view depth, as the shaders work it out (1 without
   // fog).
   float FogKeeps(float depth) const;
+  // The view depth from which the fog leaves at most share (0 < share < 1) of a colour (1e30
+  // without fog, or exponential fog of no density).
+  float FogDepthKeeping(float share) const;
+  // The share below which a colour cannot show: under half a step of an 8-bit channel.
+  static constexpr float FULL_FOG_KEEPS = 1.0f / 512.0f;
 
   GlMeshCache& meshes_;
   GlTextureCache& textures_;
@@ -231,6 +237,16 @@ class SceneRenderer {
   int viewportWidth_ = 1;
   int shownBottom_ = 0;  // rows drawn after the clear: [shownBottom_, shownTop_)
   int shownTop_ = 1;
+
+  // The levels chosen for the chunks of the strip drawn last, by StripLod chunk (-1: not chosen
+  // yet): its sub-meshes (a road's top and walls) come one after another and share them.
+  struct StripLevels {
+    const GpuMesh* gpu = nullptr;
+    uint64_t camera = 0;  // cameraStamp_ they were chosen under
+    Mat4 model{1.0f};
+    std::vector<int8_t> levels;
+  };
+  StripLevels stripLevels_;
 
   std::vector<DrawLook> looks_;
   int lookFog_ = -1;  // the fog (mode, sky) looks_ were last warmed under; -1: not yet
