@@ -1,10 +1,62 @@
 #include "engine/physics/AabbTree.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
+namespace {
+
+// The box arithmetic of insertion and refits, which every moved leaf pays for on its whole path
+// to the root. Each result is bit for bit the one of Aabb::Union and Aabb::HalfArea (the same
+// choices of min and max, the same products and sums in the same order), so the tree grows
+// exactly as with those.
+#if defined(__SSE2__)
+static_assert(sizeof(Aabb) == 6 * sizeof(float) && offsetof(Aabb, max) == 3 * sizeof(float));
+// A box as two overlapping loads: lo = (min.x, min.y, min.z, max.x), hi = (min.z, max.x, max.y,
+// max.z); lanes 0-2 of lo and 1-3 of hi are the box.
+struct Wide {
+  __m128 lo, hi;
+};
+Wide Load(const Aabb& b) {
+  const float* f = reinterpret_cast<const float*>(&b);
+  return {_mm_loadu_ps(f), _mm_loadu_ps(f + 2)};
+}
+// Aabb::Union(a, b): glm's min(a, b) is (b < a ? b : a), which is minps(b, a); likewise for max.
+Wide Join(const Wide& a, const Wide& b) { return {_mm_min_ps(b.lo, a.lo), _mm_max_ps(b.hi, a.hi)}; }
+float HalfAreaOf(const Wide& w) {
+  const __m128 top = _mm_shuffle_ps(w.hi, w.hi, _MM_SHUFFLE(3, 3, 2, 1));         // max.x, max.y, max.z
+  const __m128 d = _mm_sub_ps(top, w.lo);                                         // dx, dy, dz
+  const __m128 p = _mm_mul_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 0, 2, 1)));  // dx*dy, dy*dz, dz*dx
+  return (_mm_cvtss_f32(p) + _mm_cvtss_f32(_mm_shuffle_ps(p, p, 1))) + _mm_cvtss_f32(_mm_shuffle_ps(p, p, 2));
+}
+void Store(const Wide& w, Aabb& out) {
+  float* f = reinterpret_cast<float*>(&out);
+  _mm_storeu_ps(f, w.lo);  // lane 3 (not the box) is overwritten next
+  _mm_storeu_ps(f + 2, _mm_move_ss(w.hi, _mm_shuffle_ps(w.lo, w.lo, 2)));
+}
+bool SameBits(const Wide& a, const Wide& b) {
+  const int lo = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(a.lo), _mm_castps_si128(b.lo))));
+  const int hi = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(a.hi), _mm_castps_si128(b.hi))));
+  return (lo & 7) == 7 && (hi & 14) == 14;
+}
+#else
+struct Wide {
+  Aabb box;
+};
+Wide Load(const Aabb& b) { return {b}; }
+Wide Join(const Wide& a, const Wide& b) { return {Aabb::Union(a.box, b.box)}; }
+float HalfAreaOf(const Wide& w) { return w.box.HalfArea(); }
+void Store(const Wide& w, Aabb& out) { out = w.box; }
+bool SameBits(const Wide& a, const Wide& b) { return std::memcmp(&a.box, &b.box, sizeof(Aabb)) == 0; }
+#endif
+
+}  // namespace
 
 int AabbTree::Allocate() {
   if (freeList_ != NONE) {
@@ -57,20 +109,23 @@ void AabbTree::InsertLeaf(int leaf) {
   }
   // Walk down to the sibling that grows the tree's total surface the least. The current node's
   // area and its area joined with the leaf are the ones worked out for it one level up.
-  const Aabb leafBox = N(leaf).box;
+  const Wide leafBox = Load(N(leaf).box);
   int index = root_;
-  float area = N(index).box.HalfArea();
-  float combined = Aabb::Union(N(index).box, leafBox).HalfArea();
+  const Wide rootBox = Load(N(index).box);
+  float area = HalfAreaOf(rootBox);
+  float combined = HalfAreaOf(Join(rootBox, leafBox));
   while (!N(index).IsLeaf()) {
     const Node& n = N(index);
     float cost = 2.0f * combined;                  // a new parent of this node and the leaf
     float inheritance = 2.0f * (combined - area);  // growth pushed onto every ancestor below
     const Node& c1 = N(n.child1);
     const Node& c2 = N(n.child2);
-    const float grown1 = Aabb::Union(c1.box, leafBox).HalfArea();
-    const float grown2 = Aabb::Union(c2.box, leafBox).HalfArea();
-    const float area1 = c1.IsLeaf() ? 0.0f : c1.box.HalfArea();
-    const float area2 = c2.IsLeaf() ? 0.0f : c2.box.HalfArea();
+    const Wide box1 = Load(c1.box);
+    const Wide box2 = Load(c2.box);
+    const float grown1 = HalfAreaOf(Join(box1, leafBox));
+    const float grown2 = HalfAreaOf(Join(box2, leafBox));
+    const float area1 = c1.IsLeaf() ? 0.0f : HalfAreaOf(box1);
+    const float area2 = c2.IsLeaf() ? 0.0f : HalfAreaOf(box2);
     float cost1 = (c1.IsLeaf() ? grown1 : grown1 - area1) + inheritance;
     float cost2 = (c2.IsLeaf() ? grown2 : grown2 - area2) + inheritance;
     if (cost < cost1 && cost < cost2) break;
@@ -88,7 +143,7 @@ void AabbTree::InsertLeaf(int leaf) {
   const int oldParent = N(sibling).parent;
   const int newParent = Allocate();
   N(newParent).parent = oldParent;
-  N(newParent).box = Aabb::Union(leafBox, N(sibling).box);
+  N(newParent).box = Aabb::Union(N(leaf).box, N(sibling).box);
   N(newParent).height = N(sibling).height + 1;
   N(newParent).child1 = sibling;
   N(newParent).child2 = leaf;
@@ -133,13 +188,13 @@ void AabbTree::Refit(int from, bool fromIsNew) {
     index = Balance(index);
     Node& n = N(index);
     const int height = 1 + std::max(N(n.child1).height, N(n.child2).height);
-    const Aabb box = Aabb::Union(N(n.child1).box, N(n.child2).box);
+    const Wide box = Join(Load(N(n.child1).box), Load(N(n.child2).box));
     // A node that kept its place, height and box (bit for bit) leaves every ancestor's height
     // and box as they are; the walk may stop there unless an ancestor is due for a rotation.
-    const bool unchanged = index == before && !(fromIsNew && index == from) && height == n.height &&
-                           std::memcmp(&box, &n.box, sizeof box) == 0;
+    const bool unchanged =
+        index == before && !(fromIsNew && index == from) && height == n.height && SameBits(box, Load(n.box));
     n.height = height;
-    n.box = box;
+    Store(box, n.box);
     if (unchanged && !RotationDueAbove(index)) return;
   }
 }
