@@ -55,14 +55,17 @@ class Component : public Object {
   // Immediate-mode GUI pass (drawn by a windowed backend).
   virtual void OnGUI() {}
 
-  // The per-frame hooks, as bits of OverriddenHooks().
+  // The per-frame and trigger hooks, as bits of OverriddenHooks().
   static constexpr uint32_t HOOK_FIXED_UPDATE = 1;
   static constexpr uint32_t HOOK_UPDATE = 2;
   static constexpr uint32_t HOOK_LATE_UPDATE = 4;
   static constexpr uint32_t HOOK_GUI = 8;
-  static constexpr uint32_t HOOK_ALL = 15;
-  // The per-frame hooks this object's class overrides: the World's passes skip the others,
-  // which would do nothing. ENGINE_COMPONENT works it out from the class.
+  static constexpr uint32_t HOOK_TRIGGER_ENTER = 16;
+  static constexpr uint32_t HOOK_TRIGGER_STAY = 32;
+  static constexpr uint32_t HOOK_TRIGGER_EXIT = 64;
+  static constexpr uint32_t HOOK_ALL = 127;
+  // The hooks this object's class overrides: the World's passes and trigger delivery skip the
+  // others, which would do nothing. ENGINE_COMPONENT works it out from the class.
   virtual uint32_t OverriddenHooks() const { return HOOK_ALL; }
 
   // Authored fields, for loading, instantiating and dumping.
@@ -101,7 +104,9 @@ class Component : public Object {
 // the class or one of its bases overrides it.
 template <class MemberFn>
 constexpr uint32_t HookBitIfOverridden(uint32_t bit) {
-  return std::is_same_v<MemberFn, void (Component::*)()> ? 0u : bit;
+  return std::is_same_v<MemberFn, void (Component::*)()> || std::is_same_v<MemberFn, void (Component::*)(Collider&)>
+             ? 0u
+             : bit;
 }
 
 }  // namespace engine
@@ -117,7 +122,10 @@ constexpr uint32_t HookBitIfOverridden(uint32_t bit) {
     return ::engine::HookBitIfOverridden<decltype(&Type::FixedUpdate)>(HOOK_FIXED_UPDATE) |             \
            ::engine::HookBitIfOverridden<decltype(&Type::Update)>(HOOK_UPDATE) |                        \
            ::engine::HookBitIfOverridden<decltype(&Type::LateUpdate)>(HOOK_LATE_UPDATE) |               \
-           ::engine::HookBitIfOverridden<decltype(&Type::OnGUI)>(HOOK_GUI);                             \
+           ::engine::HookBitIfOverridden<decltype(&Type::OnGUI)>(HOOK_GUI) |                            \
+           ::engine::HookBitIfOverridden<decltype(&Type::OnTriggerEnter)>(HOOK_TRIGGER_ENTER) |         \
+           ::engine::HookBitIfOverridden<decltype(&Type::OnTriggerStay)>(HOOK_TRIGGER_STAY) |           \
+           ::engine::HookBitIfOverridden<decltype(&Type::OnTriggerExit)>(HOOK_TRIGGER_EXIT);            \
   }                                                                                                     \
                                                                                                         \
  private:

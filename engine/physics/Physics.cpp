@@ -341,23 +341,32 @@ void Physics::DeliverPair(Kind kind, const PairEvent& e) {
 void Physics::DeliverSide(Kind kind, const PairEvent& e, bool sideA) {
   const Ref<Collider>& selfRef = sideA ? e.a : e.b;
   const Ref<Collider>& otherRef = sideA ? e.b : e.a;
-  // Every check is repeated before each call: any callback may end the contact, disable either
-  // collider, deactivate or destroy either object, or add components.
+  const uint32_t hook = kind == Kind::Enter ? Component::HOOK_TRIGGER_ENTER : Component::HOOK_TRIGGER_STAY;
+  // Every check is repeated after each call: any callback may end the contact, disable either
+  // collider, deactivate or destroy either object, or add components. A component whose class
+  // does not override the hook would do nothing, so it is passed over and the checks still hold.
+  Collider* other = nullptr;
+  GameObject* g = nullptr;
   for (size_t i = 0;; ++i) {
-    const Contact* k = FindContact(e.key, e.serial);
-    if (!k) return;
-    if (kind == Kind::Enter && i == 0) {
-      // FindContact has just found it.
-      Contact& mk = contacts_[*contactIndex_.Find(e.key)];
-      (sideA ? mk.enteredA : mk.enteredB) = true;
+    if (!g) {
+      const Contact* k = FindContact(e.key, e.serial);
+      if (!k) return;
+      if (kind == Kind::Enter && i == 0) {
+        // FindContact has just found it.
+        Contact& mk = contacts_[*contactIndex_.Find(e.key)];
+        (sideA ? mk.enteredA : mk.enteredB) = true;
+      }
+      Collider* self = selfRef.Get();
+      other = otherRef.Get();
+      if (!self || !other || self->physics_ != this || other->physics_ != this) return;
+      g = &self->gameObject();
+      if (!g->activeInHierarchy()) return;
     }
-    Collider* self = selfRef.Get();
-    Collider* other = otherRef.Get();
-    if (!self || !other || self->physics_ != this || other->physics_ != this) return;
-    GameObject& g = self->gameObject();
-    if (!g.activeInHierarchy() || i >= g.componentCount()) return;
-    Component& c = g.component(i);
+    if (i >= g->componentCount()) return;
+    Component& c = g->component(i);
+    if (!(c.OverriddenHooks() & hook)) continue;
     ++stats_.callbacks;
+    g = nullptr;
     if (kind == Kind::Enter)
       c.OnTriggerEnter(*other);
     else
@@ -366,14 +375,21 @@ void Physics::DeliverSide(Kind kind, const PairEvent& e, bool sideA) {
 }
 
 void Physics::DeliverExit(const ExitEvent& e) {
+  Collider* other = nullptr;
+  GameObject* g = nullptr;
   for (size_t i = 0;; ++i) {
-    Collider* self = e.self.Get();
-    Collider* other = e.other.Get();
-    if (!self || !other || self->physics_ != this) return;
-    GameObject& g = self->gameObject();
-    if (!g.activeInHierarchy() || i >= g.componentCount()) return;
-    Component& c = g.component(i);
+    if (!g) {
+      Collider* self = e.self.Get();
+      other = e.other.Get();
+      if (!self || !other || self->physics_ != this) return;
+      g = &self->gameObject();
+      if (!g->activeInHierarchy()) return;
+    }
+    if (i >= g->componentCount()) return;
+    Component& c = g->component(i);
+    if (!(c.OverriddenHooks() & Component::HOOK_TRIGGER_EXIT)) continue;
     ++stats_.callbacks;
+    g = nullptr;
     c.OnTriggerExit(*other);
   }
 }

@@ -28,13 +28,14 @@ struct PhysicsStepStats {
   int treeWalks = 0;    // walks of the tree they took (movers near each other share one)
   int shapeTests = 0;   // exact overlap tests
   int contacts = 0;     // overlapping pairs after the step
-  int callbacks = 0;    // OnTrigger* calls made
+  int callbacks = 0;    // OnTrigger* calls made (to components whose class overrides the hook)
 };
 
 // A contact is a pair of registered colliders on different objects, at least one a trigger, on
 // layers that collide, whose shapes overlap strictly (touching is not overlap). Its first step
 // sends OnTriggerEnter, every later step OnTriggerStay, the step it ends OnTriggerExit, to every
-// component of each side's object (enabled or not), naming the other side's collider. Pairs of
+// component of each side's object (enabled or not) whose class overrides the hook, naming the
+// other side's collider. Pairs of
 // two unmoved colliders keep their state. When one side is disabled, deactivated or destroyed,
 // only the side still registered hears OnTriggerExit. A step gathers its events first and then
 // delivers them, re-checking both sides before every call: callbacks may disable, destroy or

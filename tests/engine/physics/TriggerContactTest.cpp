@@ -308,6 +308,58 @@ TEST_F(TriggerContacts, ACallbackThatDeactivatesItsOwnObjectStopsItsRemainingCom
   EXPECT_EQ(physics().contactCount(), 0);
 }
 
+// Components whose class does not listen to triggers are passed over without a call; the ones
+// after them still hear in order, and still hear nothing once a callback has stopped the rest.
+struct Quiet : Component {
+  ENGINE_COMPONENT(Quiet)
+ public:
+  void Update() override {}
+};
+// A subclass without its own declaration may override any hook, so it always hears.
+struct LateListener : Quiet {
+  std::vector<std::string>* out = nullptr;
+  void OnTriggerStay(Collider& other) override { out->push_back("Late stay " + other.gameObject().name()); }
+};
+
+TEST_F(TriggerContacts, ComponentsThatDoNotListenArePassedOverAndTheRestHearInOrder) {
+  struct Case {
+    const char* what;
+    bool firstStopsTheRest;
+    Events expected;
+  };
+  const Case cases[] = {
+      {"everyone after a quiet one hears",
+       false,
+       {"Zone enter Ball", "Zone2 enter Ball", "Zone stay Ball", "Zone2 stay Ball", "Late stay Ball", "Zone exit Ball",
+        "Zone2 exit Ball"}},
+      {"a callback that deactivates the object stops the listeners after the quiet ones", true, {"Zone enter Ball"}},
+  };
+  for (const Case& c : cases) {
+    World w;
+    w.scenes().CreateScene("Test");
+    std::vector<std::string> heard;
+    GameObject& zone = w.CreateObject("Zone");
+    zone.AddComponent<Quiet>();
+    auto& first = zone.AddComponent<ContactLog>();
+    first.out = &heard;
+    if (c.firstStopsTheRest) first.onEnter = [](ContactLog& self, Collider&) { self.gameObject().SetActive(false); };
+    zone.AddComponent<Quiet>();
+    zone.AddComponent<Quiet>();
+    auto& second = zone.AddComponent<ContactLog>();
+    second.out = &heard;
+    second.label = "Zone2";
+    zone.AddComponent<LateListener>().out = &heard;
+    zone.AddComponent<BoxCollider>().SetIsTrigger(true);
+    GameObject& ball = w.CreateObject("Ball");
+    ball.AddComponent<SphereCollider>().SetRadius(0.5f);
+    w.RunFrame(0.02);
+    w.RunFrame(0.02);
+    ball.transform().SetPosition({5, 0, 0});
+    w.RunFrame(0.02);
+    EXPECT_EQ(heard, c.expected) << c.what;
+  }
+}
+
 TEST_F(TriggerContacts, AColliderAddedByACallbackIsFoundOnTheNextStep) {
   GameObject& zone = MakeBox("Zone", {0, 0, 0}, {2, 2, 2}, true);
   MakeSphere("Ball", {0, 0, 0}, 0.5f, false);
