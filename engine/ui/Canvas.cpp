@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/LayoutClock.h"
@@ -37,7 +38,18 @@ float Canvas::scaleFactor() const {
   if (root != this) return root->scaleFactor();
   const World* w = World::CurrentOrNull();
   ScreenInfo screen = w ? w->config().screen : ScreenInfo{};
-  return ScaleFactorFor(screen.width, screen.height, referenceResolution, matchWidthOrHeight);
+  return ScaleOn(screen.width, screen.height);
+}
+
+float Canvas::ScaleOn(int width, int height) const {
+  const ScaleInputs in{width, height, referenceResolution.x, referenceResolution.y, matchWidthOrHeight};
+  // Compared bit for bit: the same bits give the same answer, NaN and negative zero included.
+  if (!scaleKept_ || std::memcmp(&in, &scaleInputs_, sizeof in) != 0) {
+    scale_ = ScaleFactorFor(width, height, referenceResolution, matchWidthOrHeight);
+    scaleInputs_ = in;
+    scaleKept_ = true;
+  }
+  return scale_;
 }
 
 float Canvas::ScaleFactorFor(int width, int height, Vec2 referenceResolution, float matchWidthOrHeight) {
@@ -58,7 +70,7 @@ void Canvas::ApplyScreen() {
   const World* w = World::CurrentOrNull();
   ScreenInfo screen = w ? w->config().screen : ScreenInfo{};
   // A root canvas: its own scale factor, worked out once for the size below as well.
-  const float s = scaleFactor();
+  const float s = ScaleOn(screen.width, screen.height);
   Transform& t = transform();
   Vec3 centre(static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f, 0.0f);
   if (t.position() != centre) t.SetPosition(centre);
@@ -67,10 +79,7 @@ void Canvas::ApplyScreen() {
   if (t.localScale() != scale) t.SetLocalScale(scale);
   if (auto* rt = GetComponent<RectTransform>()) {
     // The canvas owns its rectangle: centred pivot, no anchors, the screen's size.
-    if (rt->pivot() != Vec2(0.5f)) rt->SetPivot(Vec2(0.5f));
-    rt->SetAnchorMin(Vec2(0.0f));
-    rt->SetAnchorMax(Vec2(0.0f));
-    rt->SetSizeDelta(SizeIn(screen, s));  // canvasSize()
+    rt->FillScreen(SizeIn(screen, s));  // canvasSize()
   } else {
     // Without a rectangle to hold the canvas size, the layout walk reads the screen directly.
     LayoutClock::Tick();

@@ -47,6 +47,20 @@ class Canvas : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Reflect(Reflector& r) override;
+
+ private:
+  // ScaleFactorFor this canvas's settings on a screen of width x height. The layout asks for it
+  // several times a frame (placing the canvas, each rectangle's climb to it); the last answer is
+  // kept with the exact inputs it was worked out from, so a change of any of them works it out
+  // again.
+  float ScaleOn(int width, int height) const;
+  struct ScaleInputs {
+    int width = 0, height = 0;
+    float referenceX = 0, referenceY = 0, match = 0;
+  };
+  mutable ScaleInputs scaleInputs_;
+  mutable float scale_ = 0;
+  mutable bool scaleKept_ = false;
 };
 
 }  // namespace engine

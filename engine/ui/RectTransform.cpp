@@ -141,6 +141,15 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
 
 void RectTransform::SetSizeDelta(Vec2 v) { SetField(sizeDelta_, v, SIZE); }
 
+void RectTransform::FillScreen(Vec2 size) {
+  if (pivot_ != Vec2(0.5f)) SetPivot(Vec2(0.5f));
+  // Once: the first adoption takes a move of the Transform, after which a second finds none.
+  Adopt();
+  SetField(anchorMin_, Vec2(0.0f), SIZE);
+  SetField(anchorMax_, Vec2(0.0f), SIZE);
+  SetField(sizeDelta_, size, SIZE);
+}
+
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
   Rect parent = ParentRect();
   int i = axis == RectAxis::Horizontal ? 0 : 1;

@@ -65,6 +65,10 @@ class RectTransform : public Component {
   void ApplyLayoutIn(const Rect& parent);
   // rect() for such a rectangle, given its parent's.
   Rect RectIn(const Rect& parent) const;
+  // The rectangle of a root canvas on this object (Canvas::ApplyScreen): centred pivot, no
+  // anchors, size canvas units. The same as SetPivot (when the pivot differs), SetAnchorMin,
+  // SetAnchorMax and SetSizeDelta, without their layout, which writes nothing on such an object.
+  void FillScreen(Vec2 size);
 
   // A new or newly instantiated rectangle takes its place at once, before any layout pass.
   void Awake() override;

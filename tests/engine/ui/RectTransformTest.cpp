@@ -33,6 +33,37 @@ TEST(RectTransform, TheRootCanvasIsTheReferenceSizeScaledToTheScreen) {
   }
 }
 
+// The canvas keeps its last scale with the settings it came from: every change of a setting or
+// of the screen must give the new scale, and the rectangle must cover the new screen.
+TEST(RectTransform, TheCanvasScaleFollowsEachChangeOfItsSettingsAndTheScreen) {
+  World w(Screen(540, 960));
+  w.scenes().CreateScene("Test");
+  Canvas& canvas = MakeCanvas(w);
+  auto* rt = canvas.GetComponent<RectTransform>();
+  ASSERT_NE(rt, nullptr);
+  const std::function<void()> changes[] = {
+      [] {},
+      [&] {
+        canvas.referenceResolution = {540, 960};
+      },
+      [&] { canvas.referenceResolution.y = 480; },
+      [&] { canvas.matchWidthOrHeight = 1; },
+      [&] { canvas.matchWidthOrHeight = 0.25f; },
+      [&] { w.screen().width = 1080; },
+      [&] { w.screen().height = 720; },
+      [&] { canvas.referenceResolution.x = 0; },  // an empty reference: scale 1
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE("change " + std::to_string(i));
+    changes[i]();
+    const ScreenInfo& screen = w.screen();
+    EXPECT_EQ(canvas.scaleFactor(), Canvas::ScaleFactorFor(screen.width, screen.height, canvas.referenceResolution,
+                                                           canvas.matchWidthOrHeight));
+    w.ui().UpdateLayout();
+    ExpectRect(rt->screenRect(), {0, 0}, {static_cast<float>(screen.width), static_cast<float>(screen.height)}, 1e-2f);
+  }
+}
+
 TEST(RectTransform, AnchorsPivotAndSizeDeltaPlaceTheRectangleInItsParent) {
   World w(Screen(540, 960));  // half the reference size: one canvas unit is half a pixel
   w.scenes().CreateScene("Test");
