@@ -367,21 +367,38 @@ int SceneRenderer::VariantFor(const Material& m, bool colored, bool instanced, b
          (fogMode != 0 && skyFog_ ? VARIANT_SKY_FOG : 0);
 }
 
+uint64_t SceneRenderer::MeshWay(const Material& m, bool colored, bool instanced, bool fogReached) {
+  const Texture2D* tex = m.mainTexture.Get();
+  // The driver's code depends on the program, the blending and the texture's sampling.
+  const GLuint texture = tex ? textures_.Get(*tex, frame_) : 0;
+  return static_cast<uint64_t>(VariantFor(m, colored, instanced, fogReached)) | (m.isTransparent() ? 1u << 7 : 0u) |
+         static_cast<uint64_t>(texture) << 8;
+}
+
+bool SceneRenderer::TakesFogFree(const Material& m, bool colored, bool instanced) {
+  const uint64_t free = MeshWay(m, colored, instanced, false);
+  if (drawnWays_.contains(free)) return true;
+  // Not drawn yet: the fogged way, which the warm draws built, unless it was not built either.
+  if (!warming_ && drawnWays_.contains(MeshWay(m, colored, instanced, true))) return false;
+  drawnWays_.insert(free);
+  return true;
+}
+
 void SceneRenderer::WarmCamera() {
   const int fog = fog_.mode | (skyFog_ ? 4 : 0);
+  warming_ = false;
   if (looks_.empty() || fog == lookFog_) return;
   lookFog_ = fog;
+  warming_ = true;
   for (const DrawLook& look : looks_) {
     const Material& m = look.material ? *look.material : Material::Default();
     const bool fogs = m.fog && fog_.mode != 0;
     switch (look.kind) {
       case DrawKind::Mesh:
-        // A draw wholly nearer than the fog's start goes without it; opaque draws of one mesh and
-        // material go out instanced.
-        for (int fogReached = fogs ? 1 : 0; fogReached >= 0; --fogReached) {
-          WarmMesh(m, look.colored, false, fogReached != 0);
-          if (!m.isTransparent() && look.shared) WarmMesh(m, look.colored, true, fogReached != 0);
-        }
+        // With the fog, which also draws what lies nearer than its start (see TakesFogFree);
+        // opaque draws of one mesh and material go out instanced.
+        WarmMesh(m, look.colored, false, fogs);
+        if (!m.isTransparent() && look.shared) WarmMesh(m, look.colored, true, fogs);
         break;
       case DrawKind::Particles:
         if (look.particleMesh)
@@ -402,15 +419,11 @@ void SceneRenderer::WarmCamera() {
 void SceneRenderer::WarmMesh(const Material& m, bool colored, bool instanced, bool fogReached) {
   const int variant = VariantFor(m, colored, instanced, fogReached);
   const Texture2D* tex = m.mainTexture.Get();
-  // The driver's code depends on the program, the blending and the texture's sampling.
-  const GLuint texture = tex ? textures_.Get(*tex, frame_) : 0;
-  const uint64_t key =
-      static_cast<uint64_t>(variant) | (m.isTransparent() ? 1u << 7 : 0u) | static_cast<uint64_t>(texture) << 8;
-  if (!warmed_.insert(key).second) return;
+  if (!drawnWays_.insert(MeshWay(m, colored, instanced, fogReached)).second) return;
   UseMeshProgram(MeshVariant(variant));
   if (tex) {
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, textures_.Get(*tex, frame_));
   }
   // As the real draws set it: the driver's code follows the culling too.
   SetBlend(m.isTransparent());
@@ -438,7 +451,7 @@ void SceneRenderer::WarmQuads(QuadKind kind, const Material* m) {
   const uint64_t key = 1ull << 63 | static_cast<uint64_t>(kind) << 60 |
                        static_cast<uint64_t>(fogMode | (fogMode != 0 && skyFog_ ? QUAD_SKY_FOG : 0)) |
                        static_cast<uint64_t>(texture) << 8;
-  if (!warmed_.insert(key).second) return;
+  if (!drawnWays_.insert(key).second) return;
   GlShader& program = UseQuadProgram(kind, fogOn);
   // The sampler each kind reads (the driver's code follows the texture it samples).
   program.Set(kind == QUAD_TEXT ? "uAtlas" : "uTexture", kind == QUAD_TEXT ? 1 : 0);
@@ -459,7 +472,9 @@ void SceneRenderer::WarmQuads(QuadKind kind, const Material* m) {
 void SceneRenderer::ApplyMaterial(const Material& m, const Color* colorOverride, const Mesh& mesh, bool instanced,
                                   bool fogReached) {
   const Texture2D* tex = m.mainTexture.Get();
-  UseMeshProgram(MeshVariant(VariantFor(m, !mesh.colors.empty(), instanced, fogReached)));
+  const bool colored = !mesh.colors.empty();
+  if (!fogReached && m.fog && fog_.mode != 0) fogReached = !TakesFogFree(m, colored, instanced);
+  UseMeshProgram(MeshVariant(VariantFor(m, colored, instanced, fogReached)));
   if (boundMaterial_ == &m && !colorOverride) return;
   boundMaterial_ = colorOverride ? nullptr : &m;
   const MeshUniforms& u = bound_->u;

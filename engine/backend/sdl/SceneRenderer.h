@@ -135,6 +135,14 @@ class SceneRenderer {
   // The draws of no area for looks_ under this camera's fog (see WarmLooks).
   void WarmCamera();
   void WarmMesh(const Material& m, bool colored, bool instanced, bool fogReached);
+  // What the driver's code for a mesh draw depends on: the program, the blending, the texture.
+  uint64_t MeshWay(const Material& m, bool colored, bool instanced, bool fogReached);
+  // Whether a draw of m wholly nearer than the fog's start takes the program without fog. With
+  // the fog it looks the same there (the fog's factor is 1 nearer than its start); without, it
+  // only saves per-pixel work. So in the camera that warms looks (the World's first frame, behind
+  // the splash) a draw takes it, and later only when it was drawn already: else the fogged one
+  // the warm draws built, rather than stalling the frame while the driver compiles another.
+  bool TakesFogFree(const Material& m, bool colored, bool instanced);
   void WarmQuads(QuadKind kind, const Material* m);
   void DrawMesh(const MeshDraw& d, const Mesh& mesh, bool mirrored, bool fogReached);
   // One draw of every member of a group of equal opaque draws (same mesh, material, winding).
@@ -250,8 +258,10 @@ class SceneRenderer {
 
   std::vector<DrawLook> looks_;
   int lookFog_ = -1;  // the fog (mode, sky) looks_ were last warmed under; -1: not yet
-  // The programs and states drawn once already (looks that share one are warmed once).
-  std::unordered_set<uint64_t> warmed_;
+  // The ways (MeshWay, and the quads' programs with their texture) drawn already: by the warm
+  // draws, and the mesh programs without fog real draws took.
+  std::unordered_set<uint64_t> drawnWays_;
+  bool warming_ = false;  // this camera warmed looks: its draws may take any program
 
   std::vector<DrawRef> order_;
   // This camera's draws in order, after planning.

@@ -606,6 +606,7 @@ TEST_F(SceneRendererTest, WhatMayShowLaterIsPreparedInTheFirstFrameWithoutShowin
   later.push_back(&Shape("Spark", PrimitiveShape::Quad, {-1.5f, 1.5f, 0}, spark));
   // Reaches past the fog's start: drawn with the fog, lit and see-through.
   later.push_back(&Shape("Bubble", PrimitiveShape::Sphere, {1.5f, 1.5f, 8}, Mat({1, 1, 0, 0.5f}, true, true)));
+  // Nearer than the fog's start: it takes the fogged program the warm draws built, which looks the same there.
   later.push_back(&Shape("Drop", PrimitiveShape::Cylinder, {-1.5f, -2, 0}, Mat({1, 0, 1}), {0.5f, 0.5f, 0.5f}));
   later.push_back(&Shape("Drop2", PrimitiveShape::Cylinder, {1.5f, -2, 0},
                          later.back()->GetComponent<MeshRenderer>()->sharedMaterial(), {0.5f, 0.5f, 0.5f}));
@@ -638,4 +639,5 @@ TEST_F(SceneRendererTest, WhatMayShowLaterIsPreparedInTheFirstFrameWithoutShowin
   EXPECT_EQ(stats.particles, 2);
   EXPECT_GE(stats.meshDraws, 5);
   EXPECT_EQ(stats.instancedDraws, 1);
+  EXPECT_TRUE(Near(h.At(49, 78), {255, 0, 255})) << h.At(49, 78);
 }
