@@ -225,12 +225,16 @@ void AutoPilot::Sleep(const Thing& t, const Look& look, float ahead, float depth
 
 float AutoPilot::ChooseTarget() const {
   Gameplay* game = Gameplay::Instance();
-  Character* ch = game ? game->Character() : nullptr;
-  if (!ch || !ch->Head()) return 0;
+  return ChooseTargetFor(game ? game->Character() : nullptr);
+}
+
+float AutoPilot::ChooseTargetFor(const Character* ch) const {
+  const engine::Transform* head = ch ? ch->Head() : nullptr;
+  if (!head) return 0;
   const Look look = Track(ch->transform().worldPose());
   const engine::WorldPose& frame = look.frame;
   const engine::Vec3& forward = look.forward;
-  const float headX = ch->Head()->localPosition().x;
+  const float headX = head->localPosition().x;
   const Blob* blob = ch->Blob();
   const float halfWidth = BLOB_HALF_WIDTH * (blob ? blob->Size() : 1.0f);
 
@@ -357,7 +361,7 @@ void AutoPilot::BeforeFrame() {
     TouchDown();
     return;
   }
-  target_ = ChooseTarget();
+  target_ = ChooseTargetFor(ch);
 
   // The head goes to headOrigin + (scaled finger X - touchOrigin): find a finger position whose
   // world X gives the target. World X is affine in the screen position for the camera's pose.

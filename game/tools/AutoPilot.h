@@ -20,6 +20,7 @@ class Collider;
 class GameObject;
 class World;
 }  // namespace engine
+class Character;
 class Element;
 
 class AutoPilot {
@@ -99,6 +100,8 @@ class AutoPilot {
   // Puts t to sleep when ahead and depth (its measure this frame) keep it out of the look-ahead
   // with room to spare: for as long as the character's travel and turn since now cannot close it.
   void Sleep(const Thing& t, const Look& look, float ahead, float depth) const;
+  // ChooseTarget for the run's character ch (the look when there is none or it has no head: 0).
+  float ChooseTargetFor(const Character* ch) const;
   // Puts the finger down at the screen centre (origins are taken by the game this frame).
   void TouchDown();
 
