@@ -1,7 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/LayoutClock.h"
@@ -42,9 +42,9 @@ float Canvas::scaleFactor() const {
 }
 
 float Canvas::ScaleOn(int width, int height) const {
-  const ScaleInputs in{width, height, referenceResolution.x, referenceResolution.y, matchWidthOrHeight};
-  // Compared bit for bit: the same bits give the same answer, NaN and negative zero included.
-  if (!scaleKept_ || std::memcmp(&in, &scaleInputs_, sizeof in) != 0) {
+  const ScaleInputs in{width, height, std::bit_cast<uint32_t>(referenceResolution.x),
+                       std::bit_cast<uint32_t>(referenceResolution.y), std::bit_cast<uint32_t>(matchWidthOrHeight)};
+  if (!scaleKept_ || in != scaleInputs_) {
     scale_ = ScaleFactorFor(width, height, referenceResolution, matchWidthOrHeight);
     scaleInputs_ = in;
     scaleKept_ = true;

@@ -7,6 +7,8 @@
 // with the World's EventSystem, which lays them out and hit-tests them every frame.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -54,9 +56,11 @@ class Canvas : public Component {
   // kept with the exact inputs it was worked out from, so a change of any of them works it out
   // again.
   float ScaleOn(int width, int height) const;
+  // The floats by their bits: the same bits give the same answer, NaN and negative zero included.
   struct ScaleInputs {
     int width = 0, height = 0;
-    float referenceX = 0, referenceY = 0, match = 0;
+    uint32_t referenceX = 0, referenceY = 0, match = 0;
+    bool operator==(const ScaleInputs&) const = default;
   };
   mutable ScaleInputs scaleInputs_;
   mutable float scale_ = 0;
