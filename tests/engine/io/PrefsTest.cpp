@@ -29,6 +29,18 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return out;
 }
 
+// Runs body once for each kind of store on a fresh folder: one that flushes every save to the
+// disk, and one that skips the flushes (a World's own temporary folder), which writes on the
+// calling thread and removes the old file just before the rename.
+template <class Body>
+void ForEachKindOfStore(const Body& body) {
+  for (const bool flushes : {true, false}) {
+    SCOPED_TRACE(flushes ? "flushed" : "not flushed");
+    ScratchFolder dir;
+    body(dir, dir / "prefs.json", flushes);
+  }
+}
+
 }  // namespace
 
 TEST(Prefs, ValuesOfEachKindSurviveASaveAndAReload) {
@@ -178,12 +190,8 @@ TEST(Prefs, AWriteInterruptedBeforeTheRenameLeavesTheOldFileByteIdentical) {
 }
 
 TEST(Prefs, BackgroundSavesReachTheFileInOrderAndAFollowingSaveAlwaysWins) {
-  // Also for a store that skips the flushes, which writes on the calling thread and removes the
-  // old file before the rename: nothing of the old file or the temporary one is left behind.
-  for (const bool flushes : {true, false}) {
-    SCOPED_TRACE(flushes ? "flushed" : "not flushed");
-    ScratchFolder dir;
-    const std::string path = dir / "prefs.json";
+  // Nothing of the old file or the temporary one is left behind by either kind of store.
+  ForEachKindOfStore([](const ScratchFolder& dir, const std::string& path, bool flushes) {
     Prefs p(path);
     if (!flushes) p.SkipDiskFlushes();
     for (int i = 1; i <= 50; ++i) {  // a burst of pickups, one save each
@@ -210,15 +218,12 @@ TEST(Prefs, BackgroundSavesReachTheFileInOrderAndAFollowingSaveAlwaysWins) {
       EXPECT_EQ(ReadFile(path), Prefs::Serialize({{"user.dat", std::string(static_cast<size_t>(length), 'x')}}));
     }
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"prefs.json"});
-  }
+  });
 }
 
 TEST(Prefs, AFailedBackgroundSaveIsReportedLeavesTheOldFileAndIsRetried) {
   // A store that skips the flushes writes at once, but reports like a background write: later.
-  for (const bool flushes : {true, false}) {
-    SCOPED_TRACE(flushes ? "flushed" : "not flushed");
-    ScratchFolder dir;
-    const std::string path = dir / "prefs.json";
+  ForEachKindOfStore([](const ScratchFolder&, const std::string& path, bool flushes) {
     {
       Prefs p(path);
       if (!flushes) p.SkipDiskFlushes();
@@ -242,15 +247,12 @@ TEST(Prefs, AFailedBackgroundSaveIsReportedLeavesTheOldFileAndIsRetried) {
       ASSERT_TRUE(p.SaveInBackground());
     }  // the store's end waits for its writer
     EXPECT_EQ(Prefs(path).GetString("user.dat"), "last record");
-  }
+  });
 }
 
 TEST(Prefs, AFolderInPlaceOfTheFileFailsTheSaveAndStays) {
   // The store that removes its old file before the rename must not remove a folder instead.
-  for (const bool flushes : {true, false}) {
-    SCOPED_TRACE(flushes ? "flushed" : "not flushed");
-    ScratchFolder dir;
-    const std::string path = dir / "prefs.json";
+  ForEachKindOfStore([](const ScratchFolder& dir, const std::string& path, bool flushes) {
     Prefs p(path);
     if (!flushes) p.SkipDiskFlushes();
     dir.Write("prefs.json/inside.txt", "kept");
@@ -261,7 +263,7 @@ TEST(Prefs, AFolderInPlaceOfTheFileFailsTheSaveAndStays) {
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(ReadFile(path + "/inside.txt"), "kept");
     EXPECT_TRUE(p.dirty());
-  }
+  });
 }
 
 TEST(Prefs, AnUnreadableFileIsKeptAsideWithOneWarningAndTheStoreStartsEmpty) {
