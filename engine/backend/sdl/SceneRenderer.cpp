@@ -463,7 +463,7 @@ void SceneRenderer::WarmQuads(QuadKind kind, const Material* m) {
   SetCull(true, false);
   GlStreamBuffer& stream = kind == QUAD_TEXT ? textStream_ : particleStream_;
   // Three vertices at one point: a triangle that covers no pixel.
-  scratch_.assign(static_cast<size_t>(3 * stream.floatsPerVertex()), 0.0f);
+  scratch_.assign(3 * static_cast<size_t>(stream.floatsPerVertex()), 0.0f);
   stream.Upload(scratch_);
   stream.Draw(0, 3);
   ++stats_.warmed;
