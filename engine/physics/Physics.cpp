@@ -8,6 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -187,6 +191,32 @@ void Physics::TestPair(int a, int b) {
   contacts_.push_back(k);
 }
 
+namespace {
+
+// A box as four lanes of minima and of maxima, the last lane a copy of z, for one 4-wide test.
+void SplatBox(const Aabb& b, float* min, float* max) {
+  min[0] = b.min.x;
+  min[1] = b.min.y;
+  min[2] = min[3] = b.min.z;
+  max[0] = b.max.x;
+  max[1] = b.max.y;
+  max[2] = max[3] = b.max.z;
+}
+
+// Aabb::Overlaps of two splatted boxes (16-byte aligned): strict on every axis.
+bool SplatOverlap(const float* aMin, const float* aMax, const float* bMin, const float* bMax) {
+#if defined(__SSE2__)
+  const __m128 below = _mm_cmplt_ps(_mm_load_ps(aMin), _mm_load_ps(bMax));
+  const __m128 above = _mm_cmplt_ps(_mm_load_ps(bMin), _mm_load_ps(aMax));
+  return _mm_movemask_ps(_mm_and_ps(below, above)) == 15;
+#else
+  return aMin[0] < bMax[0] && bMin[0] < aMax[0] && aMin[1] < bMax[1] && bMin[1] < aMax[1] && aMin[2] < bMax[2] &&
+         bMin[2] < aMax[2];
+#endif
+}
+
+}  // namespace
+
 void Physics::QueryMoved() {
   // Movers near each other (the parts of one body) share one tree walk over their joint box. The
   // tree reports leaves in one fixed order whatever the box, and a leaf that overlaps a mover's box
@@ -219,7 +249,11 @@ void Physics::QueryMoved() {
     g.first = groupHits_.size();
     ++stats_.treeWalks;
     tree_.Query(g.box, [&](int o) {
-      groupHits_.push_back({o, tree_.enlargedBox(proxies_[static_cast<size_t>(o)].leaf)});
+      const Proxy& po = proxies_[static_cast<size_t>(o)];
+      Hit& hit = groupHits_.emplace_back();
+      SplatBox(tree_.enlargedBox(po.leaf), hit.min, hit.max);
+      hit.payload = o;
+      hit.moved = po.movedStep == stepIndex_;
     });
     g.count = groupHits_.size() - g.first;
   }
@@ -240,8 +274,15 @@ void Physics::QueryMoved() {
       tree_.Query(pm.box, visit);
       continue;
     }
-    for (size_t h = g->first; h < g->first + g->count; ++h)
-      if (groupHits_[h].box.Overlaps(pm.box)) visit(groupHits_[h].payload);
+    // visit's tests and the walk's own box test, cheapest first.
+    alignas(16) float ownMin[4];
+    alignas(16) float ownMax[4];
+    SplatBox(pm.box, ownMin, ownMax);
+    for (size_t h = g->first; h < g->first + g->count; ++h) {
+      const Hit& hit = groupHits_[h];
+      if (hit.payload == m || (hit.moved && hit.payload < m)) continue;
+      if (SplatOverlap(hit.min, hit.max, ownMin, ownMax)) TestPair(m, hit.payload);
+    }
   }
 }
 

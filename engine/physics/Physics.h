@@ -160,8 +160,11 @@ class Physics {
   std::vector<Group> groups_;
   std::vector<int> groupOf_;  // per moved_ entry: its group, or -1
   struct Hit {
+    // The leaf's enlarged box, splatted for one 4-wide test (Physics.cpp).
+    alignas(16) float min[4];
+    alignas(16) float max[4];
     int payload;
-    Aabb box;  // the leaf's enlarged box
+    bool moved;  // its collider moved this step
   };
   std::vector<Hit> groupHits_;  // in the tree's order
 
