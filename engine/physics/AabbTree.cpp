@@ -1,9 +1,10 @@
 #include "engine/physics/AabbTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,7 +54,13 @@ Wide Load(const Aabb& b) { return {b}; }
 Wide Join(const Wide& a, const Wide& b) { return {Aabb::Union(a.box, b.box)}; }
 float HalfAreaOf(const Wide& w) { return w.box.HalfArea(); }
 void Store(const Wide& w, Aabb& out) { out = w.box; }
-bool SameBits(const Wide& a, const Wide& b) { return std::memcmp(&a.box, &b.box, sizeof(Aabb)) == 0; }
+bool SameBits(const Wide& a, const Wide& b) {
+  auto same = [](float p, float q) { return std::bit_cast<uint32_t>(p) == std::bit_cast<uint32_t>(q); };
+  const Aabb& x = a.box;
+  const Aabb& y = b.box;
+  return same(x.min.x, y.min.x) && same(x.min.y, y.min.y) && same(x.min.z, y.min.z) && same(x.max.x, y.max.x) &&
+         same(x.max.y, y.max.y) && same(x.max.z, y.max.z);
+}
 #endif
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <set>
@@ -164,6 +166,11 @@ class PlainTree {
   }
 };
 
+std::array<uint32_t, 6> Bits(const Aabb& b) {
+  return {std::bit_cast<uint32_t>(b.min.x), std::bit_cast<uint32_t>(b.min.y), std::bit_cast<uint32_t>(b.min.z),
+          std::bit_cast<uint32_t>(b.max.x), std::bit_cast<uint32_t>(b.max.y), std::bit_cast<uint32_t>(b.max.z)};
+}
+
 // Both trees from the root down: the same shape, child order, heights, payloads and boxes (bits).
 void ExpectSameNode(const AabbTree& tree, int a, const PlainTree& plain, int b, const std::string& where) {
   ASSERT_EQ(a == AabbTree::NONE, b == -1) << where;
@@ -172,7 +179,7 @@ void ExpectSameNode(const AabbTree& tree, int a, const PlainTree& plain, int b, 
   const PlainTree::Node& y = plain.nodes[static_cast<size_t>(b)];
   ASSERT_EQ(x.IsLeaf(), y.IsLeaf()) << where;
   ASSERT_EQ(x.height, y.height) << where;
-  ASSERT_EQ(std::memcmp(&x.box, &y.box, sizeof x.box), 0) << where;
+  ASSERT_EQ(Bits(x.box), Bits(y.box)) << where;
   if (x.IsLeaf()) {
     ASSERT_EQ(x.payload, y.payload) << where;
     return;
