@@ -54,6 +54,10 @@ class Component : public Object {
   virtual void OnApplicationQuit() {}
   // Immediate-mode GUI pass (drawn by a windowed backend).
   virtual void OnGUI() {}
+  // Called for every component of a tree about to be played (World::PrepareForPlay), active or
+  // not, whether or not it has started: makes ahead what the component would allocate when it
+  // first starts or runs, so that it allocates nothing then. Changes nothing that is seen.
+  virtual void PrepareForPlay() {}
 
   // The per-frame and trigger hooks, as bits of OverriddenHooks().
   static constexpr uint32_t HOOK_FIXED_UPDATE = 1;

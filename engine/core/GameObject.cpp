@@ -94,6 +94,11 @@ void GameObject::RefreshActive() {
   }
 }
 
+std::vector<ObjectId>& GameObject::ChildWalkStack() {
+  thread_local std::vector<ObjectId> stack;
+  return stack;
+}
+
 void GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {
   GameObject& c = *child;
   // Into a laid-out tree, or a canvas's own object moved (the walk's roots may change).

@@ -45,6 +45,8 @@ class GameObject final : public Object {
   GameObject& root();
 
   size_t childCount() const { return children_.size(); }
+  // Room for count more children (an object that takes children during play, such as a pool).
+  void ReserveChildren(size_t count) { children_.reserve(children_.size() + count); }
   GameObject& child(size_t i) const { return *children_[i]; }
   // Index among its parent's children (or among its scene's roots).
   int siblingIndex() const;
@@ -145,14 +147,23 @@ class GameObject final : public Object {
       fn(*children_[0]);
       return;
     }
-    std::vector<ObjectId> ids;
-    ids.reserve(children_.size());
+    // The ids wait on one stack per thread that nested walks push onto and pop (read by index:
+    // a nested walk may move it), so that switching a tree on or off allocates nothing once the
+    // stack has held the deepest walk, which loading the first scene does.
+    struct Segment {  // pops this walk's ids however the walk ends
+      std::vector<ObjectId>& ids;
+      size_t from;
+      ~Segment() { ids.resize(from); }
+    } segment{ChildWalkStack(), ChildWalkStack().size()};
+    std::vector<ObjectId>& ids = segment.ids;
     for (auto& ch : children_) ids.push_back(ch->Id());
-    for (ObjectId id : ids) {
-      auto* g = static_cast<GameObject*>(ResolveObject(id));  // the id was taken from a GameObject
+    const size_t to = ids.size();
+    for (size_t i = segment.from; i < to; ++i) {
+      auto* g = static_cast<GameObject*>(ResolveObject(ids[i]));  // the id was taken from a GameObject
       if (g && g->parent_ == this) fn(*g);
     }
   }
+  static std::vector<ObjectId>& ChildWalkStack();
   // Recomputes activeInHierarchy below and runs the hooks where it changed.
   void RefreshActive();
 

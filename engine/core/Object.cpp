@@ -22,6 +22,9 @@ ObjectId ObjectTable::Add(Object* obj) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
+    // Every slot may come back free: room for all of them, so that freeing an object (an
+    // effect destroyed after its seconds) never allocates.
+    free_.reserve(slots_.capacity());
   }
   slots_[index].object = obj;
   ++live_;

@@ -137,6 +137,11 @@ World::World(WorldConfig config) : config_(std::move(config)) {
   input_ = std::make_unique<Input>();
   ui_ = std::make_unique<EventSystem>(*this);
   scenes_ = std::make_unique<SceneManager>(*this);
+  // Destroys wait in these lists (a delayed one for its seconds): room for the tens a run has
+  // pending at once, so that asking for one allocates nothing in a frame.
+  destroyQueue_.reserve(RESERVED_DESTROYS);
+  destroyWork_.reserve(RESERVED_DESTROYS);
+  destroyComponents_.reserve(RESERVED_DESTROYS);
 }
 
 World::~World() {
@@ -177,6 +182,25 @@ void World::OnComponentEnabled(Component& c) {
     startQueue_.push_back(Ref<Component>(&c));
   else if (c.updateSlot_ < 0)
     AddRunning(c);
+}
+
+void World::ReserveComponents(size_t count) {
+  // Grown at least by doubling, so that many small calls cost no more than pushes would.
+  auto reserve = [count](auto& list) {
+    const size_t wanted = list.size() + count;
+    if (wanted > list.capacity()) list.reserve(std::max(wanted, 2 * list.capacity()));
+  };
+  reserve(running_);
+  for (std::vector<uint32_t>& slots : hookSlots_) reserve(slots);
+  reserve(startQueue_);
+  reserve(startsWalked_);
+}
+
+void World::PrepareForPlay(GameObject& root) {
+  // Listed first: a component's preparation may add to the tree.
+  std::vector<Component*> all = root.GetComponentsInChildren<Component>(true);
+  ReserveComponents(all.size());
+  for (Component* c : all) c->PrepareForPlay();
 }
 
 void World::RestartWhenEnabled(Component& c) {

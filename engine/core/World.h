@@ -156,6 +156,11 @@ class World {
   // Lets c, which must not be enabled, run Start again at its next enable, as a new component
   // would (for objects taken from a pool instead of copied). Does nothing to an enabled one.
   void RestartWhenEnabled(Component& c);
+  // Makes a tree (a level, pooled effects) ready to be played without allocating: room in the
+  // frame's lists (starts, running components) for all of its components, which may start
+  // while it is played (scenery coming into view, pieces shown by a hit), and each component's
+  // PrepareForPlay.
+  void PrepareForPlay(GameObject& root);
 
  private:
   // The lifecycle of components, driven by the tree (GameObject, Component) and the screens
@@ -198,6 +203,8 @@ class World {
   std::unique_ptr<GameObject> CloneTree(const GameObject& src, std::vector<Component*>& clones);
   void RunStarts();
   void AddRunning(Component& c);
+  // Room in the frame's lists for count more running components.
+  void ReserveComponents(size_t count);
   // Calls Hook on every running component whose class overrides it (Bit of OverriddenHooks).
   // One copy per pass, so that each makes a plain virtual call.
   template <uint32_t Bit, void (Component::*Hook)()>
@@ -253,6 +260,7 @@ class World {
     ObjectId id;
     double atGameTime;
   };
+  static constexpr size_t RESERVED_DESTROYS = 64;
   std::vector<PendingDestroy> destroyQueue_;
   std::vector<PendingDestroy> destroyWork_;
   std::vector<ObjectId> destroyComponents_;

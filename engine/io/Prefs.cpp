@@ -123,7 +123,12 @@ float Prefs::GetFloat(const std::string& key, float fallback) const {
 void Prefs::SetString(const std::string& key, const std::string& value) {
   auto it = values_.find(key);
   if (it == values_.end()) {
-    values_.emplace(key, value);
+    // A new text keeps room to grow by half (a saved record whose numbers get longer), so that
+    // setting it again allocates nothing.
+    std::string stored;
+    stored.reserve(value.size() + value.size() / 2);
+    stored = value;
+    values_.emplace(key, std::move(stored));
   } else {
     if (auto* s = std::get_if<std::string>(&it->second); s && *s == value) return;
     // A variant that holds a text assigns into that text's room: a profile saved at every pickup
@@ -504,24 +509,28 @@ struct Prefs::Writer {
   bool busy = false;
   bool stop = false;
   std::vector<WriteResult> outcomes;  // not yet reported, oldest first
+  std::string writing;                // the snapshot being written, on the thread
   std::thread thread;
   const Target target;
   const WriteHook* hook;
   std::optional<std::chrono::steady_clock::time_point> lastInlineWrite;
 
-  Writer(const Target& t, const WriteHook* h) : target(t), hook(h) {
+  // textRoom: the room each snapshot buffer gets now, so that the first saves do not grow them.
+  Writer(const Target& t, const WriteHook* h, size_t textRoom) : target(t), hook(h) {
+    pending.reserve(textRoom);
+    outcomes.reserve(RESERVED_OUTCOMES);
     if (!target.flush) return;
+    writing.reserve(textRoom);
     thread = std::thread([this] {
-      std::string text;  // the snapshot being written
       std::unique_lock lock(mutex);
       for (;;) {
         wake.wait(lock, [this] { return stop || hasPending; });
         if (!hasPending) break;  // stopping with nothing left to write
-        text.swap(pending);
+        writing.swap(pending);
         hasPending = false;
         busy = true;
         lock.unlock();
-        WriteResult r = WriteFile(target, text, *hook);
+        WriteResult r = WriteFile(target, writing, *hook);
         lock.lock();
         busy = false;
         outcomes.push_back(std::move(r));
@@ -582,7 +591,7 @@ bool Prefs::SaveInBackground() {
   ReportBackground(false);  // an earlier write that failed leaves the store dirty: this one retries it
   if (!dirty_) return true;
   if (!MayWrite()) return false;
-  if (!writer_) writer_ = std::make_unique<Writer>(target_, &writeHook_);
+  if (!writer_) MakeWriter();
   SerializeInto(values_, snapshot_);
   writer_->Hand(snapshot_);
   ForgetLoadedText();
@@ -599,7 +608,19 @@ void Prefs::ForgetLoadedText() {
 bool Prefs::Flush() { return ReportBackground(true); }
 
 void Prefs::StartBackgroundWriter() {
-  if (!writer_ && refusal_.empty()) writer_ = std::make_unique<Writer>(target_, &writeHook_);
+  if (!writer_ && refusal_.empty()) MakeWriter();
+}
+
+void Prefs::MakeWriter() {
+  // Each snapshot buffer (this one, the writer's next and, with a thread, the one being written)
+  // gets room for the store's file form twice over, and at least MIN_TEXT_ROOM, and the outcome
+  // lists room for a few: saves during play then allocate nothing while the store stays that
+  // size.
+  SerializeInto(values_, snapshot_);
+  const size_t room = std::max(MIN_TEXT_ROOM, 2 * snapshot_.size());
+  snapshot_.reserve(room);
+  reported_.reserve(RESERVED_OUTCOMES);
+  writer_ = std::make_unique<Writer>(target_, &writeHook_, room);
 }
 
 bool Prefs::ReportBackground(bool wait) {

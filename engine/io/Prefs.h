@@ -174,7 +174,11 @@ class Prefs {
   std::string copyAside_;   // the copy of loadedText_ kept aside, if one was made
   bool savedOnce_ = false;
   WriteHook writeHook_;
-  std::unique_ptr<Writer> writer_;     // made by the first SaveInBackground
+  std::unique_ptr<Writer> writer_;  // made by the first SaveInBackground
+  // The background writer, with room made in the snapshot buffers and the outcome lists.
+  void MakeWriter();
+  static constexpr size_t MIN_TEXT_ROOM = 1024;
+  static constexpr size_t RESERVED_OUTCOMES = 8;
   std::string snapshot_;               // the text handed to the writer next (buffers are swapped, not copied)
   std::vector<WriteResult> reported_;  // the list of the writer's last reported outcomes, kept for its room
 };

@@ -34,6 +34,7 @@ class ContactIndex {
     if (it != entries_.end() && it->key == key) entries_.erase(it);
   }
   size_t size() const { return entries_.size(); }
+  void Reserve(size_t contacts) { entries_.reserve(contacts); }
 
  private:
   struct Entry {

@@ -24,7 +24,15 @@ bool InLayerRange(int layer) { return layer >= 0 && layer < 32; }
 
 }  // namespace
 
-Physics::Physics() { std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xFFFFFFFFu); }
+Physics::Physics() {
+  std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xFFFFFFFFu);
+  // Room for the tens of contacts and events a run's steps have at once, so that a contact
+  // beginning or ending allocates nothing in a step.
+  contacts_.reserve(RESERVED_CONTACTS);
+  contactIndex_.Reserve(RESERVED_CONTACTS);
+  for (std::vector<ExitEvent>* list : {&exits_, &pending_, &pendingBatch_}) list->reserve(RESERVED_CONTACTS);
+  for (std::vector<PairEvent>* list : {&enters_, &stays_}) list->reserve(RESERVED_CONTACTS);
+}
 
 Physics::~Physics() {
   for (Proxy& p : proxies_) {
@@ -79,6 +87,9 @@ void Physics::Register(Collider& c) {
     slot = static_cast<int>(proxies_.size());
     proxies_.emplace_back();
     watch_.emplace_back();
+    // Every slot may come back free (a collider switched off): room for all of them, so that
+    // unregistering never allocates.
+    freeSlots_.reserve(proxies_.capacity());
   }
   Proxy& p = proxies_[static_cast<size_t>(slot)];
   p = Proxy{};

@@ -168,6 +168,7 @@ class Physics {
   };
   std::vector<Hit> groupHits_;  // in the tree's order
 
+  static constexpr size_t RESERVED_CONTACTS = 64;
   std::vector<Contact> contacts_;
   ContactIndex contactIndex_;
   uint64_t nextSerial_ = 1;

@@ -68,6 +68,8 @@ void Animator::Play(const std::string& stateName) {
 }
 
 void Animator::OnEnable() {
+  // The log's room for its whole length, so that a trigger during play allocates nothing.
+  triggerLog_.reserve(TRIGGER_LOG_SIZE + 1);
   const AnimatorState* start =
       defaultState.empty() ? (states.empty() ? nullptr : &states.front()) : FindState(defaultState);
   if (!start && !defaultState.empty())

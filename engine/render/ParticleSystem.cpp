@@ -143,11 +143,16 @@ void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count; ++i) EmitOne();
 }
 
-void ParticleSystem::EmitOne() {
-  if (static_cast<int>(particles_.size()) >= std::max(0, maxParticles)) return;
+void ParticleSystem::ReserveParticles() {
   // Room for as many particles as the system may hold (up to a bound) at its first emission: one
   // allocation instead of one per doubling during the first bursts of a run.
-  if (particles_.capacity() == 0) particles_.reserve(static_cast<size_t>(std::min(maxParticles, RESERVED_PARTICLES)));
+  if (particles_.capacity() == 0)
+    particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, RESERVED_PARTICLES)));
+}
+
+void ParticleSystem::EmitOne() {
+  if (static_cast<int>(particles_.size()) >= std::max(0, maxParticles)) return;
+  ReserveParticles();
   Vec3 pos(0.0f), dir(0.0f, 0.0f, 1.0f);
   float r = std::max(0.0f, radius);
   switch (shape) {

@@ -119,8 +119,11 @@ class ParticleSystem : public Component, public ParticleSystemDef {
   void Reflect(Reflector& r) override;
   void OnEnable() override;
   void LateUpdate() override;
+  // The room of the first emission, made now.
+  void PrepareForPlay() override { ReserveParticles(); }
 
  private:
+  void ReserveParticles();
   // The most particles room is made for at once at a system's first emission (more grow as needed).
   static constexpr int RESERVED_PARTICLES = 256;
   void SeedIfNeeded();

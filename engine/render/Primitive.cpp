@@ -538,8 +538,16 @@ Mesh& Primitive::CachedMesh(const PrimitiveDef& def) {
   return *it->second;
 }
 
-void Primitive::PrepareMeshes(const GameObject& root) {
-  root.ForEachInChildren<Primitive>(true, [](Primitive* p) { CachedMesh(*p); });
+void Primitive::PrepareMeshes(GameObject& root) {
+  // Listed first: adding components during the walk would move the lists it walks.
+  for (Primitive* p : root.GetComponentsInChildren<Primitive>(true)) {
+    Mesh& mesh = CachedMesh(*p);
+    // A piece not shown yet gets now the components its Awake would add (in the same order),
+    // holding the mesh, so that showing it adds nothing during play.
+    if (p->gameObject().activeInHierarchy()) continue;
+    if (!p->GetComponent<MeshFilter>()) p->gameObject().AddComponent<MeshFilter>().SetSharedMesh(&mesh);
+    if (!p->GetComponent<MeshRenderer>()) p->gameObject().AddComponent<MeshRenderer>();
+  }
 }
 
 void Primitive::Rebuild() {

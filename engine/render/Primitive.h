@@ -47,9 +47,10 @@ class Primitive : public Component, public PrimitiveDef {
   // The current World's mesh for def, built on first request. Sizes that cannot build a shape
   // (not positive) are replaced by the defaults.
   static Mesh& CachedMesh(const PrimitiveDef& def);
-  // Builds into the World's cache the meshes of every Primitive under root, hidden ones too, so
-  // that showing one later (a piece knocked out by a hit) builds nothing during play.
-  static void PrepareMeshes(const GameObject& root);
+  // Builds into the World's cache the meshes of every Primitive under root, hidden ones too, and
+  // gives the hidden ones the MeshFilter (and MeshRenderer) their Awake would add, so that
+  // showing one later (a piece knocked out by a hit) builds and adds nothing during play.
+  static void PrepareMeshes(GameObject& root);
   // A new mesh for def, owned by the caller. Front faces wind clockwise seen from outside.
   static std::unique_ptr<Mesh> BuildMesh(const PrimitiveDef& def);
 

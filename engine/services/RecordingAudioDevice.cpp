@@ -5,9 +5,25 @@
 
 namespace engine {
 
+namespace {
+// Room for a run's one-shots (a run plays a few tens; the simulator clears the list per run).
+constexpr size_t RESERVED_PLAYS = 256;
+}  // namespace
+
+RecordingAudioDevice::RecordingAudioDevice() { plays_.reserve(RESERVED_PLAYS); }
+
+std::string_view RecordingAudioDevice::KeptPath(const AudioClip& clip) {
+  const std::string& path = clip.assetPath();
+  for (const std::string& kept : paths_)
+    if (kept == path) return kept;
+  return paths_.emplace_back(path);
+}
+
+void RecordingAudioDevice::Prepare(const AudioClip& clip) { KeptPath(clip); }
+
 void RecordingAudioDevice::PlayOneShot(const AudioClip& clip, float volume) {
   World* w = World::CurrentOrNull();
-  plays_.push_back({Ref<const AudioClip>(&clip), clip.assetPath(), Clamp01(volume), w ? w->time().time : 0.0});
+  plays_.push_back({Ref<const AudioClip>(&clip), KeptPath(clip), Clamp01(volume), w ? w->time().time : 0.0});
 }
 
 void RecordingAudioDevice::PlayMusic(const AudioClip* clip) {

@@ -1,7 +1,10 @@
 // RecordingAudioDevice: the headless audio device; keeps every one-shot (which clip, at what
-// volume, at what game time) and the music's state for tests, and plays nothing.
+// volume, at what game time) and the music's state for tests, and plays nothing. The clips'
+// paths are kept once each (noted by Prepare, or at a clip's first play), so recording a play
+// of a readied clip allocates nothing while the list has room.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +18,13 @@ class RecordingAudioDevice final : public AudioDevice {
  public:
   struct Play {
     Ref<const AudioClip> clip;
-    std::string clipPath;  // the clip's asset path ("Sounds/gem"), "" for clips made by code
+    std::string_view clipPath;  // the clip's asset path ("Sounds/gem"), "" for clips made by code; kept by the device
     float volume = 0;
     double gameTime = 0;
   };
+  RecordingAudioDevice();
   void PlayOneShot(const AudioClip& clip, float volume) override;
+  void Prepare(const AudioClip& clip) override;
   void PlayMusic(const AudioClip* clip) override;
   void SetMusicVolume(float volume, float seconds) override;
   void SetMuted(bool muted) override { muted_ = muted; }
@@ -36,7 +41,11 @@ class RecordingAudioDevice final : public AudioDevice {
   bool muted() const { return muted_; }
 
  private:
+  // The device's copy of clip's path.
+  std::string_view KeptPath(const AudioClip& clip);
+
   std::vector<Play> plays_;
+  std::deque<std::string> paths_;  // every path a play names (a deque: the views stay put)
   Ref<const AudioClip> music_;
   std::string musicPath_;
   float musicVolume_ = 1;

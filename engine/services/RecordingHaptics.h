@@ -9,6 +9,8 @@ namespace engine {
 
 class RecordingHaptics final : public Haptics {
  public:
+  // Room for a run's pulses, so that recording one allocates nothing in a frame.
+  RecordingHaptics() { pulses_.reserve(256); }
   void Play(HapticPulse pulse) override { pulses_.push_back(pulse); }
   const std::vector<HapticPulse>& pulses() const { return pulses_; }
   int Count(HapticPulse pulse) const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -50,6 +51,11 @@ class Task {
     std::suspend_always await_transform(NextFrame);
     std::suspend_always await_transform(EndOfFrame);
     std::suspend_always await_transform(Task&& child);
+
+    // Frames come from a per-thread list of freed frames of their size (TaskFrames.cpp), so a
+    // task started in a frame reuses the room of one that ended instead of reaching the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -41,6 +41,11 @@ std::suspend_always Task::promise_type::await_transform(Task&& childTask) {
   return {};
 }
 
+TaskScheduler::TaskScheduler() {
+  entries_.reserve(RESERVED_TASKS);
+  running_.reserve(RESERVED_TASKS);
+}
+
 TaskScheduler::~TaskScheduler() {
   for (size_t i = 0; i < entries_.size(); ++i) DestroyEntry(entries_[i]);
 }
@@ -53,14 +58,13 @@ Task::Handle TaskScheduler::Leaf(Task::Handle h) {
 void TaskScheduler::DestroyEntry(Entry& e) {
   // Cleared first: the frames' destructors may start or stop tasks, which can move entries_
   // (e then dangles) or try to stop this entry again.
-  Task::Handle h = std::exchange(e.handle, {});
-  // Destroy from the innermost coroutine outward.
-  std::vector<Task::Handle> chain;
-  while (h) {
-    chain.push_back(h);
-    h = (h.promise().wait == WaitKind::Child) ? h.promise().child : Task::Handle{};
-  }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->destroy();
+  if (Task::Handle h = std::exchange(e.handle, {})) DestroyChain(h);
+}
+
+void TaskScheduler::DestroyChain(Task::Handle h) {
+  // From the innermost coroutine outward (chains are a few tasks deep).
+  if (h.promise().wait == WaitKind::Child && h.promise().child) DestroyChain(h.promise().child);
+  h.destroy();
 }
 
 bool TaskScheduler::Step(Entry& e) {

@@ -16,7 +16,7 @@ class GameObject;
 
 class TaskScheduler {
  public:
-  TaskScheduler() = default;
+  TaskScheduler();
   ~TaskScheduler();
   TaskScheduler(const TaskScheduler&) = delete;
   TaskScheduler& operator=(const TaskScheduler&) = delete;
@@ -51,8 +51,11 @@ class TaskScheduler {
   static Task::Handle Leaf(Task::Handle h);
   void Resume(bool endOfFrame);
   void DestroyEntry(Entry& e);
+  static void DestroyChain(Task::Handle h);
   Entry* Find(uint64_t id);
 
+  // Room for the tens of tasks a run has going at once, so that starting one allocates nothing.
+  static constexpr size_t RESERVED_TASKS = 64;
   std::vector<Entry> entries_;
   uint64_t nextId_ = 1;
   bool resuming_ = false;

@@ -43,7 +43,17 @@ LoopPoint LoopAt(double t, double d, int64_t loops, bool finished) {
 
 }  // namespace
 
-TweenManager::TweenManager() = default;
+TweenManager::TweenManager() { AddChunk(); }
+
+void TweenManager::AddChunk() {
+  chunks_.push_back(std::make_unique<Record[]>(CHUNK));
+  // The slot lists hold at most every slot there is: with their room made here, making and
+  // ending tweens allocates nothing until the records outgrow a chunk again.
+  const size_t slots = chunks_.size() * CHUNK;
+  active_.reserve(slots);
+  free_.reserve(slots);
+  pendingFree_.reserve(slots);
+}
 TweenManager::~TweenManager() = default;
 
 // ---- records and handles ----
@@ -59,7 +69,7 @@ uint32_t TweenManager::NewRecord(Kind kind, const Object* target, float duration
     slot = free_.back();
     free_.pop_back();
   } else {
-    if (size_ % CHUNK == 0) chunks_.push_back(std::make_unique<Record[]>(CHUNK));
+    if (size_ == chunks_.size() * CHUNK) AddChunk();
     slot = size_++;
   }
   Record& r = At(slot);

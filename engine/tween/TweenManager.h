@@ -148,6 +148,8 @@ class TweenManager {
   bool InTree(ObjectId id, TargetKind kind, const GameObject& root) const;
   GameObject& TargetObject(const Record& r) const;
   void Collect();
+  // One more chunk of records (the first at construction), and room in the slot lists for them.
+  void AddChunk();
 
   // Records in fixed chunks: addresses stay put while callbacks add records during a step, and
   // neighbouring records share memory.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 void CoolPool::InitObjects(const std::string& tag, const engine::GameObject& objectToPool, int size) {
   auto found = pooledDict.find(tag);
@@ -17,6 +18,7 @@ void CoolPool::InitObjects(const std::string& tag, const engine::GameObject& obj
   for (int i = static_cast<int>(list.size()); i < size; ++i) {
     engine::GameObject& copy = engine::Instantiate(objectToPool, &transform());
     copy.SetActive(false);
+    engine::World::Current().PrepareForPlay(copy);
     list.emplace_back(&copy);
   }
 }
@@ -66,7 +68,19 @@ void CoolPool::Reserve(const std::string& tag, int count) {
   std::erase_if(list, [](const engine::Ref<engine::GameObject>& r) { return !r; });
   list.reserve(static_cast<size_t>(std::max(0, count)));
   // A copy of an inactive object is inactive and runs nothing until it is activated.
-  while (static_cast<int>(list.size()) < count) list.emplace_back(&engine::Instantiate(*source, &transform()));
+  while (static_cast<int>(list.size()) < count) {
+    engine::GameObject& spare = engine::Instantiate(*source, &transform());
+    engine::World::Current().PrepareForPlay(spare);
+    list.emplace_back(&spare);
+  }
+  // Room under the pool for the spares and for the effects detached from their owners that
+  // wait here for their end (ElementActions::DetachEffect), so those moves allocate nothing.
+  gameObject().ReserveChildren(static_cast<size_t>(count) + DETACHED_ROOM);
+  // Each spare in use may be given back after a delay, a timed task: frames for that many are
+  // made and freed now (a task does not run before it is started), so those tasks reuse them.
+  std::vector<engine::Task> despawns;
+  despawns.reserve(static_cast<size_t>(std::max(0, count)));
+  for (int i = 0; i < count; ++i) despawns.push_back(IEDespawn(engine::Ref<engine::GameObject>(), 0));
 }
 
 int CoolPool::SpareCount(const std::string& tag) const {

@@ -70,6 +70,7 @@ class CoolPool : public Singleton<CoolPool> {
   engine::GameObject* TakeSpare(const std::string& tag, const engine::GameObject& first);
   engine::Task IEDespawn(engine::Ref<engine::GameObject> obj, float delay);
 
+  static constexpr size_t DETACHED_ROOM = 32;
   std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> pooledDict;
   std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> spares;
 };

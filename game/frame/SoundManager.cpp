@@ -1,7 +1,10 @@
 #include "game/frame/SoundManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/io/Resources.h"
+#include "engine/services/AudioDevice.h"
+#include "engine/services/Services.h"
 #include "game/frame/SoundSwitch.h"
 
 void SoundManager::Awake() {
@@ -30,11 +33,17 @@ SoundManager::ClipMap& SoundManager::Dict() {
 void SoundManager::Preload(std::span<const char* const> keys) {
   const SoundSwitch* settings = SoundSwitch::Current();
   if (!settings || !settings->SoundOn()) return;
-  engine::Resources& resources = engine::World::Current().resources();
+  engine::World& world = engine::World::Current();
+  engine::Resources& resources = world.resources();
   for (const char* key : keys) {
-    auto cached = Dict().find(key);
-    if (cached != Dict().end() && cached->second) continue;
-    if (engine::AudioClip* clip = resources.Load<engine::AudioClip>(resourceFolder + "/" + key)) Dict()[key] = clip;
+    engine::AudioClip* clip = nullptr;
+    if (auto cached = Dict().find(key); cached != Dict().end()) clip = cached->second.Get();
+    if (!clip) clip = resources.Load<engine::AudioClip>(resourceFolder + "/" + key);
+    if (!clip) continue;
+    Dict()[key] = clip;
+    // Readied for the device too (converted, or its name noted), so its first play in the run
+    // costs the frame nothing.
+    world.services().audio().Prepare(*clip);
   }
 }
 

@@ -195,7 +195,11 @@ void Gameplay::Init() {
     if (SceneMaster* scenes = SceneMaster::Instance()) scenes->OpenScene(SceneID::Home);
     return;
   }
+  // What the level's and the character's objects would allocate when they first start or run
+  // during the run (the frame's lists, scenery's own materials, effects' particles) is made now.
+  engine::World::Current().PrepareForPlay(l->gameObject());
   ::Character* ch = character.Get();
+  if (ch) engine::World::Current().PrepareForPlay(ch->gameObject());
   if (ch) ch->Init();
 
   LevelPart* part = l->CurrentPart();

@@ -32,6 +32,13 @@ void RandomColor::Start() {
   if (engine::Material* m = renderer->material()) m->color = RandomColors[static_cast<size_t>(index)];
 }
 
+void RandomColor::PrepareForPlay() {
+  // With fewer colours than Start draws from, whether it tints (and so whether the renderer
+  // draws with a copy or with the shared material) depends on its draw: left to Start.
+  if (RandomColors.size() < static_cast<size_t>(USED_COLORS)) return;
+  if (engine::MeshRenderer* renderer = GetComponent<engine::MeshRenderer>()) renderer->material();
+}
+
 void RandomColor::Reflect(engine::Reflector& r) {
   Component::Reflect(r);
   engine::Field(r, "RandomColors", RandomColors);

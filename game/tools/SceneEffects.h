@@ -46,6 +46,8 @@ class RandomColor : public engine::Component {
   std::vector<engine::Color> RandomColors;
 
   void Start() override;
+  // The renderer's own material, which Start tints, is made now when Start surely tints it.
+  void PrepareForPlay() override;
   void Reflect(engine::Reflector& r) override;
 };
 
