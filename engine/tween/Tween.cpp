@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 namespace {
@@ -161,6 +162,13 @@ TweenHandle Tween::ToAlpha(const Object& target, std::function<Color()> get, std
   // The alpha tween reads the whole colour and writes only its alpha; the end alpha travels in x.
   return Records::Accessor(TweenManager::Kind::Alpha, &target, "Tween.ToAlpha", std::move(get), std::move(set),
                            Pack(endAlpha), duration);
+}
+
+TweenHandle Tween::Fade(CanvasGroup& group, float endAlpha, float duration) {
+  TweenManager& m = Manager();
+  const uint32_t slot = m.NewRecord(TweenManager::Kind::GroupAlpha, &group, duration, "Tween.Fade");
+  m.At(slot).to = Pack(endAlpha);
+  return m.HandleOf(slot);
 }
 
 TweenHandle Tween::Value(float from, float to, float duration, std::function<void(float)> onUpdate) {

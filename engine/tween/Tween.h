@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class CanvasGroup;
 class GameObject;
 class Object;
 
@@ -60,6 +61,10 @@ class Tween {
   // The alpha of a colour property; red, green and blue are read anew at every step.
   static TweenHandle ToAlpha(const Object& target, std::function<Color()> get, std::function<void(const Color&)> set,
                              float endAlpha, float duration);
+
+  // The alpha of a CanvasGroup, the group its target: as To with the group's alpha as the
+  // property, without accessors to keep (starting one allocates nothing).
+  static TweenHandle Fade(CanvasGroup& group, float endAlpha, float duration);
 
   // A value running from `from` to `to`, handed to onUpdate at every step.
   static TweenHandle Value(float from, float to, float duration, std::function<void(float)> onUpdate);

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace engine {
 namespace {
@@ -130,6 +131,11 @@ bool TweenManager::TargetAlive(const Record& r) const {
 GameObject& TweenManager::TargetObject(const Record& r) const {
   // Transform tweens are made on a GameObject, and the slot is checked live before each step.
   return *static_cast<GameObject*>(Resolve(r.target));
+}
+
+CanvasGroup& TweenManager::TargetGroup(const Record& r) const {
+  // Group tweens are made on a CanvasGroup, and the slot is checked live before each step.
+  return *static_cast<CanvasGroup*>(Resolve(r.target));
 }
 
 bool TweenManager::BoundTo(const Record& r, ObjectId id) const {
@@ -351,6 +357,9 @@ void TweenManager::Capture(Record& r) {
     case Kind::Alpha:
       r.from.x = r.get().w;
       break;
+    case Kind::GroupAlpha:
+      r.from = Vec4(TargetGroup(r).alpha(), 0.0f, 0.0f, 0.0f);
+      break;
     case Kind::Value:
     case Kind::Call:
     case Kind::Sequence:
@@ -405,6 +414,9 @@ void TweenManager::Apply(Record& r, float fraction) {
       r.set(c);
       break;
     }
+    case Kind::GroupAlpha:
+      TargetGroup(r).SetAlpha(Mix(r.from, r.to, e).x);
+      break;
     case Kind::Call:
     case Kind::Sequence:
       break;

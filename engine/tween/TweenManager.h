@@ -20,6 +20,7 @@
 
 namespace engine {
 
+class CanvasGroup;
 class GameObject;
 
 class TweenManager {
@@ -51,10 +52,11 @@ class TweenManager {
     Rotate,
     LocalRotate,
     LocalJump,
-    Property,  // get/set carried as Vec4: float in x, Vec3 in xyz, colour in xyzw
-    Alpha,     // only the w of a colour property
-    Value,     // from/to given, set receives the value
-    Call,      // a delayed call or a sequence callback
+    Property,    // get/set carried as Vec4: float in x, Vec3 in xyz, colour in xyzw
+    Alpha,       // only the w of a colour property
+    GroupAlpha,  // a CanvasGroup's alpha, read and written directly, in x (no accessors kept)
+    Value,       // from/to given, set receives the value
+    Call,        // a delayed call or a sequence callback
     Sequence,
   };
   enum class TargetKind : uint8_t { None, GameObject, Component, Other };
@@ -147,6 +149,7 @@ class TweenManager {
   bool BoundTo(const Record& r, ObjectId id) const;
   bool InTree(ObjectId id, TargetKind kind, const GameObject& root) const;
   GameObject& TargetObject(const Record& r) const;
+  CanvasGroup& TargetGroup(const Record& r) const;
   void Collect();
   // One more chunk of records (the first at construction), and room in the slot lists for them.
   void AddChunk();

@@ -37,7 +37,9 @@ void DetachEffect(engine::GameObject* fx) {
 }
 
 void SwitchOffColliders(engine::GameObject& root) {
-  for (engine::Collider* c : root.GetComponentsInChildren<engine::Collider>(true)) c->SetEnabled(false);
+  // Walked without a list (a hit allocates nothing): switching a collider off changes no tree,
+  // and the exits it owes are delivered after this hit.
+  root.ForEachInChildren<engine::Collider>(true, [](engine::Collider* c) { c->SetEnabled(false); });
 }
 
 engine::Vec3 RandomTumble() {

@@ -28,6 +28,8 @@ void MaterialObstacle::Init() {
       engine::Primitive::PrepareMeshes(block->child(static_cast<size_t>(values[i])));
   }
   boxCollider = GetComponent<engine::BoxCollider>();
+  // The piece a hit knocks out moves under this object (KnockOutPiece): room for it now.
+  gameObject().ReserveChildren(1);
 }
 
 void MaterialObstacle::OnHit(IPlayerCollider& collider) {

@@ -353,14 +353,9 @@ void Gameplay::SpeedDown() {
 void Gameplay::ShowKeyAmount() {
   engine::CanvasGroup* group = keyGroup.Get();
   if (!group) return;
-  engine::Ref<engine::CanvasGroup> g(group);
-  auto getAlpha = [g] { return g ? g->alpha() : 0.0f; };
-  auto setAlpha = [g](float a) {
-    if (g) g->SetAlpha(a);
-  };
   engine::Tween::Kill(*group);
   group->SetAlpha(0);
-  engine::Tween::To(*group, getAlpha, setAlpha, 1, 0.3f);
+  engine::Tween::Fade(*group, 1, 0.3f);
 
   Profile* profile = Profile::Instance();
   const int keys = profile ? profile->KeyAmount() : 0;
@@ -374,7 +369,7 @@ void Gameplay::ShowKeyAmount() {
       engine::Tween::Scale(slot, 1.0f, 0.5f).SetDelay(0.3f).SetEase(engine::Ease::OutBack);
     }
   }
-  engine::Tween::To(*group, getAlpha, setAlpha, 0, 0.3f).SetDelay(3.5f);
+  engine::Tween::Fade(*group, 0, 0.3f).SetDelay(3.5f);
 }
 
 void Gameplay::SetBubbleElementMaterial(engine::Material* material) {

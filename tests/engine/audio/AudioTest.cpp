@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -259,4 +260,29 @@ TEST(AudioSource, PlayOneShotGoesToTheAudioDeviceAtTheSourceVolumeTimesTheScale)
   source.PlayOneShot(&clip, 1);
   EXPECT_TRUE(cap.Has(LogLevel::Warning, "AudioSource.PlayOneShot on 'Sound': the source is inactive or disabled"));
   EXPECT_EQ(device.plays().size(), 2u);
+}
+
+TEST(RecordingAudioDevice, APlayKeepsItsClipsPathAfterManyOtherClipsAndAfterTheClipIsGone) {
+  World w;
+  RecordingAudioDevice device;
+  {
+    AudioClip first({0.0f}, 1, 44100);
+    first.SetAssetPath("Sounds/gem");  // short: a text kept in place, not on the heap
+    device.Prepare(first);
+    device.PlayOneShot(first, 1);
+  }
+  // Many more paths than fit where the first one was noted, some prepared, some played only.
+  for (int i = 0; i < 200; ++i) {
+    AudioClip other({0.0f}, 1, 44100);
+    other.SetAssetPath("Sounds/another-long-clip-path-" + std::to_string(i));
+    if (i % 2 == 0) device.Prepare(other);
+    device.PlayOneShot(other, 0.5f);
+    device.PlayOneShot(other, 0.5f);
+  }
+  ASSERT_EQ(device.plays().size(), 401u);
+  EXPECT_EQ(device.plays()[0].clipPath, "Sounds/gem");
+  EXPECT_EQ(device.plays()[400].clipPath, "Sounds/another-long-clip-path-199");
+  EXPECT_EQ(device.Count("Sounds/another-long-clip-path-7"), 2);
+  device.Clear();
+  EXPECT_TRUE(device.plays().empty());
 }

@@ -180,3 +180,35 @@ TEST(Primitive, SizesThatCannotMakeAShapeAreReportedAndReplacedByTheDefaults) {
   EXPECT_EQ(cap.CountContaining("Primitive on 'Pebble': radius must be a positive number"), 1);
   EXPECT_NEAR(g.GetComponent<MeshFilter>()->mesh()->bounds.extents.y, 0.5f, 1e-4f);
 }
+
+TEST(Primitive, AHiddenPiecePreparedAheadShowsAsAnUnpreparedOneAndAddsNothingWhenShown) {
+  // With and without a renderer of its own; the piece under a hidden parent, as a knocked-out
+  // piece waits.
+  for (bool ownRenderer : {false, true}) {
+    World w;
+    w.scenes().CreateScene("Test");
+    auto makePiece = [&](const char* name) -> GameObject& {
+      GameObject& holder = w.CreateObject(name);
+      holder.SetActive(false);
+      GameObject& piece = w.CreateObject("Piece", &holder.transform());
+      if (ownRenderer) piece.AddComponent<MeshRenderer>();
+      piece.AddComponent<Primitive>(PrimitiveDef{.shape = PrimitiveShape::Cube, .size = {1, 2, 1}});
+      return holder;
+    };
+    GameObject& prepared = makePiece("Prepared");
+    GameObject& plain = makePiece("Plain");
+    Primitive::PrepareMeshes(prepared);
+    GameObject& piece = prepared.child(0);
+    const size_t before = piece.componentCount();
+
+    prepared.SetActive(true);
+    plain.SetActive(true);
+    EXPECT_EQ(piece.componentCount(), before) << "showing the prepared piece added components";
+    ASSERT_EQ(piece.componentCount(), plain.child(0).componentCount());
+    for (size_t i = 0; i < piece.componentCount(); ++i)
+      EXPECT_STREQ(piece.component(i).TypeName(), plain.child(0).component(i).TypeName()) << i;
+    EXPECT_EQ(piece.GetComponents<MeshFilter>().size(), 1u);
+    ASSERT_NE(piece.GetComponent<MeshFilter>()->mesh(), nullptr);
+    EXPECT_EQ(piece.GetComponent<MeshFilter>()->mesh(), plain.child(0).GetComponent<MeshFilter>()->mesh());
+  }
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,6 +92,19 @@ Task DeactivatesItsObject(GameObject* obj, Log_* log) {
   obj->SetActive(false);
   co_await NextFrame{};
   log->push_back("inner never");
+}
+
+// Keeps bytes of its own across two waits and counts the times they are still all its mark
+// (frames made from the room of ended ones must not overlap the frames alive beside them).
+template <std::size_t Bytes>
+Task KeepsItsBytes(char mark, int* intact) {
+  std::array<char, Bytes> bytes;
+  bytes.fill(mark);
+  co_await NextFrame{};
+  if (std::all_of(bytes.begin(), bytes.end(), [mark](char b) { return b == mark; })) ++*intact;
+  bytes.fill(mark);
+  co_await NextFrame{};
+  if (std::all_of(bytes.begin(), bytes.end(), [mark](char b) { return b == mark; })) ++*intact;
 }
 
 struct Host : Component {
@@ -330,5 +346,26 @@ TEST_F(TaskSchedulerTest, ATaskStartedByADestroyedComponentsOnDestroyNeverRuns) 
   Destroy(c);
   world.RunFrames(3);
   EXPECT_EQ(resumed, 0);
+  EXPECT_EQ(world.tasks().RunningCount(), 0u);
+}
+
+TEST_F(TaskSchedulerTest, TasksStartedWhereOthersEndedKeepTheirOwnFrames) {
+  // Frames of sizes side by side in and beyond the reused room, started in waves so that each
+  // wave takes the room of frames of the wave before, some of other sizes.
+  auto startWave = [this](int wave, int* intact) {
+    char mark = static_cast<char>('a' + wave * 5);
+    host->StartCoroutine(KeepsItsBytes<8>(mark++, intact));
+    host->StartCoroutine(KeepsItsBytes<120>(mark++, intact));
+    host->StartCoroutine(KeepsItsBytes<500>(mark++, intact));
+    host->StartCoroutine(KeepsItsBytes<1000>(mark++, intact));
+    host->StartCoroutine(KeepsItsBytes<3000>(mark++, intact));
+  };
+  int intact = 0;
+  for (int wave = 0; wave < 4; ++wave) {
+    startWave(wave, &intact);
+    world.RunFrame(FRAME);  // the earlier wave ends while this one is alive
+  }
+  world.RunFrames(3);
+  EXPECT_EQ(intact, 4 * 5 * 2);
   EXPECT_EQ(world.tasks().RunningCount(), 0u);
 }

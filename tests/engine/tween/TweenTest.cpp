@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/CanvasGroup.h"
 
 using namespace engine;
 
@@ -294,6 +295,39 @@ TEST_F(TweenTest, PropertyTweensDriveColoursAndAlphaThroughGetterAndSetter) {
   world.RunFrames(30);
   EXPECT_EQ(tint.color, (Color{1, 1, 0, 0}));
   EXPECT_EQ(other, (Color{1, 1, 0, 1}));
+}
+
+TEST_F(TweenTest, AFadeMovesAGroupsAlphaAsAPropertyTweenOfItDoesAndEndsWithTheGroup) {
+  auto& faded = Make("Faded").AddComponent<CanvasGroup>();
+  auto& driven = Make("Driven").AddComponent<CanvasGroup>();
+  for (CanvasGroup* g : {&faded, &driven}) g->SetAlpha(0.2f);
+  TweenHandle fade = Tween::Fade(faded, 0.9f, 1.0f).SetDelay(0.1f).SetEase(Ease::OutBack);
+  Tween::To(
+      driven, [&] { return driven.alpha(); }, [&](float a) { driven.SetAlpha(a); }, 0.9f, 1.0f)
+      .SetDelay(0.1f)
+      .SetEase(Ease::OutBack);
+  for (int f = 0; f < 80; ++f) {
+    world.RunFrame(1.0 / 60.0);
+    ASSERT_EQ(faded.alpha(), driven.alpha()) << "frame " << f;
+  }
+  EXPECT_FALSE(fade.IsActive());
+  EXPECT_FLOAT_EQ(faded.alpha(), 0.9f);
+
+  // Killed with its group, by name or by the group's end.
+  for (bool destroy : {false, true}) {
+    GameObject& holder = Make("Holder");
+    auto& group = holder.AddComponent<CanvasGroup>();
+    TweenHandle h = Tween::Fade(group, 0.0f, 1.0f);
+    world.RunFrames(10);
+    if (destroy) {
+      Destroy(holder);
+    } else {
+      Tween::Kill(group);
+      EXPECT_LT(group.alpha(), 1.0f);
+    }
+    world.RunFrames(10);
+    EXPECT_FALSE(h.IsActive()) << (destroy ? "destroyed" : "killed");
+  }
 }
 
 TEST_F(TweenTest, CallbacksMayCreateAndKillTweensIncludingTheRunningOne) {
