@@ -2,11 +2,14 @@
 // type questions (is this component a Graphic, which component on this object is a Canvas) cost
 // a table probe instead of a dynamic_cast or a type_info compare, which compares mangled names.
 // Each use site keeps its own small table per thread: a type seen again (the same type_info
-// object) answers from the table; a new type, or one whose slot another type took, is worked out
-// again and takes the slot. Two type_info objects for one type (possible across shared
-// libraries) simply take two slots, so an answer is always the one the computation gives.
+// object) answers from the table; a new type is worked out again and takes the first of its pair
+// of slots, the type there moving to the second. Two types that share a pair therefore both stay
+// (a per-frame loop over two types that shared one slot worked both out on every call). Two
+// type_info objects for one type (possible across shared libraries) simply take two slots, so an
+// answer is always the one the computation gives.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -20,13 +23,17 @@ class TypeMemo {
 
  public:
   template <class Compute>
-  const Value& Get(const std::type_info& type, Compute&& compute) {
-    Entry& e = entries_[SlotOf(&type)];
-    if (e.type != &type) [[unlikely]] {
-      e.value = compute();
-      e.type = &type;
-    }
-    return e.value;
+  Value Get(const std::type_info& type, Compute&& compute) {
+    const size_t pair = PairOf(&type);
+    Entry& first = entries_[pair];
+    if (first.type == &type) [[likely]]
+      return first.value;
+    Entry& second = entries_[pair + 1];
+    if (second.type == &type) return second.value;
+    second = first;
+    first.value = compute();
+    first.type = &type;
+    return first.value;
   }
 
  private:
@@ -34,9 +41,13 @@ class TypeMemo {
     const std::type_info* type = nullptr;
     Value value{};
   };
-  static size_t SlotOf(const std::type_info* type) {
+  // The first of a type's two slots, from the top bits of a multiplicative hash (type_info
+  // objects lie at aligned addresses, so the low bits of the address alone would crowd a few
+  // pairs).
+  static size_t PairOf(const std::type_info* type) {
+    static_assert(Slots >= 4 && Slots <= (size_t{1} << 32));
     const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(type)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h >> 40) & (Slots - 1);
+    return static_cast<size_t>(h >> (65 - std::countr_zero(Slots))) * 2;
   }
   Entry entries_[Slots];
 };
