@@ -157,8 +157,10 @@ World::~World() {
   statics_.clear();
   scenes_.reset();
   input_.reset();
-  services_.reset();
+  // The store's end writes what is unsaved, and a failing write tells the player through the
+  // toast service: the store goes while the services are still there.
   prefs_.reset();
+  services_.reset();
   renderSettings_.reset();
   if (ownsDataDir_) {
     std::error_code ec;
@@ -406,6 +408,10 @@ std::unique_ptr<GameObject> World::CloneDetached(const GameObject& original) {
   // A component's copy never copies a tree itself; the notes of an outer copy would be lost.
   assert(!cloning_);
   cloning_ = true;
+  struct EndOfCopy {  // also when a component's copy throws: the next copy starts afresh
+    bool& cloning;
+    ~EndOfCopy() { cloning = false; }
+  } endOfCopy{cloning_};
   if (cloneMap_.size() < objects_.slotCount()) cloneMap_.resize(objects_.slotCount());
   if (++clonePass_ == 0) {  // the pass numbers wrapped: forget every old note
     std::fill(cloneMap_.begin(), cloneMap_.end(), CloneNote{});
@@ -415,7 +421,6 @@ std::unique_ptr<GameObject> World::CloneDetached(const GameObject& original) {
   std::unique_ptr<GameObject> copy = CloneTree(original, clones);
   RemapReflector<CloneNote> remap(cloneMap_, clonePass_);
   for (Component* c : clones) c->Reflect(remap);
-  cloning_ = false;
   return copy;
 }
 

@@ -3,7 +3,8 @@
 // destroyed) atomically: a temporary file is written and flushed, then renamed over the old one,
 // so a crash or a full disk never leaves a half-written file. SaveInBackground() hands the same
 // write to a thread of the store's own, so the game thread never waits for the disk; Save(),
-// Flush() and the destructor wait for it. A file that cannot be read at all (not JSON, not an
+// Flush() and the destructor wait for it. (A store whose folder goes with its World writes on the
+// calling thread instead: SkipDiskFlushes.) A file that cannot be read at all (not JSON, not an
 // object, not a regular file, larger than 16 MB) is moved aside (kept, never overwritten), one
 // warning is logged and the store starts empty. A file with some entries outside the form below
 // keeps every entry that reads; each bad one is named once (file, key, what was expected) and a

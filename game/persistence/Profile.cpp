@@ -88,8 +88,8 @@ void Profile::SaveData() {
     engine::Prefs& prefs = engine::World::Current().prefs();
     data.WriteJson(saveText);
     prefs.SetString(SAVE_NAME, saveText);
-    // Written at once, on the store's own thread: a crash after this frame loses nothing, and
-    // a run never waits for the disk at a pickup.
+    // Written at once, on the store's own thread (a player's folder): a crash after this frame
+    // loses nothing, and a run never waits for the disk at a pickup.
     prefs.SaveInBackground();
   } catch (const std::exception& e) {
     engine::Log::Warning(std::string("Profile: could not save '") + SAVE_NAME + "': " + e.what());

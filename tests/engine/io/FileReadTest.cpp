@@ -70,17 +70,19 @@ TEST(FileRead, AFileLargerThanOneReadComesWholeAndInOrder) {
 namespace {
 
 // Waits until the clock file systems stamp with has moved past path's change time, so that a
-// change made now gets a later stamp (as any change does that comes well after a read).
+// change made now gets a later stamp (as any change does that comes well after a read). A change
+// time more than a few seconds ahead of the clock fails the test rather than hanging it.
 void WaitPastChangeOf(const std::string& path) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   const int64_t changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
-  for (;;) {
+  for (int waited = 0; waited < 5000; ++waited) {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     if (static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec > changed) return;
     ::usleep(1000);
   }
+  FAIL() << path << "'s change time stays ahead of the clock";
 }
 
 // Sets path's modification time back to what it was in st.
@@ -243,6 +245,19 @@ TEST(Prefs, AFailingSaveIsToldOnceUntilItRecoversAndThePlayerIsToldOnce) {
   EXPECT_FALSE(p.Save());
   EXPECT_EQ(cap.CountContaining("Prefs: could not save"), 2);
   EXPECT_EQ(toast.messages().size(), 2u);
+}
+
+// The store's end writes what is unsaved; when that write fails as the World ends, the player is
+// told through services that are still there (and the failure is logged), not through freed ones.
+TEST(Prefs, AFailingLastSaveAsTheWorldEndsIsToldAndLogged) {
+  ScratchFolder dir;
+  LogCapture cap;
+  {
+    World w{WorldConfig{.dataDir = dir.path()}};
+    w.prefs().SetWriteHookForTests([](Prefs::WriteStage s) { return s != Prefs::WriteStage::OpenTemp; });
+    w.prefs().SetInt("Counter", 1);
+  }
+  EXPECT_EQ(cap.CountContaining("Prefs: could not save"), 1) << cap.Text();
 }
 
 TEST(Prefs, ADataFolderThatCannotBeMadeIsOneLineNotAnUnreadableFile) {
