@@ -58,7 +58,10 @@ std::size_t ClassOf(std::size_t size) {
 
 void* Task::promise_type::operator new(std::size_t size) {
   const std::size_t c = ClassOf(size);
-  if (c == CLASSES || t_poolGone) return ::operator new(size);
+  if (c == CLASSES) return ::operator new(size);
+  // Always the whole class's room, also once this thread's pool is gone: the frame may end on a
+  // thread whose pool keeps it and hands it out for any frame of its class.
+  if (t_poolGone) return ::operator new((c + 1) * CLASS_BYTES);
   FramePool& pool = t_pool;
   if (FreeFrame* f = pool.heads[c]) {
     pool.heads[c] = f->next;
