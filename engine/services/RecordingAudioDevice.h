@@ -23,12 +23,16 @@ class RecordingAudioDevice final : public AudioDevice {
     double gameTime = 0;
   };
   RecordingAudioDevice();
+  // A play's path is a view into this device's own list: a copy would see another's.
+  RecordingAudioDevice(const RecordingAudioDevice&) = delete;
+  RecordingAudioDevice& operator=(const RecordingAudioDevice&) = delete;
   void PlayOneShot(const AudioClip& clip, float volume) override;
   void Prepare(const AudioClip& clip) override;
   void PlayMusic(const AudioClip* clip) override;
   void SetMusicVolume(float volume, float seconds) override;
   void SetMuted(bool muted) override { muted_ = muted; }
 
+  // Valid while the device lives (the paths are the device's).
   const std::vector<Play>& plays() const { return plays_; }
   int Count(std::string_view clipPath) const;
   void Clear() { plays_.clear(); }
