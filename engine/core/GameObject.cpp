@@ -94,9 +94,21 @@ void GameObject::RefreshActive() {
   }
 }
 
-std::vector<ObjectId>& GameObject::ChildWalkStack() {
-  thread_local std::vector<ObjectId> stack;
-  return stack;
+namespace {
+thread_local bool t_walkStackGone = false;
+struct WalkStack {
+  std::vector<ObjectId> ids;
+  WalkStack() = default;
+  WalkStack(const WalkStack&) = delete;
+  WalkStack& operator=(const WalkStack&) = delete;
+  ~WalkStack() { t_walkStackGone = true; }
+};
+}  // namespace
+
+std::vector<ObjectId>* GameObject::ChildWalkStack() {
+  if (t_walkStackGone) return nullptr;
+  thread_local WalkStack stack;
+  return &stack.ids;
 }
 
 void GameObject::AttachChild(std::unique_ptr<GameObject> child, int index) {

@@ -150,11 +150,14 @@ class GameObject final : public Object {
     // The ids wait on one stack per thread that nested walks push onto and pop (read by index:
     // a nested walk may move it), so that switching a tree on or off allocates nothing once the
     // stack has held the deepest walk, which loading the first scene does.
+    // A walk during the thread's end, once the stack is gone, lists its ids itself.
+    std::vector<ObjectId> own;
+    std::vector<ObjectId>* shared = ChildWalkStack();
     struct Segment {  // pops this walk's ids however the walk ends
       std::vector<ObjectId>& ids;
       size_t from;
       ~Segment() { ids.resize(from); }
-    } segment{ChildWalkStack(), ChildWalkStack().size()};
+    } segment{shared ? *shared : own, shared ? shared->size() : 0};
     std::vector<ObjectId>& ids = segment.ids;
     for (auto& ch : children_) ids.push_back(ch->Id());
     const size_t to = ids.size();
@@ -163,7 +166,8 @@ class GameObject final : public Object {
       if (g && g->parent_ == this) fn(*g);
     }
   }
-  static std::vector<ObjectId>& ChildWalkStack();
+  // This thread's stack of ids, or nullptr once the thread's storage is being torn down.
+  static std::vector<ObjectId>* ChildWalkStack();
   // Recomputes activeInHierarchy below and runs the hooks where it changed.
   void RefreshActive();
 
