@@ -154,10 +154,14 @@ void RenderList::CollectLooks(World& world, std::vector<DrawLook>& out) {
       for (size_t i = 0; i < t.childCount(); ++i) open.push_back(&t.child(i).gameObject());
     }
   });
-  // Many renderers share a look: keep the first of each, marked when there were more.
+  // Many renderers share a look: keep the first of each, marked when there were more (the mark
+  // is no part of the look).
   std::vector<DrawLook> unique;
   for (const DrawLook& l : out) {
-    auto same = std::find(unique.begin(), unique.end(), l);
+    auto same = std::find_if(unique.begin(), unique.end(), [&l](DrawLook u) {
+      u.shared = l.shared;
+      return u == l;
+    });
     if (same == unique.end())
       unique.push_back(l);
     else

@@ -54,6 +54,7 @@ void GlRenderer::Render(World& world, int width, int height, const std::function
   const UiRenderer::CoveredRows covered = ui_.covered();
   if (beforeDrawing) beforeDrawing();
   scene_.Draw(list_, width, height, frame_, covered.bottom, covered.top);
+  scene_.ForgetLooks();
   ui_.End();
   DrawToast(width, height);
   if (frame_ % SWEEP_EVERY == 0) {

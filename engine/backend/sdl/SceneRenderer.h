@@ -65,9 +65,10 @@ class SceneRenderer {
   void ClearCaches() {
     lods_.clear();
     looks_.clear();
+    drawnWays_.clear();  // their keys hold GL texture names, which the next World reuses
   }
-  // The looks the World may draw with (RenderList::CollectLooks). From the next Draw on, under
-  // each camera's fog, every program and blending a look may be drawn with gets one draw of no
+  // The looks the World may draw with (RenderList::CollectLooks). In the next Draw, under each
+  // camera's fog, every program and blending a look may be drawn with gets one draw of no
   // area before its first real draw: a software driver compiles its code for a program and
   // state at their first draw, which would otherwise stall the frame a particle effect or a
   // see-through piece first shows in (tens of ms each). The first frame of a World, behind the
@@ -76,6 +77,9 @@ class SceneRenderer {
     looks_ = std::move(looks);
     lookFog_ = -1;
   }
+  // Drops the looks once their Draw is over: they point at materials, and a renderer's own
+  // material goes with it, so they must not be read in a later frame.
+  void ForgetLooks() { looks_.clear(); }
 
   // A round primitive of this many pixels across gets the coarsest tessellation detail whose
   // outline strays at most LOD_OUTLINE_PIXELS from the true circle (a polygon of n sides on a
