@@ -62,7 +62,8 @@ class EventSystem {
   std::vector<Graphic*> RaycastAll(Vec2 screenPoint);
   // Lays out, then answers the topmost of those graphics at rect's centre as just laid out (the
   // front of RaycastAll there), or nullptr. It walks from the top of the draw order down and stops
-  // at the first hit, without listing what is drawn.
+  // at the first hit, without listing what is drawn (a nested canvas with an order of its own
+  // makes it list them all, as the drawing does).
   Graphic* TopGraphicAtCenter(const RectTransform& rect);
   // Whether the primary pointer is over such a graphic.
   bool IsPointerOverGameObject();

@@ -131,7 +131,8 @@ class SceneRenderer {
   // Binds p, first giving it the current camera's values if it does not hold them yet.
   void UseMeshProgram(MeshProgram& p);
   // Binds the variant for m (with the vertex colours of mesh, if it has them) and m's values;
-  // without fogReached (the draw lies wholly nearer than the fog's start) a variant without fog.
+  // without fogReached (the draw lies wholly nearer than the fog's start) a variant without fog,
+  // or the fogged one when only that was built (TakesFogFree).
   void ApplyMaterial(const Material& m, const Color* colorOverride, const Mesh& mesh, bool instanced = false,
                      bool fogReached = true);
   // The mesh program's VARIANT_* bits for m on a mesh with or without vertex colours.

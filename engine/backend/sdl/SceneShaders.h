@@ -172,7 +172,7 @@ void main() {
 // vertex to pixel); INSTANCED takes the model and normal matrices per instance; LIT shades with
 // the light (else the colour stands as it is); FOG_MODE (always defined, 0 for none) and
 // SKY_FOG (the fog takes the sky's colour, else uFogColor) fix the fog. Draws that lie wholly
-// nearer than the fog's start take a program without fog.
+// nearer than the fog's start may take a program without fog (SceneRenderer::TakesFogFree).
 inline constexpr const char* MESH_FRAGMENT = BLOBWAY_SKY_GLSL BLOBWAY_FOG_FACTOR_GLSL
     R"(
 #ifdef TEXTURED
