@@ -33,6 +33,16 @@ class SceneRendererTest : public ::testing::Test {
     camera->backgroundColor = {0, 0, 0, 1};
   }
 
+  // Linear fog from start to end in color; the settings, for what a test sets beyond that.
+  RenderSettings& LinearFog(float start, float end, Color color) {
+    RenderSettings& rs = h.world.renderSettings();
+    rs.fog = true;
+    rs.fogMode = FogMode::Linear;
+    rs.fogStartDistance = start;
+    rs.fogEndDistance = end;
+    rs.fogColor = color;
+    return rs;
+  }
   Material* Mat(Color c, bool lit = false, bool transparent = false) {
     auto m = std::make_unique<Material>();
     m->color = c;
@@ -185,12 +195,7 @@ TEST_F(SceneRendererTest, ParticlesAndTextTakeEachFogModeAsMeshesDo) {
 }
 
 TEST_F(SceneRendererTest, BeyondTheFogNothingIsDrawnOnlyWhenTheBackgroundHasTheFogsColour) {
-  RenderSettings& rs = h.world.renderSettings();
-  rs.fog = true;
-  rs.fogMode = FogMode::Linear;
-  rs.fogStartDistance = 20;
-  rs.fogEndDistance = 40;
-  rs.fogColor = {0, 1, 0};
+  LinearFog(20, 40, {0, 1, 0});
   GameObject& far = Shape("Far", PrimitiveShape::Cube, {0, 0, 50}, Mat({1, 0, 0}), {10, 10, 1});
   struct Case {
     Color background;
@@ -325,12 +330,7 @@ TEST_F(SceneRendererTest, ParticlesDrawAsCameraFacingDotsInTheirColour) {
 
 TEST_F(SceneRendererTest, UnderASkyTheFogTakesTheSkysColourAndWhatItHidesIsNotDrawn) {
   camera->clearFlags = CameraClearFlags::Skybox;
-  RenderSettings& rs = h.world.renderSettings();
-  rs.fog = true;
-  rs.fogMode = FogMode::Linear;
-  rs.fogStartDistance = 20;
-  rs.fogEndDistance = 40;
-  rs.fogColor = {1, 1, 1};
+  RenderSettings& rs = LinearFog(20, 40, {1, 1, 1});
   rs.skyTopColor = {0, 0, 1};
   GameObject& wall = Shape("Wall", PrimitiveShape::Quad, {0, 0, 50}, Mat({1, 0, 0}), {400, 400, 1});
   h.Frame();
@@ -593,12 +593,7 @@ TEST_F(SceneRendererTest, MeshParticlesDrawTheirShapeInTheParticleColour) {
 // particle) is drawn once with no area in the first frame, so the driver builds its code then:
 // the frame shows none of it, and once it shows no program has to be built for it.
 TEST_F(SceneRendererTest, WhatMayShowLaterIsPreparedInTheFirstFrameWithoutShowing) {
-  RenderSettings& rs = h.world.renderSettings();
-  rs.fog = true;
-  rs.fogMode = FogMode::Linear;
-  rs.fogStartDistance = 14;
-  rs.fogEndDistance = 60;
-  rs.fogColor = {0, 0, 1};
+  LinearFog(14, 60, {0, 0, 1});
   Shape("Cube", PrimitiveShape::Cube, {0, -2, 0}, Mat({1, 0, 0}));
   Material* spark = Mat({0, 1, 0, 0.8f}, false, true);
   spark->fog = false;
