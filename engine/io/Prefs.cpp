@@ -591,8 +591,10 @@ bool Prefs::SaveInBackground() {
   ReportBackground(false);  // an earlier write that failed leaves the store dirty: this one retries it
   if (!dirty_) return true;
   if (!MayWrite()) return false;
-  if (!writer_) MakeWriter();
-  SerializeInto(values_, snapshot_);
+  if (writer_)
+    SerializeInto(values_, snapshot_);
+  else
+    MakeWriter();  // sizes its buffers from the store's text, left in snapshot_
   writer_->Hand(snapshot_);
   ForgetLoadedText();
   dirty_ = false;
@@ -615,7 +617,7 @@ void Prefs::MakeWriter() {
   // Each snapshot buffer (this one, the writer's next and, with a thread, the one being written)
   // gets room for the store's file form twice over, and at least MIN_TEXT_ROOM, and the outcome
   // lists room for a few: saves during play then allocate nothing while the store stays that
-  // size.
+  // size. snapshot_ keeps the store's text.
   SerializeInto(values_, snapshot_);
   const size_t room = std::max(MIN_TEXT_ROOM, 2 * snapshot_.size());
   snapshot_.reserve(room);
